@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+// Base of both page generators. Generators are held by value; the HTML tag dialog only borrows one.
+class TPelmoraBase
+{
+public:
+    // A whole HTML document whose content type names GetEncodingName(encodingIndex). Never fails.
+    virtual QString MakeHtmlTag(int encodingIndex) const = 0;
+
+    static QString GetCommonScriptPath();
+    // Lines re-joined with CR LF, the last one too; raises EFileOpenError when the file cannot be read.
+    static QString LoadCommonScript();
+    static bool IsValidId(const QString &candidate);
+    static QString EscapeJs(const QString &text);
+    static QString MakeJsPair(const QString &name, const QString &value);
+    static QString GetEncodingName(int encodingIndex);
+
+    // Joins page items, each followed by CR LF.
+    static QString JoinItems(const QStringList &items);
+
+protected:
+    TPelmoraBase() = default;
+    TPelmoraBase(const TPelmoraBase &) = default;
+    TPelmoraBase &operator=(const TPelmoraBase &) = default;
+    ~TPelmoraBase() = default;
+};

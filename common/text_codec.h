@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// The code pages of the programs' files. "ANSI" is Windows-31J on every system, so that a file reads the
+// same everywhere.
+enum class TTextEncoding {
+    Ansi,      // Windows-31J (code page 932), no mark
+    EucJp,     // code page 20932, no mark
+    Utf8,      // no mark
+    Utf8Bom,   // EF BB BF
+    Utf16LE,   // FF FE
+    Utf16BE,   // FE FF
+};
+
+struct TDecodedText
+{
+    QString text;
+    TTextEncoding encoding = TTextEncoding::Ansi;
+};
+
+class TTextCodec
+{
+public:
+    // A byte-order mark selects UTF-8 or UTF-16 (and is dropped); any other bytes are read as ANSI.
+    static TDecodedText DecodeDetectingBom(const QByteArray &bytes);
+    // Mark included where the encoding has one.
+    static QString Decode(const QByteArray &bytes, TTextEncoding encoding);
+    static QByteArray Encode(const QString &text, TTextEncoding encoding);
+    // The first character (code point) that the encoding cannot hold, if any.
+    static std::optional<char32_t> FirstUnencodable(const QString &text, TTextEncoding encoding);
+    // Files are written in their own encoding, but an ANSI file that would lose a character becomes UTF-8 with
+    // a mark: every version of the programs reads that.
+    static TTextEncoding EncodingForSave(const QString &text, TTextEncoding preferred);
+};
