@@ -1,0 +1,56 @@
+#include "holiday_csv.h"
+
+#include "comma_text.h"
+#include "ini_document.h"
+#include "pelmora_error.h"
+#include "text_codec.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace {
+
+int FieldAsInteger(const QStringList &fields, qsizetype index)
+{
+    if (index >= fields.size())
+        return -1;
+    return TIniDocument::ParseInteger(fields.at(index)).value_or(-1);
+}
+
+} // namespace
+
+THolidayList LoadHolidaysCsv(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFileOpenError(QFileInfo(path).absoluteFilePath(), file.errorString());
+    // No byte-order-mark detection: a mark's bytes are characters of the first line. Trail bytes of
+    // Windows-31J never fall on CR or LF, so splitting after decoding finds the same lines.
+    const QString text = TTextCodec::Decode(file.readAll(), TTextEncoding::Ansi);
+    file.close();
+
+    THolidayList holidays;
+    const QStringView all(text);
+    const qsizetype length = all.size();
+    qsizetype start = 0;
+    while (start < length) {
+        qsizetype end = start;
+        while (end < length && all.at(end) != u'\r' && all.at(end) != u'\n')
+            ++end;
+        const QStringList fields = TCommaText::Decode(all.mid(start, end - start));
+        if (end + 1 < length && all.at(end) == u'\r' && all.at(end + 1) == u'\n')
+            ++end;
+        start = end + 1;
+
+        const int year = FieldAsInteger(fields, 0);
+        const int month = FieldAsInteger(fields, 1);
+        const int day = FieldAsInteger(fields, 2);
+        const int dayOfWeek = FieldAsInteger(fields, 3);
+        if (!TQuorvelHoliday::IsValidFields(year, month, day, dayOfWeek))
+            continue;
+        const QString comment = fields.size() > 4 ? fields.at(4) : QString();
+        holidays.append(TQuorvelHoliday::FromFields(year, month, day, dayOfWeek, comment));
+    }
+    return holidays;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class TIniDocument;
+
+// One closed-day rule: a specific date, the same date every year or one weekday every week. The kind is not
+// stored; it follows from which numbers are set (-1 = not used), tested in that order.
+class TQuorvelHoliday
+{
+public:
+    // Specific date; raises EDateConversionError unless it is a Gregorian date of the years 1 to 9999.
+    TQuorvelHoliday(quint16 year, quint16 month, quint16 day, const QString &comment);
+    // Every year; validated against the leap year 2000, so 29 February is accepted.
+    TQuorvelHoliday(quint16 month, quint16 day, const QString &comment);
+    // Every week; a weekday outside 0..6 becomes Sunday, so this one never fails.
+    TQuorvelHoliday(int dayOfWeek, const QString &comment);
+
+    // Picks the constructor by the numbers that are set. The numbers are narrowed to 16 bits as the
+    // constructors take them, so a year of 65537 becomes 1.
+    static TQuorvelHoliday FromFields(int year, int month, int day, int dayOfWeek, const QString &comment);
+    // The CSV import's line filter: a plausible month and day, or a weekday. Neither the year nor the length
+    // of the month is looked at.
+    static bool IsValidFields(int year, int month, int day, int dayOfWeek);
+    static TQuorvelHoliday FromIni(const TIniDocument &ini, const QString &section);
+
+    void WriteIni(TIniDocument &ini, const QString &section) const;
+    QString GetDisplayText() const;
+    QString GetJavaScript() const;
+
+    bool IsSpecificDate() const { return Year != -1 && Month != -1 && Day != -1; }
+    bool IsEveryYear() const { return !IsSpecificDate() && Month != -1 && Day != -1; }
+    bool IsEveryWeek() const { return !IsSpecificDate() && !IsEveryYear() && DayOfWeek != -1; }
+
+    friend bool operator==(const TQuorvelHoliday &, const TQuorvelHoliday &) = default;
+
+    int Year = -1;
+    int Month = -1;
+    int Day = -1;
+    int DayOfWeek = -1;
+    QString Comment;
+};
+
+// Rules in the order they were added; never sorted, duplicates allowed. QList gives the append, append-list,
+// replace, removeAt, clear, count and iteration the lists are used with.
+using THolidayList = QList<TQuorvelHoliday>;

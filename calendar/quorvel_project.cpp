@@ -1,0 +1,166 @@
+#include "quorvel_project.h"
+
+#include "holiday_csv.h"
+#include "ini_document.h"
+#include "pelmora_error.h"
+#include "program_folder.h"
+#include "text_utilities.h"
+
+using namespace Qt::StringLiterals;
+
+const QString TQuorvelProject::DefaultTagIdPrevMonth = u"prevmonth"_s;
+const QString TQuorvelProject::DefaultTagIdNextMonth = u"nextmonth"_s;
+const QString TQuorvelProject::DefaultTagIdPresentMonth = u"presentmonth"_s;
+const QString TQuorvelProject::DefaultTagIdYear = u"year"_s;
+const QString TQuorvelProject::DefaultTagIdMonth = u"month"_s;
+const QString TQuorvelProject::DefaultTagIdDays = u"days"_s;
+const QString TQuorvelProject::DefaultCssCalendarWidth = u"160px"_s;
+const QString TQuorvelProject::DefaultTextPrevMonth = u"←"_s;
+const QString TQuorvelProject::DefaultTextNextMonth = u"→"_s;
+const QString TQuorvelProject::DefaultTextPresentMonth = u"■"_s;
+
+namespace {
+
+const QString SectionHoliday = u"HOLIDAY"_s;
+const QString SectionExceptionalHoliday = u"EXCEPTIONAL_HOLIDAY"_s;
+const QString SectionTagId = u"TAG_ID"_s;
+const QString SectionCss = u"CSS"_s;
+const QString SectionText = u"TEXT"_s;
+const QString KeyCount = u"COUNT"_s;
+
+QString RuleSection(const QString &list, int index)
+{
+    return list + u'_' + QString::number(index);
+}
+
+void WriteList(TIniDocument &ini, const QString &section, const THolidayList &list)
+{
+    ini.WriteInteger(section, KeyCount, int(list.size()));
+    for (int i = 0; i < int(list.size()); ++i)
+        list.at(i).WriteIni(ini, RuleSection(section, i));
+}
+
+// The count, not the sections present, decides how many rules there are: a missing section still gives
+// a (Sunday) rule.
+void ReadList(const TIniDocument &ini, const QString &section, int count, THolidayList &list)
+{
+    list.clear();
+    for (int i = 0; i < count; ++i)
+        list.append(TQuorvelHoliday::FromIni(ini, RuleSection(section, i)));
+}
+
+int ReadCount(const TIniDocument &ini, const QString &section, const QString &listName)
+{
+    const int count = ini.ReadInteger(section, KeyCount, 0);
+    if (count > TQuorvelProject::MaxRuleCount) {
+        throw EGeneralError(u"%1の件数が多すぎます（COUNT=%2）。ファイルが壊れている可能性があります。"_s.arg(
+            listName, QString::number(count)));
+    }
+    return count;
+}
+
+} // namespace
+
+TQuorvelProject::TQuorvelProject()
+    : Holidays(LoadHolidaysCsv(DefaultHolidaysPath()))
+    , TagIdPrevMonth(DefaultTagIdPrevMonth)
+    , TagIdNextMonth(DefaultTagIdNextMonth)
+    , TagIdPresentMonth(DefaultTagIdPresentMonth)
+    , TagIdYear(DefaultTagIdYear)
+    , TagIdMonth(DefaultTagIdMonth)
+    , TagIdDays(DefaultTagIdDays)
+    , CssCalendarWidth(DefaultCssCalendarWidth)
+    , TextPrevMonth(DefaultTextPrevMonth)
+    , TextNextMonth(DefaultTextNextMonth)
+    , TextPresentMonth(DefaultTextPresentMonth)
+{
+}
+
+QString TQuorvelProject::DefaultHolidaysPath()
+{
+    QString folder = TProgramFolder::Path();
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    return folder + u"data/holidays.csv"_s;
+}
+
+void TQuorvelProject::Load(const QString &path)
+{
+    const TIniDocument ini = TIniDocument::FromFile(path);
+    // Both counts are checked first, so a damaged file changes nothing rather than allocating without end.
+    const int holidayCount = ReadCount(ini, SectionHoliday, u"定休日"_s);
+    const int exceptionCount = ReadCount(ini, SectionExceptionalHoliday, u"定休日の例外"_s);
+
+    // A rule with an invalid date throws from here on: the list being read keeps what came before it.
+    ReadList(ini, SectionHoliday, holidayCount, Holidays);
+    ReadList(ini, SectionExceptionalHoliday, exceptionCount, ExceptionalHolidays);
+
+    TagIdPrevMonth = ini.ReadString(SectionTagId, u"TagIdPrevMonth"_s, DefaultTagIdPrevMonth);
+    TagIdNextMonth = ini.ReadString(SectionTagId, u"TagIdNextMonth"_s, DefaultTagIdNextMonth);
+    TagIdPresentMonth = ini.ReadString(SectionTagId, u"TagIdPresentMonth"_s, DefaultTagIdPresentMonth);
+    TagIdYear = ini.ReadString(SectionTagId, u"TagIdYear"_s, DefaultTagIdYear);
+    TagIdMonth = ini.ReadString(SectionTagId, u"TagIdMonth"_s, DefaultTagIdMonth);
+    TagIdDays = ini.ReadString(SectionTagId, u"TagIdDays"_s, DefaultTagIdDays);
+    CssCalendarWidth = ini.ReadString(SectionCss, u"CssCalendarWidth"_s, DefaultCssCalendarWidth);
+    TextPrevMonth = ini.ReadString(SectionText, u"TextPrevMonth"_s, DefaultTextPrevMonth);
+    TextNextMonth = ini.ReadString(SectionText, u"TextNextMonth"_s, DefaultTextNextMonth);
+    TextPresentMonth = ini.ReadString(SectionText, u"TextPresentMonth"_s, DefaultTextPresentMonth);
+    FileName = path;
+}
+
+void TQuorvelProject::Save(const QString &path)
+{
+    // The old file is read only to learn its encoding; nothing else of it survives.
+    TIniDocument ini = TIniDocument::FromFile(path);
+    ini.Clear();
+
+    WriteList(ini, SectionHoliday, Holidays);
+    WriteList(ini, SectionExceptionalHoliday, ExceptionalHolidays);
+    ini.WriteString(SectionTagId, u"TagIdPrevMonth"_s, TagIdPrevMonth);
+    ini.WriteString(SectionTagId, u"TagIdNextMonth"_s, TagIdNextMonth);
+    ini.WriteString(SectionTagId, u"TagIdPresentMonth"_s, TagIdPresentMonth);
+    ini.WriteString(SectionTagId, u"TagIdYear"_s, TagIdYear);
+    ini.WriteString(SectionTagId, u"TagIdMonth"_s, TagIdMonth);
+    ini.WriteString(SectionTagId, u"TagIdDays"_s, TagIdDays);
+    ini.WriteString(SectionCss, u"CssCalendarWidth"_s, CssCalendarWidth);
+    ini.WriteString(SectionText, u"TextPrevMonth"_s, TextPrevMonth);
+    ini.WriteString(SectionText, u"TextNextMonth"_s, TextNextMonth);
+    ini.WriteString(SectionText, u"TextPresentMonth"_s, TextPresentMonth);
+
+    ini.SaveToFile(path);
+    FileName = path; // only once the file is safely written
+}
+
+TQuorvelScript MakeScriptFromProject(const TQuorvelProject &project)
+{
+    const auto Trim = &TStringUtility::Trim;
+    return TQuorvelScript(Trim(project.TagIdPrevMonth), Trim(project.TagIdNextMonth), Trim(project.TagIdPresentMonth),
+                          Trim(project.TagIdYear), Trim(project.TagIdMonth), Trim(project.TagIdDays),
+                          Trim(project.CssCalendarWidth), project.TextPrevMonth, project.TextNextMonth,
+                          project.TextPresentMonth, project.Holidays, project.ExceptionalHolidays);
+}
+
+QString CheckTagIdsMessage(const QString &tagIdPrevMonth, const QString &tagIdNextMonth,
+                           const QString &tagIdPresentMonth, const QString &tagIdYear, const QString &tagIdMonth,
+                           const QString &tagIdDays)
+{
+    const std::pair<const QString *, QString> checks[] = {
+        {&tagIdPrevMonth, u"先月リンクのID"_s},
+        {&tagIdNextMonth, u"翌月リンクのID"_s},
+        {&tagIdPresentMonth, u"当月リンクのID"_s},
+        {&tagIdYear, u"年表示のID"_s},
+        {&tagIdMonth, u"月表示のID"_s},
+        {&tagIdDays, u"日付表示(tbody)のID"_s},
+    };
+    for (const auto &[id, label] : checks) {
+        if (TStringUtility::Trim(*id).isEmpty())
+            return u"タグのID「"_s + label + u"」が入力されていません。"_s;
+    }
+    return {};
+}
+
+QString CheckTagIdsMessage(const TQuorvelProject &project)
+{
+    return CheckTagIdsMessage(project.TagIdPrevMonth, project.TagIdNextMonth, project.TagIdPresentMonth,
+                              project.TagIdYear, project.TagIdMonth, project.TagIdDays);
+}

@@ -1,0 +1,117 @@
+#include "quorvel_script.h"
+
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+// Values are concatenated, never arg()-filled: a "%1" typed into an ID or a link text must stay as typed.
+
+TQuorvelScript::TQuorvelScript(const QString &tagIdPrevMonth, const QString &tagIdNextMonth,
+                               const QString &tagIdPresentMonth, const QString &tagIdYear, const QString &tagIdMonth,
+                               const QString &tagIdDays, const QString &cssCalendarWidth, const QString &textPrevMonth,
+                               const QString &textNextMonth, const QString &textPresentMonth,
+                               const THolidayList &holidays, const THolidayList &exceptionalHolidays)
+    : TagIdPrevMonth(tagIdPrevMonth)
+    , TagIdNextMonth(tagIdNextMonth)
+    , TagIdPresentMonth(tagIdPresentMonth)
+    , TagIdYear(tagIdYear)
+    , TagIdMonth(tagIdMonth)
+    , TagIdDays(tagIdDays)
+    , CssCalendarWidth(cssCalendarWidth)
+    , TextPrevMonth(textPrevMonth)
+    , TextNextMonth(textNextMonth)
+    , TextPresentMonth(textPresentMonth)
+    , Holidays(holidays)
+    , ExceptionalHolidays(exceptionalHolidays)
+{
+}
+
+QString TQuorvelScript::MakeHolidayList(const THolidayList &list)
+{
+    if (list.isEmpty())
+        return u" "_s;
+    QStringList literals;
+    literals.reserve(list.size());
+    for (const TQuorvelHoliday &holiday : list)
+        literals.append(holiday.GetJavaScript());
+    return literals.join(u',');
+}
+
+QString TQuorvelScript::MakeCss() const
+{
+    const QStringList lines{
+        u".pelmora-quorvel{text-align:center;font-weight:400;width:"_s + CssCalendarWidth +
+            u";background-color:#FFF;font-size:10px;margin:0;padding:0;}"_s,
+        u".pelmora-quorvel .calendar-link{cursor:pointer;}"_s,
+        u".pelmora-quorvel .calendar-date{float:left;}"_s,
+        u".pelmora-quorvel .calendar-navi{float:right;}"_s,
+        u".pelmora-quorvel thead{color:#333;}"_s,
+        u".pelmora-quorvel tbody{border-bottom:solid 1px #CCC;}"_s,
+        u".pelmora-quorvel td{border-bottom:solid 1px #CCC;font-family:\"Myriad Pro\",Verdana,Arial, Helvetica, "
+        "sans-serif;padding:5px;}"_s,
+        u".pelmora-quorvel .today{font-weight:700;text-decoration:underline;}"_s,
+        u".pelmora-quorvel .holiday{color:red;background-color:#FCC;}"_s,
+    };
+    return lines.join(u"\r\n"_s);
+}
+
+QString TQuorvelScript::MakeTable() const
+{
+    const auto link = [](const QString &id, const QString &title, const QString &text) {
+        return u"<span id=\""_s + id + u"\" class=\"calendar-link\" title=\""_s + title + u"\">"_s + text +
+               u"</span>"_s;
+    };
+    return u"<table class=\"pelmora-quorvel\" border=\"0\" cellpadding=\"0\" cellspacing=\"0\"><thead><tr>"
+           "<td colspan=\"7\">"_s +
+           u"<div class=\"calendar-date\"><span id=\""_s + TagIdYear + u"\"></span>年<span id=\""_s + TagIdMonth +
+           u"\"></span>月</div>"_s + u"<div class=\"calendar-navi\">"_s +
+           link(TagIdPrevMonth, u"前月"_s, TextPrevMonth) + link(TagIdPresentMonth, u"当月"_s, TextPresentMonth) +
+           link(TagIdNextMonth, u"翌月"_s, TextNextMonth) +
+           u"</div></td></tr><tr><td>日</td><td>月</td><td>火</td><td>水</td><td>木</td><td>金</td><td>土</td>"
+           "</tr></thead>"_s +
+           u"<tbody id=\""_s + TagIdDays + u"\">"_s +
+           u"<tr><td colspan=\"7\">JavaScriptが無効です。</td></tr></tbody></table>"_s;
+}
+
+QString TQuorvelScript::MakeScriptCall() const
+{
+    const QString call = u"PELMORA.Quorvel({html:{prevmonth:'"_s + TagIdPrevMonth + u"',nextmonth:'"_s +
+                         TagIdNextMonth + u"',presentmonth:'"_s + TagIdPresentMonth + u"',year:'"_s + TagIdYear +
+                         u"',month:'"_s + TagIdMonth + u"',days:'"_s + TagIdDays + u"'},holidays:["_s +
+                         MakeHolidayList(Holidays) + u"],exceptions:["_s + MakeHolidayList(ExceptionalHolidays) +
+                         u"]}).run();"_s;
+    return u"<script type=\"text/javascript\">\r\n"_s + call + u"\r\n</script>\r\n"_s;
+}
+
+QString TQuorvelScript::MakeHtmlTag(int encodingIndex) const
+{
+    return JoinItems({
+        u"<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset="_s +
+            GetEncodingName(encodingIndex) + u"\"><meta http-equiv=\"Content-Language\" content=\"ja\">"_s,
+        u"<style type=\"text/css\">"_s,
+        MakeCss(),
+        u"</style>"_s,
+        u"<script type=\"text/javascript\" src=\"pelmora.js\"></script>"_s,
+        u"</head><body>"_s,
+        MakeTable(),
+        MakeScriptCall(),
+        u"</body></html>"_s,
+    });
+}
+
+QString TQuorvelScript::MakePreviewPage() const
+{
+    return JoinItems({
+        u"<html><head>"_s,
+        u"<script type=\"text/javascript\">"_s,
+        LoadCommonScript(),
+        u"</script>"_s,
+        u"</head><body>"_s,
+        u"<style type=\"text/css\">"_s,
+        MakeCss(),
+        u"</style>"_s,
+        MakeTable(),
+        MakeScriptCall(),
+        u"</body></html>"_s,
+    });
+}

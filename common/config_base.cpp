@@ -1,0 +1,150 @@
+#include "config_base.h"
+
+#include "comma_text.h"
+#include "dialogs.h"
+#include "ini_document.h"
+#include "special_folder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kSystem = u"SYSTEM"_s;
+const QString kStartup = u"STARTUP"_s;
+
+bool SameFileName(const QString &a, const QString &b)
+{
+    // Case folding of the whole of Unicode, the same whatever the process locale.
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+qsizetype IndexOfSameFileName(const QStringList &list, const QString &fileName)
+{
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (SameFileName(list.at(i), fileName))
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+void TConfigBase::SaveToFile(const QString &fileName)
+{
+    const QString folder = QFileInfo(fileName).path();
+    if (!QDir().mkpath(folder)) {
+        TDialogs::Warning(QApplication::activeWindow(),
+                          u"設定ファイルを保存するためのフォルダの作成に失敗しました。"_s);
+        return;
+    }
+    TIniDocument ini = TIniDocument::FromFile(fileName);
+    ini.WriteInteger(kSystem, u"Version"_s, 0);
+    ini.WriteBool(kStartup, u"WindowPositionRestore"_s, WindowPositionRestore);
+    ini.WriteInteger(kStartup, u"WindowPositionLeft"_s, WindowPositionLeft);
+    ini.WriteInteger(kStartup, u"WindowPositionRight"_s, WindowPositionRight);
+    ini.WriteInteger(kStartup, u"WindowPositionTop"_s, WindowPositionTop);
+    ini.WriteInteger(kStartup, u"WindowPositionBottom"_s, WindowPositionBottom);
+    ini.WriteInteger(kStartup, u"WindowState"_s, WindowState);
+    ini.WriteString(kStartup, u"HISTORY"_s, TCommaText::Encode(History));
+    ini.WriteBool(kStartup, u"ProjectFileRestore"_s, ProjectFileRestore);
+    ini.WriteString(kStartup, u"LastProjectFile"_s, LastProjectFile);
+    ini.WriteBool(kStartup, u"InTaskTray"_s, InTaskTray);
+    SaveExtra(ini);
+    ini.SaveToFile(fileName);
+}
+
+void TConfigBase::LoadFromFile(const QString &fileName)
+{
+    TIniDocument ini = TIniDocument::FromFile(fileName);
+    WindowPositionRestore = ini.ReadBool(kStartup, u"WindowPositionRestore"_s, false);
+    WindowPositionLeft = ini.ReadInteger(kStartup, u"WindowPositionLeft"_s, 0);
+    WindowPositionRight = ini.ReadInteger(kStartup, u"WindowPositionRight"_s, DefaultWidth());
+    WindowPositionTop = ini.ReadInteger(kStartup, u"WindowPositionTop"_s, 0);
+    WindowPositionBottom = ini.ReadInteger(kStartup, u"WindowPositionBottom"_s, DefaultHeight());
+    WindowState = ini.ReadInteger(kStartup, u"WindowState"_s, 0);
+    if (WindowState < 0 || WindowState > 2)
+        WindowState = 0;
+    History = TCommaText::Decode(ini.ReadString(kStartup, u"HISTORY"_s, QString()));
+    ProjectFileRestore = ini.ReadBool(kStartup, u"ProjectFileRestore"_s, false);
+    LastProjectFile = ini.ReadString(kStartup, u"LastProjectFile"_s, QString());
+    InTaskTray = ini.ReadBool(kStartup, u"InTaskTray"_s, false);
+    LoadExtra(ini);
+}
+
+void TConfigBase::AddHistory(const QString &fileName)
+{
+    for (qsizetype i = IndexOfSameFileName(History, fileName); i >= 0; i = IndexOfSameFileName(History, fileName))
+        History.removeAt(i);
+    History.prepend(fileName);
+}
+
+QString TConfigBase::GetHistory(int index)
+{
+    if (index < 0 || index >= History.size())
+        return {};
+    const QString entry = History.at(index);
+    if (QFileInfo(entry).isFile())
+        return entry;
+    const qsizetype first = IndexOfSameFileName(History, entry);
+    if (first >= 0)
+        History.removeAt(first);
+    return {};
+}
+
+void TConfigBase::RestoreFormPosition(QWidget *form)
+{
+    if (!WindowPositionRestore)
+        return;
+    // Both rectangles are the window's own, without its frame, as StoreFormPosition takes them.
+    form->setGeometry(WindowPositionLeft, WindowPositionTop, WindowPositionRight, WindowPositionBottom);
+    const Qt::WindowStates others =
+        form->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
+    switch (WindowState) {
+    case 1:
+        form->showMinimized();
+        break;
+    case 2:
+        form->setWindowState(others | Qt::WindowMaximized);
+        break;
+    default:
+        form->setWindowState(others);
+        break;
+    }
+}
+
+void TConfigBase::StoreFormPosition(QWidget *form)
+{
+    const Qt::WindowStates state = form->windowState();
+    if (state & Qt::WindowMinimized)
+        WindowState = 1;
+    else if (state & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        WindowState = 2;
+    else
+        WindowState = 0;
+    // The normal rectangle is what the window comes back to; a window made maximised before it was ever shown
+    // has none, and then its current bounds are the best there is.
+    QRect bounds = WindowState == 0 ? form->geometry() : form->normalGeometry();
+    if (!bounds.isValid())
+        bounds = form->geometry();
+    WindowPositionLeft = bounds.left();
+    WindowPositionTop = bounds.top();
+    WindowPositionRight = bounds.width();
+    WindowPositionBottom = bounds.height();
+}
+
+void TConfigBase::SaveExtra(TIniDocument &) {}
+
+void TConfigBase::LoadExtra(TIniDocument &) {}
+
+QString TConfigBase::ConfigFileNameFor(const QString &fileName)
+{
+    QString folder = TSpecialFolder::GetFolderPath(sfAppData);
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    return folder + u"Kestrane/Pelmora/"_s + fileName;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+class TIniDocument;
+
+// The per-user settings of one program, read and written whole as one INI file. The frame and the general
+// settings dialog read and write the fields directly; subclasses fix the file and may keep more settings
+// through SaveExtra and LoadExtra.
+class TConfigBase
+{
+public:
+    bool WindowPositionRestore = false;
+    // The window's normal (restored) rectangle: Right holds its width and Bottom its height, as the keys of the
+    // file have always been named.
+    int WindowPositionLeft = 0;
+    int WindowPositionTop = 0;
+    int WindowPositionRight = 800;
+    int WindowPositionBottom = 600;
+    int WindowState = 0; // 0 normal, 1 minimised, 2 maximised; nothing else
+    QStringList History; // most recent first, no two entries equal without regard to case
+    bool ProjectFileRestore = false;
+    QString LastProjectFile;
+    bool InTaskTray = false;
+
+    TConfigBase() = default;
+    virtual ~TConfigBase() = default;
+    TConfigBase(const TConfigBase &) = delete;
+    TConfigBase &operator=(const TConfigBase &) = delete;
+
+    // Creates the missing folders first; when that fails, warns "設定ファイルを保存するためのフォルダの作成に
+    // 失敗しました。" and writes nothing. Keys and sections it does not know stay; raises EFileOpenError or
+    // EFileCreateError when the file cannot be read or written.
+    virtual void SaveToFile(const QString &fileName);
+    // A missing file or key gives the defaults; raises EFileOpenError when the file cannot be read.
+    virtual void LoadFromFile(const QString &fileName);
+    // Puts the path first; an entry equal to it without regard to case goes.
+    virtual void AddHistory(const QString &fileName);
+    virtual void RestoreFormPosition(QWidget *form);
+    virtual void StoreFormPosition(QWidget *form);
+    // The entry when its file exists; an entry whose file is gone is removed and gives an empty text, as does an
+    // index out of range.
+    virtual QString GetHistory(int index);
+    virtual int DefaultWidth() const { return 800; }
+    virtual int DefaultHeight() const { return 600; }
+    virtual void SaveExtra(TIniDocument &ini);
+    virtual void LoadExtra(TIniDocument &ini);
+
+protected:
+    // fileName under the program's settings folder, Kestrane/Pelmora in the per-user configuration folder.
+    static QString ConfigFileNameFor(const QString &fileName);
+};

@@ -1,0 +1,14 @@
+#include "cursor_hourglass.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+
+TCursorHourGlass::TCursorHourGlass()
+{
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+}
+
+TCursorHourGlass::~TCursorHourGlass()
+{
+    QGuiApplication::restoreOverrideCursor();
+}

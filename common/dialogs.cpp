@@ -1,0 +1,110 @@
+#include "dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QQueue>
+
+namespace {
+
+struct TDialogHooks
+{
+    QQueue<QMessageBox::StandardButton> answers;
+    QQueue<QString> saveFileNames;
+    QQueue<QString> openFileNames;
+    QString lastMessage;
+};
+
+TDialogHooks &Hooks()
+{
+    static TDialogHooks hooks;
+    return hooks;
+}
+
+QMessageBox::StandardButton ShowMessage(QMessageBox::Icon icon, QWidget *parent, const QString &text,
+                                        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+{
+    TDialogHooks &hooks = Hooks();
+    hooks.lastMessage = text;
+    if (!hooks.answers.isEmpty())
+        return hooks.answers.dequeue();
+    QMessageBox box(icon, QApplication::applicationDisplayName(), text, buttons, parent);
+    box.setDefaultButton(defaultButton);
+    return QMessageBox::StandardButton(box.exec());
+}
+
+QString RunFileDialog(QFileDialog::AcceptMode mode, QWidget *parent, const QString &caption, const QString &initialPath,
+                      const QString &filter, const QString &defaultSuffix)
+{
+    QQueue<QString> &next = mode == QFileDialog::AcceptSave ? Hooks().saveFileNames : Hooks().openFileNames;
+    if (!next.isEmpty())
+        return next.dequeue();
+    QFileDialog dialog(parent, caption, initialPath, filter);
+    dialog.setAcceptMode(mode);
+    // A name typed into the open dialog need not exist either: opening it starts a project bound to it.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
+}
+
+} // namespace
+
+void TDialogs::Warning(QWidget *parent, const QString &text)
+{
+    ShowMessage(QMessageBox::Warning, parent, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void TDialogs::Information(QWidget *parent, const QString &text)
+{
+    ShowMessage(QMessageBox::Information, parent, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void TDialogs::Critical(QWidget *parent, const QString &text)
+{
+    ShowMessage(QMessageBox::Critical, parent, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+QMessageBox::StandardButton TDialogs::Question(QWidget *parent, const QString &text,
+                                               QMessageBox::StandardButtons buttons,
+                                               QMessageBox::StandardButton defaultButton)
+{
+    return ShowMessage(QMessageBox::Question, parent, text, buttons, defaultButton);
+}
+
+QString TDialogs::GetSaveFileName(QWidget *parent, const QString &caption, const QString &initialPath,
+                                  const QString &filter, const QString &defaultSuffix)
+{
+    return RunFileDialog(QFileDialog::AcceptSave, parent, caption, initialPath, filter, defaultSuffix);
+}
+
+QString TDialogs::GetOpenFileName(QWidget *parent, const QString &caption, const QString &initialPath,
+                                  const QString &filter, const QString &defaultSuffix)
+{
+    return RunFileDialog(QFileDialog::AcceptOpen, parent, caption, initialPath, filter, defaultSuffix);
+}
+
+void TDialogs::SetNextAnswer(QMessageBox::StandardButton button)
+{
+    Hooks().answers.enqueue(button);
+}
+
+void TDialogs::SetNextSaveFileName(const QString &path)
+{
+    Hooks().saveFileNames.enqueue(path);
+}
+
+void TDialogs::SetNextOpenFileName(const QString &path)
+{
+    Hooks().openFileNames.enqueue(path);
+}
+
+QString TDialogs::LastMessage()
+{
+    return Hooks().lastMessage;
+}
+
+void TDialogs::ResetForTesting()
+{
+    Hooks() = TDialogHooks();
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+class QWidget;
+
+// Every message box and file dialog of the programs goes through here, so that tests can answer them without
+// an event loop: a test sets the next answer or file name, and the call returns it instead of showing
+// anything. Message boxes carry the application's display name as title.
+class TDialogs
+{
+public:
+    static void Warning(QWidget *parent, const QString &text);
+    static void Information(QWidget *parent, const QString &text);
+    static void Critical(QWidget *parent, const QString &text);
+    static QMessageBox::StandardButton Question(QWidget *parent, const QString &text,
+                                                QMessageBox::StandardButtons buttons,
+                                                QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+
+    // Empty when the user cancels. The default suffix is added to a name typed without one.
+    static QString GetSaveFileName(QWidget *parent, const QString &caption, const QString &initialPath,
+                                   const QString &filter, const QString &defaultSuffix = QString());
+    static QString GetOpenFileName(QWidget *parent, const QString &caption, const QString &initialPath,
+                                   const QString &filter, const QString &defaultSuffix = QString());
+
+    // Test hooks. Answers and names set in a row are used in that order, one per call.
+    static void SetNextAnswer(QMessageBox::StandardButton button);
+    static void SetNextSaveFileName(const QString &path); // empty: the user cancels
+    static void SetNextOpenFileName(const QString &path); // empty: the user cancels
+    // The text of the last message box, shown or answered by a hook.
+    static QString LastMessage();
+    // Forgets unused answers and names and the last message.
+    static void ResetForTesting();
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "dialogs.h"
+#include "pelmora_error.h"
+
+#include <QApplication>
+#include <QIcon>
+
+#include <unistd.h>
+
+// Qt WebEngine's sandbox cannot start as root; for everyone else it stays on.
+inline void PrepareWebEngine()
+{
+    if (::geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+// The entry of both windowed programs; they ignore their arguments. An error while the main window is built
+// (a calendar without its closed-day file) is shown and ends the program.
+template <typename MainWindow>
+int RunProgram(int argc, char *argv[], const QString &title)
+{
+    PrepareWebEngine();
+    QApplication application(argc, argv);
+    QApplication::setApplicationDisplayName(title);
+    QApplication::setOrganizationName(QStringLiteral("Kestrane"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pelmora/icons/pelmora.svg")));
+    try {
+        MainWindow window;
+        window.show();
+        application.exec();
+    } catch (const EPelmoraError &error) {
+        TDialogs::Critical(nullptr, error.message());
+    } catch (const std::exception &error) {
+        TDialogs::Critical(nullptr, QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        TDialogs::Critical(nullptr, QString());
+    }
+    return 0;
+}

@@ -1,0 +1,7 @@
+#include "program_entry.h"
+#include "zentick_main_window.h"
+
+int main(int argc, char *argv[])
+{
+    return RunProgram<TFormZentickMain>(argc, argv, QStringLiteral("Zentick"));
+}

@@ -1,0 +1,359 @@
+#include "zentick_main_window.h"
+
+#include "cursor_hourglass.h"
+#include "dialogs.h"
+#include "html_tag_dialog.h"
+#include "memo_text.h"
+#include "preview_browser.h"
+#include "zentick_id_dialog.h"
+
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimeEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString ProjectFilter = u"Zentick プロジェクトファイル(*.ztkprj);;すべてのファイル(*)"_s;
+
+QPlainTextEdit *AddMemoPage(QTabWidget *pages, const QString &pageName, const QString &caption,
+                            const QString &memoName)
+{
+    auto *page = new QWidget(pages);
+    page->setObjectName(pageName);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(2, 2, 2, 2);
+    auto *memo = new QPlainTextEdit(page);
+    memo->setObjectName(memoName);
+    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    layout->addWidget(memo);
+    pages->addTab(page, caption);
+    return memo;
+}
+
+} // namespace
+
+TFormZentickMain::TFormZentickMain(QWidget *parent)
+    : TMainFrame(u"Zentick"_s, m_config,
+                 {u"ActionHelpShow"_s, u"終了します。"_s, TZentickConfig::GetConfigFileName()}, parent)
+{
+    setObjectName(u"FormZentickMain"_s);
+    BuildControls();
+    BuildActions();
+    resize(DesignWidth, DesignHeight);
+    InitializeControls();
+    StartFrame();
+}
+
+QLineEdit *TFormZentickMain::AddIdEdit(QWidget *page, const QString &name, const QString &label, const QString &hint)
+{
+    auto *layout = static_cast<QFormLayout *>(page->layout());
+    auto *edit = new QLineEdit(page);
+    edit->setObjectName(name);
+    edit->setToolTip(hint);
+    edit->setStatusTip(hint);
+    edit->setMaxLength(std::numeric_limits<int>::max());
+    edit->setAttribute(Qt::WA_InputMethodEnabled, false);
+    auto *caption = new QLabel(label, page);
+    caption->setBuddy(edit);
+    layout->addRow(caption, edit);
+    return edit;
+}
+
+void TFormZentickMain::BuildControls()
+{
+    auto *toolBar = addToolBar(u"ActionMainMenuBar1"_s);
+    toolBar->setObjectName(u"ActionMainMenuBar1"_s);
+    toolBar->setMovable(false);
+
+    auto *splitter1 = new QSplitter(Qt::Horizontal, this);
+    splitter1->setObjectName(u"Splitter1"_s);
+    setCentralWidget(splitter1);
+
+    auto *panelProperty = new QWidget(splitter1);
+    panelProperty->setObjectName(u"PanelProperty"_s);
+    auto *propertyLayout = new QVBoxLayout(panelProperty);
+    propertyLayout->setContentsMargins(4, 4, 4, 4);
+
+    auto *groupBoxPeriod = new QGroupBox(u"期限(&P)"_s, panelProperty);
+    groupBoxPeriod->setObjectName(u"GroupBoxPeriod"_s);
+    auto *periodLayout = new QVBoxLayout(groupBoxPeriod);
+    DateTimePickerDate = new QDateEdit(groupBoxPeriod);
+    DateTimePickerDate->setObjectName(u"DateTimePickerDate"_s);
+    DateTimePickerDate->setDisplayFormat(u"yyyy/MM/dd"_s);
+    DateTimePickerDate->setDateRange(TZentickProject::FirstPickerDate(), TZentickProject::LastPickerDate());
+    DateTimePickerDate->setCalendarPopup(true);
+    DateTimePickerDate->setAttribute(Qt::WA_InputMethodEnabled, false);
+    DateTimePickerTime = new QTimeEdit(groupBoxPeriod);
+    DateTimePickerTime->setObjectName(u"DateTimePickerTime"_s);
+    DateTimePickerTime->setDisplayFormat(u"H:mm:ss"_s);
+    DateTimePickerTime->setAttribute(Qt::WA_InputMethodEnabled, false);
+    periodLayout->addWidget(DateTimePickerDate);
+    periodLayout->addWidget(DateTimePickerTime);
+    propertyLayout->addWidget(groupBoxPeriod);
+
+    PageControlHtmlProperty = new QTabWidget(panelProperty);
+    PageControlHtmlProperty->setObjectName(u"PageControlHtmlProperty"_s);
+    auto *tagIdPage = new QWidget(PageControlHtmlProperty);
+    tagIdPage->setObjectName(u"TabSheetHtmlTagId"_s);
+    auto *tagIdLayout = new QFormLayout(tagIdPage);
+    tagIdLayout->setRowWrapPolicy(QFormLayout::WrapAllRows);
+    EditIdDay = AddIdEdit(tagIdPage, u"EditIdDay"_s, u"日ID(&D)"_s, u"日にちのタグのIDを入力してください。"_s);
+    EditIdHour = AddIdEdit(tagIdPage, u"EditIdHour"_s, u"時ID(&H)"_s, u"時のタグのIDを入力してください。"_s);
+    EditIdMinute = AddIdEdit(tagIdPage, u"EditIdMinute"_s, u"分ID(&M)"_s, u"分のタグのIDを入力してください。"_s);
+    EditIdSec = AddIdEdit(tagIdPage, u"EditIdSec"_s, u"秒ID(&S)"_s, u"秒のタグのIDを入力してください。"_s);
+    EditIdRoot = AddIdEdit(tagIdPage, u"EditIdRoot"_s, u"ルートID(&R)"_s,
+                           u"HTMLを掲載する親のタグのIDを入力してください。"_s);
+    PageControlHtmlProperty->addTab(tagIdPage, u"タグのID"_s);
+
+    auto *timeTextPage = new QWidget(PageControlHtmlProperty);
+    timeTextPage->setObjectName(u"TabSheetTimeText"_s);
+    auto *timeTextLayout = new QVBoxLayout(timeTextPage);
+    timeTextLayout->setContentsMargins(2, 2, 2, 2);
+    ValueListEditorTimeText = new QTableWidget(10, 2, timeTextPage);
+    ValueListEditorTimeText->setObjectName(u"ValueListEditorTimeText"_s);
+    ValueListEditorTimeText->setHorizontalHeaderLabels({u"数値"_s, u"表示文字"_s});
+    ValueListEditorTimeText->verticalHeader()->hide();
+    ValueListEditorTimeText->horizontalHeader()->setStretchLastSection(true);
+    ValueListEditorTimeText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ValueListEditorTimeText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ValueListEditorTimeText->verticalHeader()->setDefaultSectionSize(
+        ValueListEditorTimeText->fontMetrics().height() + 6);
+    timeTextLayout->addWidget(ValueListEditorTimeText);
+    PageControlHtmlProperty->addTab(timeTextPage, u"表示文字"_s);
+    propertyLayout->addWidget(PageControlHtmlProperty, 1);
+
+    auto *splitter2 = new QSplitter(Qt::Vertical, splitter1);
+    splitter2->setObjectName(u"Splitter2"_s);
+    auto *panelMain = new QWidget(splitter2);
+    panelMain->setObjectName(u"PanelMain"_s);
+    auto *mainLayout = new QVBoxLayout(panelMain);
+    mainLayout->setContentsMargins(4, 4, 4, 0);
+    PageControlHtml = new QTabWidget(panelMain);
+    PageControlHtml->setObjectName(u"PageControlHtml"_s);
+    MemoBefore = AddMemoPage(PageControlHtml, u"TabSheetBefore"_s, u"期限前HTML(&1)"_s, u"MemoBefore"_s);
+    MemoAfter = AddMemoPage(PageControlHtml, u"TabSheetAfter"_s, u"期限後HTML(&2)"_s, u"MemoAfter"_s);
+    MemoNoScript = AddMemoPage(PageControlHtml, u"TabSheetNoJs"_s, u"Javascriptが使えないとき(&3)"_s,
+                               u"MemoNoScript"_s);
+    mainLayout->addWidget(PageControlHtml);
+
+    auto *groupBoxPreview = new QGroupBox(u"プレビュー"_s, splitter2);
+    groupBoxPreview->setObjectName(u"GroupBoxPreview"_s);
+    auto *previewLayout = new QVBoxLayout(groupBoxPreview);
+    previewLayout->setContentsMargins(2, 2, 2, 2);
+    CppWebBrowser1 = new QWebEngineView(groupBoxPreview);
+    CppWebBrowser1->setObjectName(u"CppWebBrowser1"_s);
+    CppWebBrowser1->setContextMenuPolicy(Qt::NoContextMenu);
+    previewLayout->addWidget(CppWebBrowser1);
+
+    splitter1->addWidget(panelProperty);
+    splitter1->addWidget(splitter2);
+    splitter1->setStretchFactor(1, 1);
+    splitter1->setSizes({250, DesignWidth - 250});
+    splitter2->setSizes({DesignHeight / 2, DesignHeight / 2});
+}
+
+void TFormZentickMain::BuildActions()
+{
+    ActionFileNew = AddAction(u"ActionFileNew"_s, u"新規作成(&N)"_s, u"新しいプロジェクトを作成します。"_s,
+                              QKeySequence(Qt::CTRL | Qt::Key_N));
+    ActionFileOpen = AddAction(u"ActionFileOpen"_s, u"開く(&O)"_s, u"プロジェクトを開きます。"_s,
+                               QKeySequence(Qt::CTRL | Qt::Key_O));
+    ActionFileSave = AddAction(u"ActionFileSave"_s, u"上書き保存(&S)"_s, u"プロジェクトを上書き保存します。"_s,
+                               QKeySequence(Qt::CTRL | Qt::Key_S));
+    ActionFileSaveAs = AddAction(u"ActionFileSaveAs"_s, u"名前をつけて保存(&A)"_s,
+                                 u"プロジェクトを名前をつけて保存します。"_s);
+    ActionShowPreview = AddAction(u"ActionShowPreview"_s, u"プレビュー"_s, u"プレビューを更新します。"_s,
+                                  QKeySequence(Qt::Key_F5));
+    ActionShowHtmlTag = AddAction(u"ActionShowHtmlTag"_s, u"HTMLタグ作成"_s, u"HTMLタグを作成します。"_s,
+                                  QKeySequence(Qt::Key_F9));
+    ActionSetIdAll = AddAction(u"ActionSetIdAll"_s, u"タグID一括設定"_s, u"タグを一括して設定します。"_s);
+    BindCommand(ActionFileNew, &TFormZentickMain::ActionFileNewExecute);
+    BindCommand(ActionFileOpen, &TFormZentickMain::ActionFileOpenExecute);
+    BindCommand(ActionFileSave, &TFormZentickMain::ActionFileSaveExecute);
+    BindCommand(ActionFileSaveAs, &TFormZentickMain::ActionFileSaveAsExecute);
+    BindCommand(ActionShowPreview, &TFormZentickMain::ActionShowPreviewExecute);
+    BindCommand(ActionShowHtmlTag, &TFormZentickMain::ActionShowHtmlTagExecute);
+    BindCommand(ActionSetIdAll, &TFormZentickMain::ActionSetIdAllExecute);
+
+    auto *toolBar = findChild<QToolBar *>(u"ActionMainMenuBar1"_s);
+    auto addToolButton = [&](QAction *action, const QString &caption) {
+        auto *button = new QToolButton(toolBar);
+        button->setText(caption); // its own accelerator, as on the command bar
+        button->setToolTip(action->toolTip());
+        button->setStatusTip(action->statusTip());
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        connect(button, &QToolButton::clicked, action, &QAction::trigger);
+        toolBar->addWidget(button);
+    };
+    addToolButton(ActionShowPreview, u"プレビュー(&Z)"_s);
+    addToolButton(ActionShowHtmlTag, u"HTMLタグ作成(&H)"_s);
+
+    auto *tagPage = findChild<QWidget *>(u"TabSheetHtmlTagId"_s);
+    auto *btnSetIdAll = new QToolButton(tagPage);
+    btnSetIdAll->setObjectName(u"BtnSetIdAll"_s);
+    btnSetIdAll->setDefaultAction(ActionSetIdAll);
+    btnSetIdAll->setAutoRaise(true);
+    static_cast<QFormLayout *>(tagPage->layout())->addRow(btnSetIdAll);
+
+    auto *menuTag = new QMenu(u"タグ(&T)"_s, this);
+    menuTag->setObjectName(u"T1"_s);
+    menuTag->addAction(ActionShowPreview);
+    menuTag->addAction(ActionShowHtmlTag);
+    menuTag->addSeparator()->setObjectName(u"N5"_s);
+    menuTag->addAction(ActionSetIdAll);
+    QAction *suffixItem = menuTag->addAction(u"接尾辞一括設定"_s);
+    suffixItem->setObjectName(u"N6"_s);
+    suffixItem->setStatusTip(u"タグのIDに接尾辞を追加します。"_s);
+    suffixItem->setEnabled(false); // no command behind it yet
+
+    BuildFrameMenus({ActionFileNew, ActionFileOpen, ActionFileSave, ActionFileSaveAs}, {menuTag});
+}
+
+void TFormZentickMain::InitializeControls()
+{
+    PageControlHtmlProperty->setCurrentIndex(0);
+    PageControlHtml->setCurrentIndex(0);
+    DateTimePickerDate->setDate(QDate::currentDate().addDays(1));
+    DateTimePickerTime->setTime(QTime(0, 0));
+    for (int digit = 0; digit < 10; ++digit) {
+        auto *key = new QTableWidgetItem(QString::number(digit));
+        key->setFlags(Qt::ItemIsEnabled);
+        ValueListEditorTimeText->setItem(digit, 0, key);
+        ValueListEditorTimeText->setItem(digit, 1, new QTableWidgetItem(QString::number(digit)));
+    }
+    ValueListEditorTimeText->setColumnWidth(0, 30 + ValueListEditorTimeText->fontMetrics().horizontalAdvance(u"数値"_s));
+}
+
+TZentickScript TFormZentickMain::MakeScriptFromControls() const
+{
+    std::array<QString, 10> timeTexts;
+    for (int digit = 0; digit < 10; ++digit)
+        timeTexts[digit] = ValueListEditorTimeText->item(digit, 1)->text();
+    return TZentickScript(DateTimePickerDate->date(), DateTimePickerTime->time(), EditIdDay->text(),
+                          EditIdHour->text(), EditIdMinute->text(), EditIdSec->text(), EditIdRoot->text(),
+                          TMemoText::Get(MemoBefore), TMemoText::Get(MemoAfter), TMemoText::Get(MemoNoScript),
+                          timeTexts);
+}
+
+void TFormZentickMain::ProjectToControls()
+{
+    DateTimePickerDate->setDate(m_project.GetDate());
+    DateTimePickerTime->setTime(m_project.GetTime());
+    EditIdDay->setText(m_project.IdDay);
+    EditIdHour->setText(m_project.IdHour);
+    EditIdMinute->setText(m_project.IdMin);
+    EditIdSec->setText(m_project.IdSec);
+    EditIdRoot->setText(m_project.IdRoot);
+    TMemoText::Set(MemoBefore, m_project.HtmlBefore);
+    TMemoText::Set(MemoAfter, m_project.HtmlAfter);
+    TMemoText::Set(MemoNoScript, m_project.HtmlNoScript);
+    for (int digit = 0; digit < 10; ++digit)
+        ValueListEditorTimeText->item(digit, 1)->setText(m_project.GetTimeText(digit));
+    ActionShowPreviewExecute();
+}
+
+void TFormZentickMain::ControlsToProject()
+{
+    m_project.SetDate(DateTimePickerDate->date());
+    m_project.SetTime(DateTimePickerTime->time());
+    m_project.IdDay = EditIdDay->text();
+    m_project.IdHour = EditIdHour->text();
+    m_project.IdMin = EditIdMinute->text();
+    m_project.IdSec = EditIdSec->text();
+    m_project.IdRoot = EditIdRoot->text();
+    m_project.HtmlBefore = TMemoText::Get(MemoBefore);
+    m_project.HtmlAfter = TMemoText::Get(MemoAfter);
+    m_project.HtmlNoScript = TMemoText::Get(MemoNoScript);
+    for (int digit = 0; digit < 10; ++digit)
+        m_project.TimeText[digit] = ValueListEditorTimeText->item(digit, 1)->text();
+}
+
+void TFormZentickMain::ActionShowPreviewExecute()
+{
+    const QString page = MakeScriptFromControls().MakePreviewPage();
+    TPreviewBrowser::ShowPreviewPage(CppWebBrowser1, page);
+}
+
+void TFormZentickMain::ActionShowHtmlTagExecute()
+{
+    const TZentickScript script = MakeScriptFromControls();
+    TFormHtmlTag dialog(this, script); // destroyed before the generator it borrows
+    dialog.exec();
+}
+
+void TFormZentickMain::ActionFileNewExecute()
+{
+    TCursorHourGlass hourGlass;
+    m_project = TZentickProject();
+    ProjectToControls();
+    ShowProjectName(m_project.FileName);
+    SetStatusText(u"プロジェクトを新規に作成しました。"_s);
+}
+
+void TFormZentickMain::OpenProject(const QString &path)
+{
+    TCursorHourGlass hourGlass;
+    m_project.Load(path);
+    ProjectToControls();
+    ShowProjectName(m_project.FileName);
+    SetStatusText(u"ファイルを開きました。"_s);
+}
+
+void TFormZentickMain::ActionFileOpenExecute()
+{
+    const QString path = TDialogs::GetOpenFileName(this, u"開く"_s, QString(), ProjectFilter, u"ztkprj"_s);
+    if (!path.isEmpty())
+        OpenProject(path);
+}
+
+void TFormZentickMain::ActionFileSaveExecute()
+{
+    if (m_project.FileName.isEmpty()) {
+        ActionFileSaveAsExecute();
+        return;
+    }
+    ControlsToProject();
+    m_project.Save(m_project.FileName);
+    SetStatusText(u"プロジェクトをファイルに保存しました。"_s);
+}
+
+void TFormZentickMain::ActionFileSaveAsExecute()
+{
+    const QString path =
+        TDialogs::GetSaveFileName(this, u"名前をつけて保存"_s, m_project.FileName, ProjectFilter, u"ztkprj"_s);
+    if (path.isEmpty())
+        return;
+    ControlsToProject();
+    m_project.Save(path);
+    ShowProjectName(m_project.FileName);
+    SetStatusText(u"ファイルに保存しました。"_s);
+}
+
+void TFormZentickMain::ActionSetIdAllExecute()
+{
+    TFormZentickIdSet dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const auto [prefix, suffix] = dialog.GetAffixes();
+    const QMap<QString, QString> ids = TZentickScript::MakeIdMap(prefix, suffix);
+    EditIdDay->setText(ids.value(u"day"_s));
+    EditIdHour->setText(ids.value(u"hour"_s));
+    EditIdMinute->setText(ids.value(u"min"_s));
+    EditIdSec->setText(ids.value(u"sec"_s));
+    EditIdRoot->setText(ids.value(u"root"_s));
+}

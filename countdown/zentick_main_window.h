@@ -1,0 +1,78 @@
+#pragma once
+
+#include "main_frame.h"
+#include "zentick_config.h"
+#include "zentick_project.h"
+#include "zentick_script.h"
+
+#include <array>
+
+class QDateEdit;
+class QLineEdit;
+class QPlainTextEdit;
+class QTabWidget;
+class QTableWidget;
+class QTimeEdit;
+class QWebEngineView;
+
+// The countdown program's only main window.
+class TFormZentickMain : public TMainFrame
+{
+    Q_OBJECT
+
+public:
+    explicit TFormZentickMain(QWidget *parent = nullptr);
+
+    TZentickScript MakeScriptFromControls() const;
+    const TZentickProject &Project() const { return m_project; }
+
+    static constexpr int DesignWidth = 860;
+    static constexpr int DesignHeight = 640;
+
+protected:
+    void OpenProject(const QString &path) override;
+    void ActionFileNewExecute() override;
+    QString ProjectFileName() const override { return m_project.FileName; }
+
+private:
+    void BuildControls();
+    void BuildActions();
+    void InitializeControls();
+    QLineEdit *AddIdEdit(QWidget *page, const QString &name, const QString &label, const QString &hint);
+
+    void ProjectToControls();
+    void ControlsToProject();
+
+    void ActionFileOpenExecute();
+    void ActionFileSaveExecute();
+    void ActionFileSaveAsExecute();
+    void ActionShowPreviewExecute();
+    void ActionShowHtmlTagExecute();
+    void ActionSetIdAllExecute();
+
+    TZentickConfig m_config;
+    TZentickProject m_project;
+
+    QDateEdit *DateTimePickerDate = nullptr;
+    QTimeEdit *DateTimePickerTime = nullptr;
+    QTabWidget *PageControlHtmlProperty = nullptr;
+    QTabWidget *PageControlHtml = nullptr;
+    QLineEdit *EditIdDay = nullptr;
+    QLineEdit *EditIdHour = nullptr;
+    QLineEdit *EditIdMinute = nullptr;
+    QLineEdit *EditIdSec = nullptr;
+    QLineEdit *EditIdRoot = nullptr;
+    QTableWidget *ValueListEditorTimeText = nullptr;
+    QPlainTextEdit *MemoBefore = nullptr;
+    QPlainTextEdit *MemoAfter = nullptr;
+    QPlainTextEdit *MemoNoScript = nullptr;
+    QWebEngineView *CppWebBrowser1 = nullptr;
+
+    QAction *ActionFileNew = nullptr;
+    QAction *ActionFileOpen = nullptr;
+    QAction *ActionFileSave = nullptr;
+    QAction *ActionFileSaveAs = nullptr;
+    QAction *ActionShowPreview = nullptr;
+    QAction *ActionShowHtmlTag = nullptr;
+    QAction *ActionSetIdAll = nullptr;
+};

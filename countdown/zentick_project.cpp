@@ -1,0 +1,265 @@
+#include "zentick_project.h"
+
+#include <algorithm>
+
+#include "comma_text.h"
+#include "ini_document.h"
+#include "text_utilities.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString SectionSystem = u"SYSTEM"_s;
+const QString SectionParameter = u"PARAMETER"_s;
+
+QString TimeTextKey(int digit)
+{
+    return u"HTML_TIMETEXT"_s + QString::number(digit);
+}
+
+// A line ends at CR LF, CR or LF; a break at the very end starts no further line.
+QStringList SplitLines(const QString &text)
+{
+    QStringList lines;
+    const qsizetype length = text.size();
+    qsizetype start = 0;
+    while (start < length) {
+        qsizetype end = start;
+        while (end < length && text.at(end) != u'\r' && text.at(end) != u'\n')
+            ++end;
+        lines.append(text.mid(start, end - start));
+        if (end + 1 < length && text.at(end) == u'\r' && text.at(end + 1) == u'\n')
+            ++end;
+        start = end + 1;
+    }
+    return lines;
+}
+
+// ASCII digits only, between minDigits and maxDigits of them; advances pos past them.
+std::optional<int> ReadNumber(QStringView text, qsizetype &pos, int minDigits, int maxDigits)
+{
+    int value = 0;
+    int digits = 0;
+    while (pos < text.size() && digits < maxDigits && text.at(pos) >= u'0' && text.at(pos) <= u'9') {
+        value = value * 10 + (text.at(pos).unicode() - u'0');
+        ++pos;
+        ++digits;
+    }
+    if (digits < minDigits)
+        return std::nullopt;
+    return value;
+}
+
+bool Expect(QStringView text, qsizetype &pos, QChar c)
+{
+    if (pos < text.size() && text.at(pos) == c) {
+        ++pos;
+        return true;
+    }
+    return false;
+}
+
+bool IsBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+} // namespace
+
+const QString TZentickProject::DefaultIdDay = u"day"_s;
+const QString TZentickProject::DefaultIdHour = u"hour"_s;
+const QString TZentickProject::DefaultIdMin = u"min"_s;
+const QString TZentickProject::DefaultIdSec = u"sec"_s;
+const QString TZentickProject::DefaultIdRoot = u"root"_s;
+const QString TZentickProject::DefaultHtmlBefore = u"キャンペーン中！☆20%OFF☆<br>\r\n"
+                                                   u"残り\r\n"
+                                                   u"<span id=\"day\"></span>日\r\n"
+                                                   u"<span id=\"hour\"></span>時\r\n"
+                                                   u"<span id=\"min\"></span>分\r\n"
+                                                   u"<span id=\"sec\"></span>秒です\r\n"_s;
+const QString TZentickProject::DefaultHtmlAfter = u"キャンペーンは終了しました。<br>ありがとうございました。"_s;
+const QString TZentickProject::DefaultHtmlNoScript = u"キャンペーン実施中です。"_s;
+const std::array<QString, 10> TZentickProject::DefaultTimeText{
+    u"0"_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s, u"8"_s, u"9"_s,
+};
+
+TZentickProject::TZentickProject()
+    : Period(DefaultPeriod())
+    , IdDay(DefaultIdDay)
+    , IdHour(DefaultIdHour)
+    , IdMin(DefaultIdMin)
+    , IdSec(DefaultIdSec)
+    , IdRoot(DefaultIdRoot)
+    , HtmlBefore(DefaultHtmlBefore)
+    , HtmlAfter(DefaultHtmlAfter)
+    , HtmlNoScript(DefaultHtmlNoScript)
+    , TimeText(DefaultTimeText)
+{
+}
+
+QDateTime TZentickProject::DefaultPeriod()
+{
+    return QDateTime(QDate::currentDate().addDays(1), QTime(0, 0), Qt::UTC);
+}
+
+void TZentickProject::Load(const QString &fileName)
+{
+    // Raises before any field changes.
+    const TIniDocument ini = TIniDocument::FromFile(fileName);
+
+    const auto html = [&ini](const QString &key, const QString &fallback) {
+        return IniValueToHtml(ini.ReadString(SectionParameter, key, HtmlToIniValue(fallback)));
+    };
+
+    const std::optional<QString> period = ini.Value(SectionParameter, u"PERIOD"_s);
+    std::optional<QDateTime> parsed;
+    if (period)
+        parsed = ParsePeriod(*period);
+    Period = parsed.value_or(DefaultPeriod());
+    IdDay = ini.ReadString(SectionParameter, u"ID_DAY"_s, DefaultIdDay);
+    IdHour = ini.ReadString(SectionParameter, u"ID_HOUR"_s, DefaultIdHour);
+    IdMin = ini.ReadString(SectionParameter, u"ID_MIN"_s, DefaultIdMin);
+    IdSec = ini.ReadString(SectionParameter, u"ID_SEC"_s, DefaultIdSec);
+    IdRoot = ini.ReadString(SectionParameter, u"ID_ROOT"_s, DefaultIdRoot);
+    HtmlBefore = html(u"HTML_BEFORE"_s, DefaultHtmlBefore);
+    HtmlAfter = html(u"HTML_AFTER"_s, DefaultHtmlAfter);
+    HtmlNoScript = html(u"HTML_NOSCRIPT"_s, DefaultHtmlNoScript);
+    for (int digit = 0; digit < 10; ++digit)
+        TimeText[digit] = ini.ReadString(SectionParameter, TimeTextKey(digit), DefaultTimeText[digit]);
+    FileName = fileName;
+}
+
+void TZentickProject::Save(const QString &fileName)
+{
+    // Read first, so that other sections and keys and the file's encoding survive.
+    TIniDocument ini = TIniDocument::FromFile(fileName);
+    ini.WriteInteger(SectionSystem, u"Version"_s, 0);
+    ini.WriteString(SectionParameter, u"PERIOD"_s, FormatPeriod(Period));
+    ini.WriteString(SectionParameter, u"ID_DAY"_s, IdDay);
+    ini.WriteString(SectionParameter, u"ID_HOUR"_s, IdHour);
+    ini.WriteString(SectionParameter, u"ID_MIN"_s, IdMin);
+    ini.WriteString(SectionParameter, u"ID_SEC"_s, IdSec);
+    ini.WriteString(SectionParameter, u"ID_ROOT"_s, IdRoot);
+    ini.WriteString(SectionParameter, u"HTML_BEFORE"_s, HtmlToIniValue(HtmlBefore));
+    ini.WriteString(SectionParameter, u"HTML_AFTER"_s, HtmlToIniValue(HtmlAfter));
+    ini.WriteString(SectionParameter, u"HTML_NOSCRIPT"_s, HtmlToIniValue(HtmlNoScript));
+    for (int digit = 0; digit < 10; ++digit)
+        ini.WriteString(SectionParameter, TimeTextKey(digit), TimeText[digit]);
+    ini.SaveToFile(fileName);
+    FileName = fileName; // only once the file is safely written
+}
+
+QDate TZentickProject::GetDate() const
+{
+    return Period.date();
+}
+
+void TZentickProject::SetDate(const QDate &date)
+{
+    Period = QDateTime(date, Period.time(), Qt::UTC);
+}
+
+QTime TZentickProject::GetTime() const
+{
+    return Period.time();
+}
+
+void TZentickProject::SetTime(const QTime &time)
+{
+    Period = QDateTime(Period.date(), time, Qt::UTC);
+}
+
+QString TZentickProject::GetTimeText(int digit) const
+{
+    if (digit < 0 || digit >= int(TimeText.size()))
+        return {};
+    return TimeText[digit];
+}
+
+QString TZentickProject::HtmlToIniValue(const QString &html)
+{
+    return TCommaText::Encode(SplitLines(html));
+}
+
+QString TZentickProject::IniValueToHtml(const QString &value)
+{
+    const QStringList items = TCommaText::Decode(value);
+    qsizetype size = 0;
+    for (const QString &item : items)
+        size += item.size() + 2;
+    QString html;
+    html.reserve(size);
+    for (const QString &item : items) {
+        html += item;
+        html += u"\r\n"_s;
+    }
+    return TStringUtility::TrimTrailingLineBreaks(html);
+}
+
+QString TZentickProject::FormatPeriod(const QDateTime &period)
+{
+    if (!period.isValid())
+        return {};
+    const QDate date = period.date();
+    const QTime time = period.time();
+    // Formatted by hand: QDate::toString would follow no fixed rule for years below 1000.
+    QString text = u"%1/%2/%3"_s.arg(date.year(), 4, 10, QChar(u'0'))
+                       .arg(date.month(), 2, 10, QChar(u'0'))
+                       .arg(date.day(), 2, 10, QChar(u'0'));
+    if (time != QTime(0, 0))
+        text += u" %1:%2:%3"_s.arg(time.hour())
+                    .arg(time.minute(), 2, 10, QChar(u'0'))
+                    .arg(time.second(), 2, 10, QChar(u'0'));
+    return text;
+}
+
+std::optional<QDateTime> TZentickProject::ParsePeriod(QStringView text)
+{
+    qsizetype pos = 0;
+    const std::optional<int> year = ReadNumber(text, pos, 4, 4);
+    if (!year || !Expect(text, pos, u'/'))
+        return std::nullopt;
+    const std::optional<int> month = ReadNumber(text, pos, 1, 2);
+    if (!month || !Expect(text, pos, u'/'))
+        return std::nullopt;
+    const std::optional<int> day = ReadNumber(text, pos, 1, 2);
+    if (!day || !QDate::isValid(*year, *month, *day))
+        return std::nullopt;
+    const QDate date(*year, *month, *day);
+    if (pos == text.size())
+        return QDateTime(date, QTime(0, 0), Qt::UTC);
+
+    if (!IsBlank(text.at(pos)))
+        return std::nullopt;
+    while (pos < text.size() && IsBlank(text.at(pos)))
+        ++pos;
+    const std::optional<int> hour = ReadNumber(text, pos, 1, 2);
+    if (!hour || !Expect(text, pos, u':'))
+        return std::nullopt;
+    const std::optional<int> minute = ReadNumber(text, pos, 1, 2);
+    if (!minute)
+        return std::nullopt;
+    int second = 0;
+    if (Expect(text, pos, u':')) {
+        const std::optional<int> seconds = ReadNumber(text, pos, 1, 2);
+        if (!seconds)
+            return std::nullopt;
+        second = *seconds;
+    }
+    if (pos != text.size() || !QTime::isValid(*hour, *minute, second))
+        return std::nullopt;
+    return QDateTime(date, QTime(*hour, *minute, second), Qt::UTC);
+}
+
+TZentickScript MakeScriptFromProject(const TZentickProject &project)
+{
+    const QDate date = std::clamp(project.GetDate(), TZentickProject::FirstPickerDate(), TZentickProject::LastPickerDate());
+    return TZentickScript(date, project.GetTime(), project.IdDay, project.IdHour, project.IdMin,
+                          project.IdSec, project.IdRoot, project.HtmlBefore, project.HtmlAfter, project.HtmlNoScript,
+                          project.TimeText);
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "zentick_script.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+#include <array>
+#include <optional>
+
+// The document of the countdown program and its ".ztkprj" file (sections SYSTEM and PARAMETER).
+class TZentickProject
+{
+public:
+    static const QString DefaultIdDay;
+    static const QString DefaultIdHour;
+    static const QString DefaultIdMin;
+    static const QString DefaultIdSec;
+    static const QString DefaultIdRoot;
+    static const QString DefaultHtmlBefore;
+    static const QString DefaultHtmlAfter;
+    static const QString DefaultHtmlNoScript;
+    static const std::array<QString, 10> DefaultTimeText;
+
+    TZentickProject();
+
+    // A missing file gives every fallback; an unreadable one raises EFileOpenError and changes nothing.
+    void Load(const QString &fileName);
+    // Keeps what the file holds besides our keys; raises EFileOpenError or EFileCreateError, and FileName
+    // then stays as it was.
+    void Save(const QString &fileName);
+
+    QDate GetDate() const;
+    void SetDate(const QDate &date);
+    QTime GetTime() const;
+    void SetTime(const QTime &time);
+    // Empty for anything but 0 to 9.
+    QString GetTimeText(int digit) const;
+
+    static QString HtmlToIniValue(const QString &html);
+    static QString IniValueToHtml(const QString &value);
+
+    // "2011/03/05 9:30:00", or "2011/03/06" at exactly midnight.
+    static QString FormatPeriod(const QDateTime &period);
+    // "yyyy/M/d", optionally followed by white space and "H:m" or "H:m:s"; nullopt for anything else or for
+    // a date or time that does not exist.
+    static std::optional<QDateTime> ParsePeriod(QStringView text);
+    // Tomorrow at 00:00 by the local calendar.
+    static QDateTime DefaultPeriod();
+    // The range of the window's date picker (Qt's date edit starts at the year 100); a date outside it is shown
+    // clamped, and the command-line tool clamps the same way.
+    static QDate FirstPickerDate() { return QDate(100, 1, 1); }
+    static QDate LastPickerDate() { return QDate(9999, 12, 31); }
+
+    QString FileName;
+    // Wall-clock date and time as typed; held in UTC so that no daylight-saving rule can shift it.
+    QDateTime Period;
+    QString IdDay;
+    QString IdHour;
+    QString IdMin;
+    QString IdSec;
+    QString IdRoot;
+    QString HtmlBefore;
+    QString HtmlAfter;
+    QString HtmlNoScript;
+    std::array<QString, 10> TimeText;
+};
+
+// The generator as the main window builds it from its controls right after the project was opened.
+TZentickScript MakeScriptFromProject(const TZentickProject &project);

@@ -1,0 +1,94 @@
+#include "zentick_script.h"
+
+#include "text_utilities.h"
+
+#include <QStringList>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+TZentickScript::TZentickScript(const QDate &date, const QTime &time, const QString &idDay, const QString &idHour,
+                               const QString &idMin, const QString &idSec, const QString &idRoot,
+                               const QString &htmlBefore, const QString &htmlAfter, const QString &htmlNoScript,
+                               const std::array<QString, 10> &timeTexts)
+    : Date(date)
+    , Time(time)
+    , IdDay(TStringUtility::Trim(idDay))
+    , IdHour(TStringUtility::Trim(idHour))
+    , IdMin(TStringUtility::Trim(idMin))
+    , IdSec(TStringUtility::Trim(idSec))
+    , IdRoot(TStringUtility::Trim(idRoot))
+    , HtmlBefore(htmlBefore)
+    , HtmlAfter(htmlAfter)
+    , HtmlNoScript(htmlNoScript)
+    , TimeText(timeTexts)
+{
+}
+
+QString TZentickScript::MakeTimeTextList() const
+{
+    QStringList quoted;
+    quoted.reserve(qsizetype(TimeText.size()));
+    for (const QString &text : TimeText)
+        quoted.append(u'\'' + EscapeJs(text) + u'\'');
+    return quoted.join(u',');
+}
+
+QString TZentickScript::MakeNodeIdList() const
+{
+    const std::array<std::pair<QString, const QString *>, 4> units{{
+        {u"day"_s, &IdDay},
+        {u"hour"_s, &IdHour},
+        {u"min"_s, &IdMin},
+        {u"sec"_s, &IdSec},
+    }};
+    QStringList pairs;
+    for (const auto &[key, id] : units) {
+        if (!id->isEmpty())
+            pairs.append(MakeJsPair(key, *id));
+    }
+    return pairs.join(u',');
+}
+
+QString TZentickScript::MakeScriptCall() const
+{
+    // Year in four digits, everything else without leading zeros; seconds are dropped.
+    const QString datePart = u"%1,%2,%3"_s.arg(Date.year(), 4, 10, QChar(u'0')).arg(Date.month()).arg(Date.day());
+    const QString timePart = u"%1,%2"_s.arg(Time.hour()).arg(Time.minute());
+    // Concatenated, not arg()-filled: a "%1" in a user's text must stay as typed.
+    const QString call = u"Zentick({period:["_s + datePart + u',' + timePart + u"],nodeid:{"_s + MakeNodeIdList() +
+                         u"},html:{root:'"_s + IdRoot + u"',before:'"_s + EscapeJs(HtmlBefore) + u"',after:'"_s +
+                         EscapeJs(HtmlAfter) + u"',timetext:["_s + MakeTimeTextList() + u"]}});"_s;
+    return u"<script type=\"text/javascript\">"_s + call + u"</script>"_s;
+}
+
+QString TZentickScript::MakeNoScriptBlock() const
+{
+    return u"<div id=\""_s + IdRoot + u"\">"_s + HtmlNoScript + u"</div>"_s;
+}
+
+QString TZentickScript::MakeHtmlTag(int encodingIndex) const
+{
+    const QString head = u"<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset="_s +
+                         GetEncodingName(encodingIndex) +
+                         u"\"><meta http-equiv=\"Content-Language\" content=\"ja\">\r\n"
+                         "<script type=\"text/javascript\" src=\"pelmora.js\"></script>\r\n"
+                         "</head><body>"_s;
+    return JoinItems({head, MakeNoScriptBlock(), MakeScriptCall(), u"</body></html>"_s});
+}
+
+QString TZentickScript::MakePreviewPage() const
+{
+    // Read first: a missing common script fails before any page text is built.
+    const QString commonScript = LoadCommonScript();
+    return JoinItems({u"<html><head>"_s, u"<script type=\"text/javascript\">"_s, commonScript, u"</script>"_s,
+                      u"</head><body>"_s, MakeNoScriptBlock(), MakeScriptCall(), u"</body></html>"_s});
+}
+
+QMap<QString, QString> TZentickScript::MakeIdMap(const QString &prefix, const QString &suffix)
+{
+    QMap<QString, QString> ids;
+    for (const QString &key : {u"day"_s, u"hour"_s, u"min"_s, u"sec"_s, u"root"_s})
+        ids.insert(key, prefix + key + suffix);
+    return ids;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "script_base.h"
+
+#include <QDate>
+#include <QMap>
+#include <QString>
+#include <QTime>
+#include <array>
+
+// The countdown page: one call Zentick({...}) built from a deadline, five tag IDs, three HTML texts and the
+// display texts of the digits. A value object, built anew for every preview and tag request.
+class TZentickScript final : public TPelmoraBase
+{
+public:
+    TZentickScript(const QDate &date, const QTime &time, const QString &idDay, const QString &idHour,
+                   const QString &idMin, const QString &idSec, const QString &idRoot, const QString &htmlBefore,
+                   const QString &htmlAfter, const QString &htmlNoScript, const std::array<QString, 10> &timeTexts);
+    TZentickScript(const TZentickScript &) = default;
+    TZentickScript &operator=(const TZentickScript &) = default;
+    ~TZentickScript() = default;
+
+    QString MakeTimeTextList() const;
+    QString MakeNodeIdList() const;
+    QString MakeScriptCall() const;
+    QString MakeNoScriptBlock() const;
+    QString MakeHtmlTag(int encodingIndex) const override;
+    // Raises EFileOpenError when the common script cannot be read.
+    QString MakePreviewPage() const;
+
+    // prefix + key + suffix for each of "day", "hour", "min", "sec" and "root".
+    static QMap<QString, QString> MakeIdMap(const QString &prefix, const QString &suffix);
+
+    // Set once by the constructor; the pages are built from them as they stand.
+    QDate Date;    // only the calendar date is used
+    QTime Time;    // only hour and minute are used
+    QString IdDay; // the five IDs are trimmed of characters 0 to 32
+    QString IdHour;
+    QString IdMin;
+    QString IdSec;
+    QString IdRoot;
+    QString HtmlBefore; // the three HTML texts are kept exactly
+    QString HtmlAfter;
+    QString HtmlNoScript;
+    std::array<QString, 10> TimeText; // display text of each digit
+};

@@ -1,0 +1,444 @@
+/*
+ * pelmora.js - the common script of the pages that the Pelmora tools generate.
+ *
+ *   Zentick({period, nodeid, html})                       countdown to a deadline
+ *   PELMORA.Quorvel({html, holidays, exceptions}).run()   business-day calendar
+ *
+ * Plain ES5 without dependencies, so it runs in every current browser whether the page loads it from its own
+ * folder or carries it inline. The file is pure ASCII (other characters are written as \u escapes) so that it
+ * reads the same whatever character code the page declares. It defines only the globals Zentick and PELMORA.
+ *
+ * Dates and times are those of Japan (UTC+9, no daylight saving), the site owner's time, so that every visitor
+ * sees the same deadline and the same "today" whatever the time zone of their own computer. All arithmetic is
+ * done on UTC milliseconds and Date.UTC / getUTC*, never on the visitor's local zone rules.
+ */
+var PELMORA = (function (P) {
+    'use strict';
+
+    var SECOND = 1000;
+    var MINUTE = 60 * SECOND;
+    var JAPAN_OFFSET = 9 * 3600 * SECOND;
+
+    // Read at each use rather than cached, so that a page (or a test) that sets the clock is followed at once.
+    function now() {
+        return Date.now();
+    }
+
+    function byId(id) {
+        if (id === undefined || id === null || id === '') {
+            return null;
+        }
+        return document.getElementById(String(id));
+    }
+
+    function hasId(id) {
+        return id !== undefined && id !== null && id !== '';
+    }
+
+    function asText(value) {
+        return value === undefined || value === null ? '' : String(value);
+    }
+
+    // The generated pages call us right after the elements they need; a page that calls us earlier gets served
+    // once the document has been parsed.
+    function whenParsed(ready, start) {
+        if (ready() || document.readyState !== 'loading') {
+            start();
+        } else {
+            document.addEventListener('DOMContentLoaded', start, false);
+        }
+    }
+
+    // Hidden from sight but read by screen readers (display:none would hide it from them too).
+    function makeScreenReaderText(text) {
+        var span = document.createElement('span');
+        span.style.cssText = 'position:absolute;width:1px;height:1px;margin:-1px;padding:0;border:0;' +
+            'overflow:hidden;clip:rect(0,0,0,0);white-space:nowrap;';
+        span.setAttribute('lang', 'ja');
+        span.appendChild(document.createTextNode(text));
+        return span;
+    }
+
+    function pad2(n) {
+        return n < 10 ? '0' + n : String(n);
+    }
+
+    /* ---------------------------------------------------------------------------------------------------- */
+    /* Countdown                                                                                            */
+    /* ---------------------------------------------------------------------------------------------------- */
+
+    // Largest unit first: a unit the page does not show leaves its time to the next smaller one it does show.
+    var UNITS = [
+        { key: 'day', size: 86400, digits: 1 },
+        { key: 'hour', size: 3600, digits: 2 },
+        { key: 'min', size: 60, digits: 2 },
+        { key: 'sec', size: 1, digits: 2 }
+    ];
+
+    // [year, month 1-12, day, hour, minute] in Japan time -> UTC milliseconds (NaN when unusable).
+    function japanDeadline(period) {
+        if (!period || typeof period.length !== 'number' || period.length < 3) {
+            return NaN;
+        }
+        var part = [];
+        for (var i = 0; i < 5; i++) {
+            var n = i < period.length ? Number(period[i]) : 0;
+            if (!isFinite(n)) {
+                return NaN;
+            }
+            part.push(Math.floor(n));
+        }
+        return Date.UTC(part[0], part[1] - 1, part[2], part[3], part[4], 0, 0) - JAPAN_OFFSET;
+    }
+
+    function Zentick(options) {
+        var o = options || {};
+        var html = o.html || {};
+        var nodeid = o.nodeid || {};
+        var timetext = html.timetext || [];
+        var deadline = japanDeadline(o.period);
+        var root = null;
+        var summary = null;
+        var summaryText = '';
+        var showing = ''; // '', 'before' or 'after'
+        var timer = null;
+        var shown = {}; // unit key -> { node, html } last written, so unchanged digits (images) are not rewritten
+
+        if (isNaN(deadline)) {
+            return; // Nothing sensible to count down to: leave the no-script HTML as it is.
+        }
+
+        function digitsHtml(text) {
+            var out = '';
+            for (var i = 0; i < text.length; i++) {
+                var entry = timetext[text.charCodeAt(i) - 48];
+                out += entry === undefined || entry === null ? text.charAt(i) : String(entry);
+            }
+            return out;
+        }
+
+        function showUnit(key, text) {
+            var node = byId(nodeid[key]);
+            if (!node) {
+                return;
+            }
+            var digits = digitsHtml(text);
+            var last = shown[key];
+            if (!last || last.node !== node || last.html !== digits) {
+                node.innerHTML = digits;
+                shown[key] = { node: node, html: digits };
+            }
+        }
+
+        // Minute steps only, so a screen reader that reads the page meets text that stays put.
+        function updateSummary(secondsLeft) {
+            if (!root || !root.parentNode) {
+                return;
+            }
+            var minutes = Math.floor(secondsLeft / 60);
+            var d = Math.floor(minutes / 1440);
+            var h = Math.floor((minutes % 1440) / 60);
+            var m = minutes % 60;
+            var text = minutes < 1 ? '\u6b8b\u308a1\u5206\u672a\u6e80' :
+                '\u6b8b\u308a' + (d ? d + '\u65e5' : '') + (h ? h + '\u6642\u9593' : '') + (m ? m + '\u5206' : '');
+            if (!summary) {
+                summary = makeScreenReaderText(text);
+                root.parentNode.insertBefore(summary, root.nextSibling);
+            } else if (text !== summaryText) {
+                summary.firstChild.nodeValue = text;
+            }
+            summaryText = text;
+        }
+
+        function showTimeLeft(secondsLeft) {
+            var rest = secondsLeft;
+            for (var i = 0; i < UNITS.length; i++) {
+                var unit = UNITS[i];
+                if (hasId(nodeid[unit.key])) {
+                    var value = Math.floor(rest / unit.size);
+                    rest -= value * unit.size;
+                    showUnit(unit.key, unit.digits === 2 ? pad2(value) : String(value));
+                }
+            }
+            updateSummary(secondsLeft);
+        }
+
+        function finish() {
+            showing = 'after';
+            if (root) {
+                root.innerHTML = asText(html.after);
+            }
+            if (summary && summary.parentNode) {
+                summary.parentNode.removeChild(summary);
+            }
+            summary = null;
+            document.removeEventListener('visibilitychange', onShown, false);
+            window.removeEventListener('pageshow', onShown, false);
+            document.removeEventListener('DOMContentLoaded', tick, false);
+        }
+
+        // Each step reads the clock afresh, so a tab that slept or a late timer never drifts.
+        function tick() {
+            if (timer !== null) {
+                clearTimeout(timer);
+                timer = null;
+            }
+            if (showing === 'after') {
+                return;
+            }
+            var left = deadline - now();
+            if (left <= 0) {
+                finish();
+                return;
+            }
+            if (showing !== 'before') {
+                showing = 'before';
+                if (root) {
+                    root.innerHTML = asText(html.before);
+                }
+            }
+            // Whole seconds rounded up: the display never reads all zeros before the deadline is reached.
+            var secondsLeft = Math.floor(left / SECOND);
+            showTimeLeft(secondsLeft);
+            // Wake just after the shown second runs out rather than on a fixed interval.
+            var untilNext = left - (secondsLeft - 1) * SECOND;
+            timer = setTimeout(tick, Math.max(1, Math.min(SECOND, untilNext)) + 15);
+        }
+
+        function onShown() {
+            if (!document.hidden) {
+                tick();
+            }
+        }
+
+        function start() {
+            root = byId(html.root);
+            if (root) {
+                // A timer region that assistive technology does not read out at every change.
+                root.setAttribute('role', 'timer');
+                root.setAttribute('aria-live', 'off');
+                root.setAttribute('aria-atomic', 'true');
+            }
+            tick();
+            if (showing === 'after') {
+                return;
+            }
+            document.addEventListener('visibilitychange', onShown, false);
+            window.addEventListener('pageshow', onShown, false);
+            if (document.readyState === 'loading') {
+                // Unit elements placed later in the page get their numbers as soon as they exist.
+                document.addEventListener('DOMContentLoaded', tick, false);
+            }
+        }
+
+        whenParsed(function () { return byId(html.root) !== null; }, start);
+    }
+
+    /* ---------------------------------------------------------------------------------------------------- */
+    /* Calendar                                                                                             */
+    /* ---------------------------------------------------------------------------------------------------- */
+
+    var TEXT_CLOSED = '\u4f11\u696d\u65e5';
+    var TEXT_PREV = '\u524d\u6708\u3092\u8868\u793a';
+    var TEXT_NEXT = '\u7fcc\u6708\u3092\u8868\u793a';
+    var TEXT_PRESENT = '\u4eca\u6708\u3092\u8868\u793a';
+
+    function japanToday() {
+        var d = new Date(now() + JAPAN_OFFSET);
+        return { year: d.getUTCFullYear(), month: d.getUTCMonth() + 1, day: d.getUTCDate() };
+    }
+
+    // -1 (and anything missing) means "not used", as the rule editor writes it.
+    function field(rule, name) {
+        var v = rule[name];
+        if (v === undefined || v === null || v === '') {
+            return null;
+        }
+        v = Number(v);
+        return isFinite(v) && v !== -1 ? v : null;
+    }
+
+    // The kind of a rule follows from its fields, tested in this order.
+    function ruleMatches(rule, year, month, day, dayOfWeek) {
+        if (!rule || typeof rule !== 'object') {
+            return false;
+        }
+        var y = field(rule, 'year');
+        var m = field(rule, 'month');
+        var d = field(rule, 'day');
+        if (y !== null && m !== null && d !== null) {
+            return y === year && m === month && d === day;
+        }
+        if (m !== null && d !== null) {
+            return m === month && d === day;
+        }
+        var w = field(rule, 'dayOfWeek');
+        return w !== null && w === dayOfWeek;
+    }
+
+    // Written with a plain loop: a list may carry holes (an empty literal between commas).
+    function anyMatches(rules, year, month, day, dayOfWeek) {
+        if (!rules || typeof rules.length !== 'number') {
+            return false;
+        }
+        for (var i = 0; i < rules.length; i++) {
+            if (ruleMatches(rules[i], year, month, day, dayOfWeek)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    function setText(node, text) {
+        if (node) {
+            node.textContent = text;
+        }
+    }
+
+    function isNativeControl(node) {
+        var tag = node.tagName ? node.tagName.toUpperCase() : '';
+        return tag === 'BUTTON' || tag === 'INPUT' || (tag === 'A' && node.hasAttribute('href'));
+    }
+
+    function Quorvel(options) {
+        // Pages call PELMORA.Quorvel({...}) without new.
+        if (!(this instanceof Quorvel)) {
+            return new Quorvel(options);
+        }
+        var o = options || {};
+        this.html = o.html || {};
+        this.holidays = o.holidays || [];
+        this.exceptions = o.exceptions || [];
+        this.year = 0;
+        this.month = 0;
+        this.started = false;
+    }
+
+    Quorvel.prototype.isClosed = function (year, month, day, dayOfWeek) {
+        return anyMatches(this.holidays, year, month, day, dayOfWeek) &&
+            !anyMatches(this.exceptions, year, month, day, dayOfWeek);
+    };
+
+    Quorvel.prototype.render = function () {
+        var today = japanToday();
+        var year = this.year;
+        var month = this.month;
+        setText(byId(this.html.year), String(year));
+        setText(byId(this.html.month), String(month));
+
+        var body = byId(this.html.days);
+        if (!body) {
+            return;
+        }
+        while (body.firstChild) {
+            body.removeChild(body.firstChild);
+        }
+        var firstDayOfWeek = new Date(Date.UTC(year, month - 1, 1)).getUTCDay();
+        var length = new Date(Date.UTC(year, month, 0)).getUTCDate();
+        var weeks = Math.ceil((firstDayOfWeek + length) / 7);
+        for (var w = 0; w < weeks; w++) {
+            var row = document.createElement('tr');
+            for (var dow = 0; dow < 7; dow++) {
+                var cell = document.createElement('td');
+                var day = w * 7 + dow - firstDayOfWeek + 1;
+                if (day >= 1 && day <= length) {
+                    var classes = [];
+                    cell.appendChild(document.createTextNode(String(day)));
+                    if (this.isClosed(year, month, day, dow)) {
+                        classes.push('holiday');
+                        // Said in words too, not by colour alone.
+                        cell.appendChild(makeScreenReaderText(TEXT_CLOSED));
+                    }
+                    if (year === today.year && month === today.month && day === today.day) {
+                        classes.push('today');
+                        cell.setAttribute('aria-current', 'date');
+                    }
+                    if (classes.length) {
+                        cell.className = classes.join(' ');
+                    }
+                }
+                row.appendChild(cell);
+            }
+            body.appendChild(row);
+        }
+    };
+
+    Quorvel.prototype.show = function (year, month) {
+        // Normalise across year ends: month 0 is December of the year before, month 13 January after.
+        var index = year * 12 + (month - 1);
+        this.year = Math.floor(index / 12);
+        this.month = index - this.year * 12 + 1;
+        this.render();
+    };
+
+    Quorvel.prototype.showPresent = function () {
+        var today = japanToday();
+        this.show(today.year, today.month);
+    };
+
+    Quorvel.prototype.bindLink = function (id, label, action) {
+        var node = byId(id);
+        if (!node) {
+            return;
+        }
+        var self = this;
+        function activate(event) {
+            if (event && event.preventDefault) {
+                event.preventDefault();
+            }
+            action.call(self);
+        }
+        if (!isNativeControl(node)) {
+            // Buttons and links are reachable and pressed by keyboard already; a span needs the same.
+            if (!node.hasAttribute('tabindex')) {
+                node.setAttribute('tabindex', '0');
+            }
+            if (!node.hasAttribute('role')) {
+                node.setAttribute('role', 'button');
+            }
+            node.addEventListener('keydown', function (event) {
+                var key = event.key;
+                if (key === 'Enter' || key === ' ' || key === 'Spacebar' ||
+                    (key === undefined && (event.keyCode === 13 || event.keyCode === 32))) {
+                    activate(event);
+                }
+            }, false);
+        }
+        if (!node.hasAttribute('aria-label')) {
+            node.setAttribute('aria-label', label);
+        }
+        if (hasId(this.html.days) && byId(this.html.days)) {
+            node.setAttribute('aria-controls', String(this.html.days));
+        }
+        node.addEventListener('click', activate, false);
+    };
+
+    Quorvel.prototype.run = function () {
+        var self = this;
+        if (this.started) {
+            return this;
+        }
+        this.started = true;
+        whenParsed(function () { return byId(self.html.days) !== null; }, function () {
+            self.showPresent();
+            self.bindLink(self.html.prevmonth, TEXT_PREV, function () { this.show(this.year, this.month - 1); });
+            self.bindLink(self.html.nextmonth, TEXT_NEXT, function () { this.show(this.year, this.month + 1); });
+            self.bindLink(self.html.presentmonth, TEXT_PRESENT, function () { this.showPresent(); });
+            // Announce the new month after a move; set after the first fill so the page load stays quiet.
+            var year = byId(self.html.year);
+            var month = byId(self.html.month);
+            var caption = year && month && year.parentNode === month.parentNode ? year.parentNode : null;
+            if (caption && caption.nodeType === 1 && !caption.hasAttribute('aria-live')) {
+                caption.setAttribute('aria-live', 'polite');
+                caption.setAttribute('aria-atomic', 'true');
+            }
+        });
+        return this;
+    };
+
+    P.Zentick = Zentick;
+    P.Quorvel = Quorvel;
+    return P;
+}(typeof PELMORA === 'object' && PELMORA !== null ? PELMORA : {}));
+
+var Zentick = PELMORA.Zentick;

@@ -1,0 +1,133 @@
+#include "holiday_csv.h"
+#include "pelmora_error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestHolidayCsv : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void read_data();
+    void read();
+    void invalidDateStopsTheRead_data();
+    void invalidDateStopsTheRead();
+    void unopenableFileRaises();
+};
+
+namespace {
+
+// One rule a line: display text, then "|" and the comment.
+QString Describe(const THolidayList &list)
+{
+    QStringList lines;
+    for (const TQuorvelHoliday &holiday : list)
+        lines.append(holiday.GetDisplayText() + u'|' + holiday.Comment);
+    return lines.join(u'\n');
+}
+
+QString WriteFile(const QTemporaryDir &dir, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(u"rules.csv"_s);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write the fixture");
+    return path;
+}
+
+} // namespace
+
+void TestHolidayCsv::read_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("empty file") << QByteArray() << QString();
+    QTest::newRow("only empty lines") << QByteArray("\r\n\n\r\r\n  \n") << QString();
+    // 元日 in Windows-31J
+    QTest::newRow("specific date") << QByteArray("2011,1,1,-1,\x8c\xb3\x93\xfa") << u"2011年01月01日|元日"_s;
+    QTest::newRow("spaces instead of commas") << QByteArray("2011 1 1 -1 \x8c\xb3\x93\xfa") << u"2011年01月01日|元日"_s;
+    QTest::newRow("tabs and surrounding spaces") << QByteArray("  2011\t,\t1 ,1,, x  ") << u"2011年01月01日|x"_s;
+    QTest::newRow("empty year is every year") << QByteArray(",1,1,,New") << u"毎年01月01日|New"_s;
+    QTest::newRow("unquoted space splits the comment") << QByteArray("-1,1,1,-1,New Year") << u"毎年01月01日|New"_s;
+    QTest::newRow("quoted comment is whole") << QByteArray("-1,1,1,-1,\"New Year\"") << u"毎年01月01日|New Year"_s;
+    QTest::newRow("doubled quotes") << QByteArray("-1,1,1,-1,\"say \"\"hi\"\", ok\"")
+                                    << u"毎年01月01日|say \"hi\", ok"_s;
+    QTest::newRow("unclosed quote runs to line end")
+        << QByteArray("-1,1,1,-1,\"a b\n,,,2,c") << u"毎年01月01日|a b\n毎週火曜日|c"_s;
+    QTest::newRow("Saturday without comment") << QByteArray(",,,6") << u"毎週土曜日|"_s;
+    QTest::newRow("weekday 7 is skipped") << QByteArray(",,,7,x") << QString();
+    QTest::newRow("year alone makes no date") << QByteArray("2011,,,3,x") << u"毎週水曜日|x"_s;
+    QTest::newRow("29 February every year") << QByteArray("-1,2,29,,x") << u"毎年02月29日|x"_s;
+    QTest::newRow("header line is skipped")
+        << QByteArray("year,month,day,weekday,comment\r\n,,,0,sun") << u"毎週日曜日|sun"_s;
+    QTest::newRow("seven fields") << QByteArray("2011,5,3,-1,a,b,c") << u"2011年05月03日|a"_s;
+    QTest::newRow("trailing comma") << QByteArray(",,,1,") << u"毎週月曜日|"_s;
+    QTest::newRow("non-integers are -1") << QByteArray("1.0,1,1,x,c\r\n0x1,2,3") << u"毎年01月01日|c\n毎年02月03日|"_s;
+    QTest::newRow("overflowing year is -1") << QByteArray("2147483648,1,1") << u"毎年01月01日|"_s;
+    QTest::newRow("plus sign") << QByteArray("+2011,+1,+2") << u"2011年01月02日|"_s;
+    QTest::newRow("CR LF, LF and CR, no end at last") << QByteArray(",,,0,a\r\n,,,1,b\n,,,2,c\r,,,3,d")
+                                                      << u"毎週日曜日|a\n毎週月曜日|b\n毎週火曜日|c\n毎週水曜日|d"_s;
+    QTest::newRow("duplicates stay in order")
+        << QByteArray(",,,5\n,1,1\n,,,5\n") << u"毎週金曜日|\n毎年01月01日|\n毎週金曜日|"_s;
+    // ～ (81 60) is U+FF5E in Windows-31J, not the wave dash of plain Shift_JIS; ① (87 40) exists only there.
+    QTest::newRow("Windows-31J characters") << QByteArray(",,,0,\x81\x60\x87\x40") << u"毎週日曜日|～①"_s;
+    QTest::newRow("UTF-8 mark spoils the first year") << QByteArray("\xef\xbb\xbf"
+                                                                    "2011,1,1,,x\r\n2011,1,2,,y")
+                                                      << u"毎年01月01日|x\n2011年01月02日|y"_s;
+    QTest::newRow("NUL ends the line's fields") << QByteArray(",,,4,a\0b,c", 10) << u"毎週木曜日|a"_s;
+}
+
+void TestHolidayCsv::read()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    QCOMPARE(Describe(LoadHolidaysCsv(WriteFile(dir, bytes))), expected);
+}
+
+void TestHolidayCsv::invalidDateStopsTheRead_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("31 April after valid lines") << QByteArray(",,,0,a\r\n2011,1,1,,b\r\n2011,4,31,-1,x\r\n,,,1");
+    QTest::newRow("29 February of a common year") << QByteArray("2011,2,29,,x");
+    QTest::newRow("30 February every year") << QByteArray("-1,2,30");
+    QTest::newRow("year 0") << QByteArray("0,1,1");
+    QTest::newRow("month 13 beside a weekday") << QByteArray(",13,5,3");
+}
+
+void TestHolidayCsv::invalidDateStopsTheRead()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString path = WriteFile(dir, bytes);
+    QVERIFY_THROWS_EXCEPTION(EDateConversionError, LoadHolidaysCsv(path));
+}
+
+void TestHolidayCsv::unopenableFileRaises()
+{
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    // A relative name is reported with its full path.
+    const QString expectedPath = QDir(dir.path()).absoluteFilePath(u"missing.csv"_s);
+    try {
+        LoadHolidaysCsv(u"missing.csv"_s);
+        QDir::setCurrent(previous);
+        QFAIL("no file-open error");
+    } catch (const EFileOpenError &error) {
+        QDir::setCurrent(previous);
+        QVERIFY2(error.message().startsWith(u"ファイル "_s + expectedPath + u" は開けません。 "_s),
+                 qPrintable(error.message()));
+        QVERIFY(error.message().endsWith(u' '));
+    }
+    QVERIFY_THROWS_EXCEPTION(EFileOpenError, LoadHolidaysCsv(dir.path())); // a folder
+}
+
+QTEST_GUILESS_MAIN(TestHolidayCsv)
+#include "test_holiday_csv.moc"

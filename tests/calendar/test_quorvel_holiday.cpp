@@ -1,0 +1,259 @@
+#include "ini_document.h"
+#include "pelmora_error.h"
+#include "quorvel_holiday.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestQuorvelHoliday : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fromFields_data();
+    void fromFields();
+    void constructorsKeepInvariants();
+    void isValidFields_data();
+    void isValidFields();
+    void writeIniKeyOrder();
+    void iniRoundTrip_data();
+    void iniRoundTrip();
+    void fromIni_data();
+    void fromIni();
+    void noKindGivesEmptyTexts();
+};
+
+namespace {
+
+const QString Error = u"<date error>"_s;
+
+QString Fields(const TQuorvelHoliday &holiday)
+{
+    return u"%1,%2,%3,%4"_s.arg(holiday.Year).arg(holiday.Month).arg(holiday.Day).arg(holiday.DayOfWeek);
+}
+
+} // namespace
+
+void TestQuorvelHoliday::fromFields_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<int>("day");
+    QTest::addColumn<int>("dayOfWeek");
+    QTest::addColumn<QString>("fields"); // stored Year,Month,Day,DayOfWeek, or Error
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("script");
+
+    QTest::newRow("specific date") << 2011 << 1 << 1 << -1 << u"2011,1,1,-1"_s << u"2011年01月01日"_s
+                                   << u"{year:2011,month:1,day:1}"_s;
+    QTest::newRow("specific date drops the weekday")
+        << 2011 << 12 << 24 << 5 << u"2011,12,24,-1"_s << u"2011年12月24日"_s << u"{year:2011,month:12,day:24}"_s;
+    QTest::newRow("year 5 pads to four digits")
+        << 5 << 1 << 1 << -1 << u"5,1,1,-1"_s << u"0005年01月01日"_s << u"{year:5,month:1,day:1}"_s;
+    QTest::newRow("last day of year 9999")
+        << 9999 << 12 << 31 << -1 << u"9999,12,31,-1"_s << u"9999年12月31日"_s << u"{year:9999,month:12,day:31}"_s;
+    QTest::newRow("29 Feb of 2000") << 2000 << 2 << 29 << -1 << u"2000,2,29,-1"_s << u"2000年02月29日"_s
+                                    << u"{year:2000,month:2,day:29}"_s;
+    QTest::newRow("29 Feb of 2400") << 2400 << 2 << 29 << -1 << u"2400,2,29,-1"_s << u"2400年02月29日"_s
+                                    << u"{year:2400,month:2,day:29}"_s;
+    QTest::newRow("29 Feb of 2011") << 2011 << 2 << 29 << -1 << Error << QString() << QString();
+    QTest::newRow("29 Feb of 1900") << 1900 << 2 << 29 << -1 << Error << QString() << QString();
+    QTest::newRow("31 April") << 2011 << 4 << 31 << -1 << Error << QString() << QString();
+    QTest::newRow("year 0") << 0 << 1 << 1 << -1 << Error << QString() << QString();
+    QTest::newRow("year 10000") << 10000 << 1 << 1 << -1 << Error << QString() << QString();
+    QTest::newRow("day 0") << 2011 << 1 << 0 << -1 << Error << QString() << QString();
+    QTest::newRow("month 13 of a year") << 2011 << 13 << 1 << -1 << Error << QString() << QString();
+    // -2 is "set", and narrows to 65534, which is no year.
+    QTest::newRow("negative year other than -1") << -2 << 1 << 1 << -1 << Error << QString() << QString();
+    QTest::newRow("year 65537 narrows to 1")
+        << 65537 << 1 << 1 << -1 << u"1,1,1,-1"_s << u"0001年01月01日"_s << u"{year:1,month:1,day:1}"_s;
+    QTest::newRow("month 65537 narrows to 1")
+        << 2011 << 65537 << 65538 << -1 << u"2011,1,2,-1"_s << u"2011年01月02日"_s << u"{year:2011,month:1,day:2}"_s;
+
+    QTest::newRow("every year, 29 Feb") << -1 << 2 << 29 << -1 << u"-1,2,29,-1"_s << u"毎年02月29日"_s
+                                        << u"{month:2,day:29}"_s;
+    QTest::newRow("every year drops the weekday")
+        << -1 << 1 << 1 << 3 << u"-1,1,1,-1"_s << u"毎年01月01日"_s << u"{month:1,day:1}"_s;
+    QTest::newRow("every year narrows to 16 bits")
+        << -1 << 65538 << 29 << -1 << u"-1,2,29,-1"_s << u"毎年02月29日"_s << u"{month:2,day:29}"_s;
+    QTest::newRow("every year, 30 Feb") << -1 << 2 << 30 << -1 << Error << QString() << QString();
+    QTest::newRow("every year, month 13 beside a weekday") << -1 << 13 << 5 << 3 << Error << QString() << QString();
+    QTest::newRow("every year, month 0") << -1 << 0 << 1 << -1 << Error << QString() << QString();
+
+    QTest::newRow("year without month or day is weekly")
+        << 2011 << 1 << -1 << 3 << u"-1,-1,-1,3"_s << u"毎週水曜日"_s << u"{dayOfWeek:3}"_s;
+    QTest::newRow("day without month is weekly")
+        << -1 << -1 << 5 << 2 << u"-1,-1,-1,2"_s << u"毎週火曜日"_s << u"{dayOfWeek:2}"_s;
+    QTest::newRow("Saturday") << -1 << -1 << -1 << 6 << u"-1,-1,-1,6"_s << u"毎週土曜日"_s << u"{dayOfWeek:6}"_s;
+    QTest::newRow("nothing set is Sunday")
+        << -1 << -1 << -1 << -1 << u"-1,-1,-1,0"_s << u"毎週日曜日"_s << u"{dayOfWeek:0}"_s;
+    QTest::newRow("weekday 9 is Sunday") << -1 << -1 << -1 << 9 << u"-1,-1,-1,0"_s << u"毎週日曜日"_s
+                                         << u"{dayOfWeek:0}"_s;
+    QTest::newRow("weekday 7 is Sunday") << -1 << -1 << -1 << 7 << u"-1,-1,-1,0"_s << u"毎週日曜日"_s
+                                         << u"{dayOfWeek:0}"_s;
+}
+
+void TestQuorvelHoliday::fromFields()
+{
+    QFETCH(int, year);
+    QFETCH(int, month);
+    QFETCH(int, day);
+    QFETCH(int, dayOfWeek);
+    QFETCH(QString, fields);
+    QFETCH(QString, display);
+    QFETCH(QString, script);
+
+    if (fields == Error) {
+        try {
+            TQuorvelHoliday::FromFields(year, month, day, dayOfWeek, u"c"_s);
+            QFAIL("no date-conversion error");
+        } catch (const EDateConversionError &error) {
+            QCOMPARE(error.message(), u"日付に変換できない値が渡されました"_s);
+        }
+        return;
+    }
+    const TQuorvelHoliday holiday = TQuorvelHoliday::FromFields(year, month, day, dayOfWeek, u"c"_s);
+    QCOMPARE(Fields(holiday), fields);
+    QCOMPARE(holiday.GetDisplayText(), display);
+    QCOMPARE(holiday.GetJavaScript(), script);
+    QCOMPARE(holiday.Comment, u"c"_s);
+}
+
+void TestQuorvelHoliday::constructorsKeepInvariants()
+{
+    const TQuorvelHoliday date(2011, 1, 9, u" 成人の日 "_s);
+    QCOMPARE(Fields(date), u"2011,1,9,-1"_s);
+    QCOMPARE(date.Comment, u" 成人の日 "_s); // kept exactly
+
+    const TQuorvelHoliday yearly(5, 3, u"憲法記念日"_s);
+    QCOMPARE(Fields(yearly), u"-1,5,3,-1"_s);
+
+    const TQuorvelHoliday weekly(-3, QString());
+    QCOMPARE(Fields(weekly), u"-1,-1,-1,0"_s);
+    QVERIFY(weekly.Comment.isEmpty());
+
+    QVERIFY_THROWS_EXCEPTION(EDateConversionError, TQuorvelHoliday(2, 30, QString()));
+    QVERIFY_THROWS_EXCEPTION(EDateConversionError, TQuorvelHoliday(2011, 6, 31, QString()));
+
+    TQuorvelHoliday copy = date;
+    copy = yearly;
+    QCOMPARE(copy, yearly);
+}
+
+void TestQuorvelHoliday::isValidFields_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<int>("day");
+    QTest::addColumn<int>("dayOfWeek");
+    QTest::addColumn<bool>("valid");
+
+    QTest::newRow("month 13 beside a weekday") << -1 << 13 << 5 << 3 << true;
+    QTest::newRow("31 April is not looked at") << 2011 << 4 << 31 << -1 << true;
+    QTest::newRow("year is not looked at") << 99999 << 1 << 1 << -1 << true;
+    QTest::newRow("31 December") << -1 << 12 << 31 << -1 << true;
+    QTest::newRow("Sunday") << -1 << -1 << -1 << 0 << true;
+    QTest::newRow("Saturday") << -1 << -1 << -1 << 6 << true;
+    QTest::newRow("weekday 7") << -1 << -1 << -1 << 7 << false;
+    QTest::newRow("nothing") << -1 << -1 << -1 << -1 << false;
+    QTest::newRow("month 0") << -1 << 0 << 1 << -1 << false;
+    QTest::newRow("month 13") << -1 << 13 << 1 << -1 << false;
+    QTest::newRow("day 0") << -1 << 1 << 0 << -1 << false;
+    QTest::newRow("day 32") << -1 << 1 << 32 << -1 << false;
+    QTest::newRow("year only") << 2011 << -1 << -1 << -1 << false;
+}
+
+void TestQuorvelHoliday::isValidFields()
+{
+    QFETCH(int, year);
+    QFETCH(int, month);
+    QFETCH(int, day);
+    QFETCH(int, dayOfWeek);
+    QFETCH(bool, valid);
+    QCOMPARE(TQuorvelHoliday::IsValidFields(year, month, day, dayOfWeek), valid);
+}
+
+void TestQuorvelHoliday::writeIniKeyOrder()
+{
+    TIniDocument ini;
+    TQuorvelHoliday(6, u"定休日"_s).WriteIni(ini, u"HOLIDAY_0"_s);
+    QCOMPARE(ini.ToText(),
+             u"[HOLIDAY_0]\r\nYEAR=-1\r\nMONTH=-1\r\nDAY=-1\r\nDAY_OF_WEEK=6\r\nCOMMENT=定休日\r\n\r\n"_s);
+
+    // Every key is written whatever the kind, and writing again replaces the values in place.
+    TQuorvelHoliday(2011, 1, 9, QString()).WriteIni(ini, u"HOLIDAY_0"_s);
+    QCOMPARE(ini.ToText(), u"[HOLIDAY_0]\r\nYEAR=2011\r\nMONTH=1\r\nDAY=9\r\nDAY_OF_WEEK=-1\r\nCOMMENT=\r\n\r\n"_s);
+}
+
+void TestQuorvelHoliday::iniRoundTrip_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<int>("day");
+    QTest::addColumn<int>("dayOfWeek");
+    QTest::addColumn<QString>("comment");
+    QTest::newRow("specific date") << 2011 << 1 << 9 << -1 << u"成人の日"_s;
+    QTest::newRow("every year") << -1 << 2 << 29 << -1 << u"閏日"_s;
+    QTest::newRow("every week") << -1 << -1 << -1 << 3 << QString();
+    QTest::newRow("comment with = and ;") << -1 << -1 << -1 << 1 << u"a=b;c"_s;
+}
+
+void TestQuorvelHoliday::iniRoundTrip()
+{
+    QFETCH(int, year);
+    QFETCH(int, month);
+    QFETCH(int, day);
+    QFETCH(int, dayOfWeek);
+    QFETCH(QString, comment);
+    const TQuorvelHoliday original = TQuorvelHoliday::FromFields(year, month, day, dayOfWeek, comment);
+    TIniDocument written;
+    original.WriteIni(written, u"R"_s);
+    const TIniDocument read = TIniDocument::FromText(written.ToText());
+    QCOMPARE(TQuorvelHoliday::FromIni(read, u"r"_s), original);
+}
+
+void TestQuorvelHoliday::fromIni_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("fields"); // or Error
+    QTest::addColumn<QString>("comment");
+    QTest::newRow("missing section") << u"[OTHER]\nYEAR=2011\n"_s << u"-1,-1,-1,0"_s << QString();
+    QTest::newRow("lower-case keys, spaces around =")
+        << u"[R]\n year = 2011 \n month=1\nday =2\ncomment = x y \n"_s << u"2011,1,2,-1"_s << u"x y"_s;
+    QTest::newRow("non-integer is missing")
+        << u"[R]\nYEAR=abc\nMONTH=1\nDAY=2\nDAY_OF_WEEK=5\n"_s << u"-1,1,2,-1"_s << QString();
+    QTest::newRow("overflowing year is missing")
+        << u"[R]\nYEAR=2147483648\nMONTH=1\nDAY=2\n"_s << u"-1,1,2,-1"_s << QString();
+    QTest::newRow("first of two keys counts")
+        << u"[R]\nDAY_OF_WEEK=4\nDAY_OF_WEEK=5\n"_s << u"-1,-1,-1,4"_s << QString();
+    QTest::newRow("plus sign") << u"[R]\nDAY_OF_WEEK=+2\n"_s << u"-1,-1,-1,2"_s << QString();
+    QTest::newRow("invalid date") << u"[R]\nYEAR=2011\nMONTH=2\nDAY=30\n"_s << Error << QString();
+}
+
+void TestQuorvelHoliday::fromIni()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, fields);
+    QFETCH(QString, comment);
+    const TIniDocument ini = TIniDocument::FromText(text);
+    if (fields == Error) {
+        QVERIFY_THROWS_EXCEPTION(EDateConversionError, TQuorvelHoliday::FromIni(ini, u"R"_s));
+        return;
+    }
+    const TQuorvelHoliday holiday = TQuorvelHoliday::FromIni(ini, u"R"_s);
+    QCOMPARE(Fields(holiday), fields);
+    QCOMPARE(holiday.Comment, comment);
+}
+
+void TestQuorvelHoliday::noKindGivesEmptyTexts()
+{
+    // Only reachable through the public fields.
+    TQuorvelHoliday holiday(0, u"x"_s);
+    holiday.DayOfWeek = -1;
+    QCOMPARE(holiday.GetDisplayText(), QString());
+    QCOMPARE(holiday.GetJavaScript(), QString());
+}
+
+QTEST_GUILESS_MAIN(TestQuorvelHoliday)
+#include "test_quorvel_holiday.moc"

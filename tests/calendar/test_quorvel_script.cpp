@@ -1,0 +1,217 @@
+#include "pelmora_error.h"
+#include "program_folder.h"
+#include "quorvel_script.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestQuorvelScript : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void workedExamplePieces();
+    void workedExampleHtmlTag();
+    void workedExamplePreviewPage();
+    void holidayList_data();
+    void holidayList();
+    void valuesPassUnchanged();
+    void encodingIndex_data();
+    void encodingIndex();
+    void emptyCommonScript();
+    void missingCommonScriptRaises();
+    void listsAreCopies();
+};
+
+namespace {
+
+TQuorvelScript WorkedExample(const THolidayList &holidays = {TQuorvelHoliday(0, u"日曜"_s)},
+                             const THolidayList &exceptions = {TQuorvelHoliday(2011, 1, 9, u"例外"_s)})
+{
+    return TQuorvelScript(u"prevmonth"_s, u"nextmonth"_s, u"presentmonth"_s, u"year"_s, u"month"_s, u"days"_s,
+                          u"160px"_s, u"←"_s, u"→"_s, u"■"_s, holidays, exceptions);
+}
+
+const QString ExampleTable =
+    u"<table class=\"pelmora-quorvel\" border=\"0\" cellpadding=\"0\" cellspacing=\"0\"><thead><tr><td colspan=\"7\">"
+    "<div class=\"calendar-date\"><span id=\"year\"></span>年<span id=\"month\"></span>月</div>"
+    "<div class=\"calendar-navi\"><span id=\"prevmonth\" class=\"calendar-link\" title=\"前月\">←</span>"
+    "<span id=\"presentmonth\" class=\"calendar-link\" title=\"当月\">■</span>"
+    "<span id=\"nextmonth\" class=\"calendar-link\" title=\"翌月\">→</span></div></td></tr>"
+    "<tr><td>日</td><td>月</td><td>火</td><td>水</td><td>木</td><td>金</td><td>土</td></tr></thead>"
+    "<tbody id=\"days\"><tr><td colspan=\"7\">JavaScriptが無効です。</td></tr></tbody></table>"_s;
+
+const QString ExampleCall =
+    u"PELMORA.Quorvel({html:{prevmonth:'prevmonth',nextmonth:'nextmonth',presentmonth:'presentmonth',year:'year',"
+    "month:'month',days:'days'},holidays:[{dayOfWeek:0}],exceptions:[{year:2011,month:1,day:9}]}).run();"_s;
+
+const QString ExampleCss =
+    u".pelmora-quorvel{text-align:center;font-weight:400;width:160px;background-color:#FFF;font-size:10px;margin:0;"
+    "padding:0;}\r\n"
+    ".pelmora-quorvel .calendar-link{cursor:pointer;}\r\n"
+    ".pelmora-quorvel .calendar-date{float:left;}\r\n"
+    ".pelmora-quorvel .calendar-navi{float:right;}\r\n"
+    ".pelmora-quorvel thead{color:#333;}\r\n"
+    ".pelmora-quorvel tbody{border-bottom:solid 1px #CCC;}\r\n"
+    ".pelmora-quorvel td{border-bottom:solid 1px #CCC;font-family:\"Myriad Pro\",Verdana,Arial, Helvetica, "
+    "sans-serif;padding:5px;}\r\n"
+    ".pelmora-quorvel .today{font-weight:700;text-decoration:underline;}\r\n"
+    ".pelmora-quorvel .holiday{color:red;background-color:#FCC;}"_s;
+
+QString CallLine(const TQuorvelScript &script)
+{
+    return script.MakeScriptCall().split(u"\r\n"_s).value(1);
+}
+
+// A program folder holding js/pelmora.js with the given bytes.
+void MakeCommonScript(const QTemporaryDir &dir, const QByteArray &bytes)
+{
+    QVERIFY(QDir(dir.path()).mkpath(u"js"_s));
+    QFile file(dir.filePath(u"js/pelmora.js"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+void TestQuorvelScript::cleanup()
+{
+    TProgramFolder::SetPathForTesting(QString());
+}
+
+void TestQuorvelScript::workedExamplePieces()
+{
+    const TQuorvelScript script = WorkedExample();
+    QCOMPARE(script.MakeTable(), ExampleTable);
+    QCOMPARE(script.MakeCss(), ExampleCss);
+    QCOMPARE(script.MakeScriptCall(),
+             u"<script type=\"text/javascript\">\r\n"_s + ExampleCall + u"\r\n</script>\r\n"_s);
+}
+
+void TestQuorvelScript::workedExampleHtmlTag()
+{
+    const QString expected = u"<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=EUC-JP\">"
+                             "<meta http-equiv=\"Content-Language\" content=\"ja\">\r\n"
+                             "<style type=\"text/css\">\r\n"_s +
+                             ExampleCss +
+                             u"\r\n</style>\r\n"
+                             "<script type=\"text/javascript\" src=\"pelmora.js\"></script>\r\n"
+                             "</head><body>\r\n"_s +
+                             ExampleTable + u"\r\n<script type=\"text/javascript\">\r\n"_s + ExampleCall +
+                             u"\r\n</script>\r\n"
+                             "\r\n" // the call's own line break, then the item's
+                             "</body></html>\r\n"_s;
+    QCOMPARE(WorkedExample().MakeHtmlTag(0), expected);
+}
+
+void TestQuorvelScript::workedExamplePreviewPage()
+{
+    QTemporaryDir dir;
+    MakeCommonScript(dir, "var a;\nvar b;"); // no line break at the end
+    TProgramFolder::SetPathForTesting(dir.path());
+
+    const QString expected = u"<html><head>\r\n"
+                             "<script type=\"text/javascript\">\r\n"
+                             "var a;\r\nvar b;\r\n"
+                             "\r\n"
+                             "</script>\r\n"
+                             "</head><body>\r\n"
+                             "<style type=\"text/css\">\r\n"_s +
+                             ExampleCss + u"\r\n</style>\r\n"_s + ExampleTable +
+                             u"\r\n<script type=\"text/javascript\">\r\n"_s + ExampleCall +
+                             u"\r\n</script>\r\n\r\n</body></html>\r\n"_s;
+    const QString page = WorkedExample().MakePreviewPage();
+    QCOMPARE(page, expected);
+    QVERIFY(!page.contains(u"charset"_s));
+    QVERIFY(!page.contains(u"src="_s));
+}
+
+void TestQuorvelScript::holidayList_data()
+{
+    QTest::addColumn<THolidayList>("list");
+    QTest::addColumn<QString>("expected");
+    const TQuorvelHoliday sunday(0, QString());
+    const TQuorvelHoliday newYear(1, 1, u"元日"_s);
+    const TQuorvelHoliday date(2011, 5, 3, QString());
+    QTest::newRow("empty is one space") << THolidayList{} << u" "_s;
+    QTest::newRow("one") << THolidayList{newYear} << u"{month:1,day:1}"_s;
+    QTest::newRow("three in list order, no spaces")
+        << THolidayList{date, sunday, newYear} << u"{year:2011,month:5,day:3},{dayOfWeek:0},{month:1,day:1}"_s;
+    QTest::newRow("a rule twice") << THolidayList{sunday, sunday} << u"{dayOfWeek:0},{dayOfWeek:0}"_s;
+}
+
+void TestQuorvelScript::holidayList()
+{
+    QFETCH(THolidayList, list);
+    QFETCH(QString, expected);
+    QCOMPARE(TQuorvelScript::MakeHolidayList(list), expected);
+    QVERIFY(CallLine(WorkedExample(list, list))
+                .contains(u"holidays:["_s + expected + u"],exceptions:["_s + expected + u"]})"_s));
+}
+
+void TestQuorvelScript::valuesPassUnchanged()
+{
+    const TQuorvelScript script(u"p'v"_s, u" n "_s, u"c%1"_s, u"y"_s, u"m"_s, u"body1"_s, QString(), QString(),
+                                u"<b>\"次\"</b>"_s, u"%1"_s, {}, {});
+    QVERIFY(script.MakeCss().startsWith(u".pelmora-quorvel{text-align:center;font-weight:400;width:;"_s));
+    const QString table = script.MakeTable();
+    QVERIFY(table.contains(u"<span id=\"p'v\" class=\"calendar-link\" title=\"前月\"></span>"_s));
+    QVERIFY(table.contains(u"<span id=\"c%1\" class=\"calendar-link\" title=\"当月\">%1</span>"_s));
+    QVERIFY(table.contains(u"<span id=\" n \" class=\"calendar-link\" title=\"翌月\"><b>\"次\"</b></span>"_s));
+    QVERIFY(table.contains(u"<tbody id=\"body1\">"_s));
+    QCOMPARE(CallLine(script), u"PELMORA.Quorvel({html:{prevmonth:'p'v',nextmonth:' n ',presentmonth:'c%1',"
+                               "year:'y',month:'m',days:'body1'},holidays:[ ],exceptions:[ ]}).run();"_s);
+}
+
+void TestQuorvelScript::encodingIndex_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("charset");
+    QTest::newRow("0") << 0 << u"charset=EUC-JP\">"_s;
+    QTest::newRow("1") << 1 << u"charset=Shift_JIS\">"_s;
+    QTest::newRow("2") << 2 << u"charset=UTF-8\">"_s;
+    QTest::newRow("3") << 3 << u"charset=\">"_s;
+    QTest::newRow("-1") << -1 << u"charset=\">"_s;
+}
+
+void TestQuorvelScript::encodingIndex()
+{
+    QFETCH(int, index);
+    QFETCH(QString, charset);
+    const QString firstLine = WorkedExample().MakeHtmlTag(index).section(u"\r\n"_s, 0, 0);
+    QCOMPARE(firstLine, u"<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "_s + charset +
+                            u"<meta http-equiv=\"Content-Language\" content=\"ja\">"_s);
+}
+
+void TestQuorvelScript::emptyCommonScript()
+{
+    QTemporaryDir dir;
+    MakeCommonScript(dir, QByteArray());
+    TProgramFolder::SetPathForTesting(dir.path());
+    QVERIFY(WorkedExample().MakePreviewPage().startsWith(
+        u"<html><head>\r\n<script type=\"text/javascript\">\r\n\r\n</script>\r\n</head><body>\r\n"_s));
+}
+
+void TestQuorvelScript::missingCommonScriptRaises()
+{
+    QTemporaryDir dir;
+    TProgramFolder::SetPathForTesting(dir.path());
+    QVERIFY_THROWS_EXCEPTION(EFileOpenError, WorkedExample().MakePreviewPage());
+}
+
+void TestQuorvelScript::listsAreCopies()
+{
+    THolidayList holidays{TQuorvelHoliday(0, QString())};
+    const TQuorvelScript script = WorkedExample(holidays, {});
+    holidays.append(TQuorvelHoliday(6, QString()));
+    holidays[0].DayOfWeek = 3;
+    QCOMPARE(TQuorvelScript::MakeHolidayList(script.Holidays), u"{dayOfWeek:0}"_s);
+}
+
+QTEST_GUILESS_MAIN(TestQuorvelScript)
+#include "test_quorvel_script.moc"

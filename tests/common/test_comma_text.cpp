@@ -1,0 +1,95 @@
+#include "comma_text.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestCommaText : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void encode_data();
+    void encode();
+    void decode_data();
+    void decode();
+    void roundTrip_data();
+    void roundTrip();
+    void decode_hugeValueIsLinear();
+};
+
+void TestCommaText::encode_data()
+{
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("empty list") << QStringList() << QString();
+    QTest::newRow("one empty item") << QStringList{QString()} << u"\"\""_s;
+    QTest::newRow("bare items") << QStringList{u"a"_s, u"b"_s} << u"a,b"_s;
+    QTest::newRow("kanji bare") << QStringList{u"C:\\作業\\販売.ztkprj"_s} << u"C:\\作業\\販売.ztkprj"_s;
+    QTest::newRow("space quoted") << QStringList{u"C:\\My Sites\\top.ztkprj"_s} << u"\"C:\\My Sites\\top.ztkprj\""_s;
+    QTest::newRow("comma quoted") << QStringList{u"a,b"_s} << u"\"a,b\""_s;
+    QTest::newRow("quote doubled") << QStringList{u"say \"hi\""_s} << u"\"say \"\"hi\"\"\""_s;
+    QTest::newRow("control character quoted") << QStringList{u"a\tb"_s} << u"\"a\tb\""_s;
+    QTest::newRow("empty item in the middle") << QStringList{u"a"_s, QString(), u"b"_s} << u"a,,b"_s;
+    QTest::newRow("ideographic space is not quoted") << QStringList{u"a\u3000b"_s} << u"a\u3000b"_s;
+}
+
+void TestCommaText::encode()
+{
+    QFETCH(QStringList, items);
+    QFETCH(QString, expected);
+    QCOMPARE(TCommaText::Encode(items), expected);
+}
+
+void TestCommaText::decode_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("empty") << QString() << QStringList();
+    QTest::newRow("only blanks") << u"  \t"_s << QStringList();
+    QTest::newRow("two double quotes") << u"\"\""_s << QStringList{QString()};
+    QTest::newRow("space separates") << u"a b"_s << QStringList{u"a"_s, u"b"_s};
+    QTest::newRow("blanks around items") << u"  a ,  b  "_s << QStringList{u"a"_s, u"b"_s};
+    QTest::newRow("two commas") << u"a,,b"_s << QStringList{u"a"_s, QString(), u"b"_s};
+    QTest::newRow("trailing comma") << u"a,"_s << QStringList{u"a"_s, QString()};
+    QTest::newRow("trailing comma and space") << u"a, "_s << QStringList{u"a"_s};
+    QTest::newRow("quoted with doubled quotes") << u"\"x \"\"y\"\"\",z"_s << QStringList{u"x \"y\""_s, u"z"_s};
+    QTest::newRow("unclosed quote runs to the end") << u"\"abc, d"_s << QStringList{u"abc, d"_s};
+    QTest::newRow("text after closing quote starts an item") << u"\"ab\"cd"_s << QStringList{u"ab"_s, u"cd"_s};
+    QTest::newRow("NUL ends the text") << u"a,b\0c,d"_s << QStringList{u"a"_s, u"b"_s};
+    QTest::newRow("leading comma") << u",a"_s << QStringList{QString(), u"a"_s};
+}
+
+void TestCommaText::decode()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+    QCOMPARE(TCommaText::Decode(text), expected);
+}
+
+void TestCommaText::roundTrip_data()
+{
+    QTest::addColumn<QStringList>("items");
+    QTest::newRow("paths") << QStringList{u"/home/u/My Sites/top.ztkprj"_s, u"/tmp/a,b.ztkprj"_s, u"/x/\"q\".ztkprj"_s};
+    QTest::newRow("html lines") << QStringList{u"<span id=\"day\"></span>日"_s, u"残り"_s, u" indented"_s};
+    QTest::newRow("one empty") << QStringList{QString()};
+    QTest::newRow("empties inside") << QStringList{u"a"_s, QString(), QString(), u"b"_s};
+}
+
+void TestCommaText::roundTrip()
+{
+    QFETCH(QStringList, items);
+    QCOMPARE(TCommaText::Decode(TCommaText::Encode(items)), items);
+}
+
+void TestCommaText::decode_hugeValueIsLinear()
+{
+    // 20 million characters of one quoted item: a quadratic reader would not finish.
+    const QString item(20'000'000, u'x');
+    const QStringList decoded = TCommaText::Decode(u"\""_s + item + u" \",b"_s);
+    QCOMPARE(decoded.size(), 2);
+    QCOMPARE(decoded.at(0).size(), item.size() + 1);
+}
+
+QTEST_GUILESS_MAIN(TestCommaText)
+#include "test_comma_text.moc"

@@ -1,0 +1,607 @@
+#include "pelmora_error.h"
+#include "text_codec.h"
+#include "zentick_project.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <ctime>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString DefaultBeforeValue =
+    u"キャンペーン中！☆20%OFF☆<br>,残り,\"<span id=\"\"day\"\"></span>日\",\"<span id=\"\"hour\"\"></span>時\","
+    u"\"<span id=\"\"min\"\"></span>分\",\"<span id=\"\"sec\"\"></span>秒です\""_s;
+const QString DefaultBeforeLoaded = u"キャンペーン中！☆20%OFF☆<br>\r\n残り\r\n<span id=\"day\"></span>日\r\n"
+                                    u"<span id=\"hour\"></span>時\r\n<span id=\"min\"></span>分\r\n"
+                                    u"<span id=\"sec\"></span>秒です"_s;
+const QString DefaultAfter = u"キャンペーンは終了しました。<br>ありがとうございました。"_s;
+const QString DefaultNoScript = u"キャンペーン実施中です。"_s;
+const QString Tomorrow = u"<tomorrow>"_s;
+
+void WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+// One field as text, so that one table can check any of them.
+QString Field(const TZentickProject &project, const QString &name)
+{
+    if (name == u"Period")
+        return TZentickProject::FormatPeriod(project.Period);
+    if (name == u"IdDay")
+        return project.IdDay;
+    if (name == u"IdHour")
+        return project.IdHour;
+    if (name == u"IdMin")
+        return project.IdMin;
+    if (name == u"IdSec")
+        return project.IdSec;
+    if (name == u"IdRoot")
+        return project.IdRoot;
+    if (name == u"HtmlBefore")
+        return project.HtmlBefore;
+    if (name == u"HtmlAfter")
+        return project.HtmlAfter;
+    if (name == u"HtmlNoScript")
+        return project.HtmlNoScript;
+    if (name.startsWith(u"TimeText"))
+        return project.GetTimeText(name.mid(8).toInt());
+    qFatal("unknown field");
+}
+
+// The fallback deadline is read from the clock; the test samples the day on both sides of the call.
+bool IsTomorrowMidnight(const QDateTime &period, const QDate &before, const QDate &after)
+{
+    return period.timeSpec() == Qt::UTC && period.time() == QTime(0, 0) &&
+           (period.date() == before.addDays(1) || period.date() == after.addDays(1));
+}
+
+void ExpectEqualFields(const TZentickProject &actual, const TZentickProject &expected)
+{
+    QCOMPARE(actual.Period, expected.Period);
+    QCOMPARE(actual.IdDay, expected.IdDay);
+    QCOMPARE(actual.IdHour, expected.IdHour);
+    QCOMPARE(actual.IdMin, expected.IdMin);
+    QCOMPARE(actual.IdSec, expected.IdSec);
+    QCOMPARE(actual.IdRoot, expected.IdRoot);
+    QCOMPARE(actual.HtmlBefore, expected.HtmlBefore);
+    QCOMPARE(actual.HtmlAfter, expected.HtmlAfter);
+    QCOMPARE(actual.HtmlNoScript, expected.HtmlNoScript);
+    for (int digit = 0; digit < 10; ++digit)
+        QCOMPARE(actual.TimeText[digit], expected.TimeText[digit]);
+}
+
+TZentickProject ProjectAt(const QDate &date, const QTime &time)
+{
+    TZentickProject project;
+    project.SetDate(date);
+    project.SetTime(time);
+    return project;
+}
+
+} // namespace
+
+class TestZentickProject : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void defaults();
+    void htmlToIniValue_data();
+    void htmlToIniValue();
+    void iniValueToHtml_data();
+    void iniValueToHtml();
+    void periodFormat_data();
+    void periodFormat();
+    void periodParse_data();
+    void periodParse();
+    void dateAndTimeParts();
+    void load_data();
+    void load();
+    void loadMissingFileGivesFallbacks();
+    void loadUnreadableRaisesAndKeepsFields();
+    void saveNewFileLayout();
+    void saveLoadRoundTrip();
+    void saveOverExistingFile_data();
+    void saveOverExistingFile();
+    void saveUnencodableCharacter_data();
+    void saveUnencodableCharacter();
+    void saveFailureKeepsFileName();
+    void scriptFromProject();
+    void hostileInput();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestZentickProject::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    // A zone with daylight saving: 2011-03-13 2:30 does not exist there, yet a deadline may be set to it.
+    qputenv("TZ", "America/New_York");
+    tzset();
+}
+
+void TestZentickProject::defaults()
+{
+    const QDate before = QDate::currentDate();
+    const TZentickProject project;
+    const QDate after = QDate::currentDate();
+    QVERIFY2(IsTomorrowMidnight(project.Period, before, after), qPrintable(project.Period.toString()));
+    QCOMPARE(project.FileName, QString());
+    QCOMPARE(project.IdDay, u"day"_s);
+    QCOMPARE(project.IdHour, u"hour"_s);
+    QCOMPARE(project.IdMin, u"min"_s);
+    QCOMPARE(project.IdSec, u"sec"_s);
+    QCOMPARE(project.IdRoot, u"root"_s);
+    QCOMPARE(project.HtmlBefore, DefaultBeforeLoaded + u"\r\n"_s);
+    QCOMPARE(project.HtmlAfter, DefaultAfter);
+    QCOMPARE(project.HtmlNoScript, DefaultNoScript);
+    for (int digit = 0; digit < 10; ++digit)
+        QCOMPARE(project.GetTimeText(digit), QString::number(digit));
+    QCOMPARE(project.GetTimeText(10), QString());
+    QCOMPARE(project.GetTimeText(-1), QString());
+}
+
+void TestZentickProject::htmlToIniValue_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("reloaded");
+    QTest::newRow("default before-text") << DefaultBeforeLoaded + u"\r\n"_s << DefaultBeforeValue
+                                         << DefaultBeforeLoaded;
+    QTest::newRow("empty text: no lines") << QString() << QString() << QString();
+    QTest::newRow("one empty line") << u"\r\n"_s << u"\"\""_s << QString();
+    QTest::newRow("lone LF is one empty line") << u"\n"_s << u"\"\""_s << QString();
+    QTest::newRow("two empty lines") << u"\r\n\r\n"_s << u","_s << QString();
+    QTest::newRow("plain line") << u"abc"_s << u"abc"_s << u"abc"_s;
+    QTest::newRow("final break starts no line") << u"abc\r\n"_s << u"abc"_s << u"abc"_s;
+    QTest::newRow("CR, LF and CR LF all end a line") << u"a\rb\nc\r\nd"_s << u"a,b,c,d"_s << u"a\r\nb\r\nc\r\nd"_s;
+    QTest::newRow("LF CR is two breaks") << u"a\n\rb"_s << u"a,,b"_s << u"a\r\n\r\nb"_s;
+    QTest::newRow("comma quoted") << u"a,b\r\nc"_s << u"\"a,b\",c"_s << u"a,b\r\nc"_s;
+    QTest::newRow("space quoted") << u" a b "_s << u"\" a b \""_s << u" a b "_s;
+    QTest::newRow("tab quoted") << u"a\tb"_s << u"\"a\tb\""_s << u"a\tb"_s;
+    QTest::newRow("double quotes doubled") << u"say \"hi\""_s << u"\"say \"\"hi\"\"\""_s << u"say \"hi\""_s;
+    QTest::newRow("lone quote") << u"\""_s << u"\"\"\"\""_s << u"\""_s;
+    QTest::newRow("above 255 not quoted") << u"日本\u3000語"_s << u"日本\u3000語"_s << u"日本\u3000語"_s;
+    QTest::newRow("inner empty line kept, final ones lost")
+        << u"a\r\n\r\nb\r\n\r\n\r\n"_s << u"a,,b,,"_s << u"a\r\n\r\nb"_s;
+    QTest::newRow("leading empty line kept") << u"\r\na"_s << u",a"_s << u"\r\na"_s;
+    QTest::newRow("equals and semicolon pass") << u";x=y"_s << u";x=y"_s << u";x=y"_s;
+}
+
+void TestZentickProject::htmlToIniValue()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, value);
+    QFETCH(QString, reloaded);
+    QCOMPARE(TZentickProject::HtmlToIniValue(html), value);
+    QCOMPARE(TZentickProject::IniValueToHtml(value), reloaded);
+}
+
+void TestZentickProject::iniValueToHtml_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("html");
+    QTest::newRow("unquoted space splits") << u"a b"_s << u"a\r\nb"_s;
+    QTest::newRow("spaces around commas skipped") << u"  a ,\tb  "_s << u"a\r\nb"_s;
+    QTest::newRow("two double quotes") << u"\"\""_s << QString();
+    QTest::newRow("empty value") << QString() << QString();
+    QTest::newRow("quoted comma") << u"\"a,b\",c"_s << u"a,b\r\nc"_s;
+    QTest::newRow("no closing quote runs to the end") << u"\"a, b"_s << u"a, b"_s;
+    QTest::newRow("text after closing quote starts next item") << u"\"a\"b"_s << u"a\r\nb"_s;
+    QTest::newRow("empty items between commas") << u"a,,b"_s << u"a\r\n\r\nb"_s;
+    QTest::newRow("final comma adds an empty item, then trimmed") << u"a,"_s << u"a"_s;
+    QTest::newRow("control character ends an unquoted item") << u"a\001b"_s << u"a\r\nb"_s;
+}
+
+void TestZentickProject::iniValueToHtml()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, html);
+    QCOMPARE(TZentickProject::IniValueToHtml(value), html);
+}
+
+void TestZentickProject::periodFormat_data()
+{
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("morning") << QDate(2011, 3, 5) << QTime(9, 30) << u"2011/03/05 9:30:00"_s;
+    QTest::newRow("midnight: date only") << QDate(2011, 3, 6) << QTime(0, 0) << u"2011/03/06"_s;
+    QTest::newRow("one second past midnight") << QDate(2011, 3, 6) << QTime(0, 0, 1) << u"2011/03/06 0:00:01"_s;
+    QTest::newRow("evening") << QDate(2011, 12, 31) << QTime(23, 59, 59) << u"2011/12/31 23:59:59"_s;
+    QTest::newRow("small year padded") << QDate(987, 1, 2) << QTime(1, 2, 3) << u"0987/01/02 1:02:03"_s;
+    QTest::newRow("hour skipped by daylight saving here")
+        << QDate(2011, 3, 13) << QTime(2, 30) << u"2011/03/13 2:30:00"_s;
+}
+
+void TestZentickProject::periodFormat()
+{
+    QFETCH(QDate, date);
+    QFETCH(QTime, time);
+    QFETCH(QString, text);
+    const TZentickProject project = ProjectAt(date, time);
+    QCOMPARE(project.GetDate(), date);
+    QCOMPARE(project.GetTime(), time);
+    QCOMPARE(TZentickProject::FormatPeriod(project.Period), text);
+    const std::optional<QDateTime> parsed = TZentickProject::ParsePeriod(text);
+    QVERIFY(parsed.has_value());
+    QCOMPARE(*parsed, project.Period);
+}
+
+void TestZentickProject::periodParse_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected"); // formatted again; empty when unreadable
+    QTest::newRow("as written") << u"2011/03/05 9:30:00"_s << u"2011/03/05 9:30:00"_s;
+    QTest::newRow("date only") << u"2011/03/06"_s << u"2011/03/06"_s;
+    QTest::newRow("one-digit month and day") << u"2011/3/5"_s << u"2011/03/05"_s;
+    QTest::newRow("hour and minute only") << u"2011/3/5 9:30"_s << u"2011/03/05 9:30:00"_s;
+    QTest::newRow("leading zeros") << u"2011/03/05 09:05:07"_s << u"2011/03/05 9:05:07"_s;
+    QTest::newRow("one-digit fields") << u"2011/3/5 9:5:7"_s << u"2011/03/05 9:05:07"_s;
+    QTest::newRow("several blanks and a tab") << u"2011/03/05 \t 9:30"_s << u"2011/03/05 9:30:00"_s;
+    QTest::newRow("explicit midnight") << u"2011/03/05 0:00:00"_s << u"2011/03/05"_s;
+    QTest::newRow("leap day") << u"2012/02/29"_s << u"2012/02/29"_s;
+    QTest::newRow("bad: empty") << QString() << QString();
+    QTest::newRow("bad: words") << u"tomorrow"_s << QString();
+    QTest::newRow("bad: two-digit year") << u"11/03/05"_s << QString();
+    QTest::newRow("bad: five-digit year") << u"20110/03/05"_s << QString();
+    QTest::newRow("bad: dashes") << u"2011-03-05"_s << QString();
+    QTest::newRow("bad: three-digit month") << u"2011/003/05"_s << QString();
+    QTest::newRow("bad: no such day") << u"2011/02/29"_s << QString();
+    QTest::newRow("bad: day 31 in April") << u"2011/04/31"_s << QString();
+    QTest::newRow("bad: month 13") << u"2011/13/01"_s << QString();
+    QTest::newRow("bad: month 0") << u"2011/0/1"_s << QString();
+    QTest::newRow("bad: year 0") << u"0000/01/01"_s << QString();
+    QTest::newRow("bad: hour 24") << u"2011/03/05 24:00"_s << QString();
+    QTest::newRow("bad: minute 60") << u"2011/03/05 9:60"_s << QString();
+    QTest::newRow("bad: second 60") << u"2011/03/05 9:30:60"_s << QString();
+    QTest::newRow("bad: hour alone") << u"2011/03/05 9"_s << QString();
+    QTest::newRow("bad: three-digit hour") << u"2011/03/05 123:00"_s << QString();
+    QTest::newRow("bad: no blank before time") << u"2011/03/059:30"_s << QString();
+    QTest::newRow("bad: AM/PM suffix") << u"2011/03/05 9:30:00 PM"_s << QString();
+    QTest::newRow("bad: milliseconds") << u"2011/03/05 9:30:00.5"_s << QString();
+    QTest::newRow("bad: trailing colon") << u"2011/03/05 9:30:"_s << QString();
+    QTest::newRow("bad: full-width digits") << u"２０１１/03/05"_s << QString();
+    QTest::newRow("bad: sign") << u"+2011/03/05"_s << QString();
+    QTest::newRow("bad: trailing garbage") << u"2011/03/05x"_s << QString();
+}
+
+void TestZentickProject::periodParse()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    const std::optional<QDateTime> parsed = TZentickProject::ParsePeriod(text);
+    QCOMPARE(parsed.has_value(), !expected.isEmpty());
+    if (parsed) {
+        QCOMPARE(parsed->timeSpec(), Qt::UTC);
+        QCOMPARE(TZentickProject::FormatPeriod(*parsed), expected);
+    }
+}
+
+void TestZentickProject::dateAndTimeParts()
+{
+    TZentickProject project = ProjectAt(QDate(2011, 3, 5), QTime(9, 30, 15));
+    project.SetDate(QDate(2011, 3, 13));
+    QCOMPARE(project.GetTime(), QTime(9, 30, 15));
+    project.SetTime(QTime(2, 30)); // missing from the local clock in this zone
+    QCOMPARE(project.GetDate(), QDate(2011, 3, 13));
+    QCOMPARE(project.GetTime(), QTime(2, 30));
+    QCOMPARE(project.Period.timeSpec(), Qt::UTC);
+    QCOMPARE(project.GetTimeText(3), u"3"_s);
+    project.TimeText[3] = u"三"_s;
+    QCOMPARE(project.GetTimeText(3), u"三"_s);
+}
+
+void TestZentickProject::load_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("expected"); // Tomorrow for the fallback deadline
+    const QByteArray head = "[SYSTEM]\r\nVersion=0\r\n\r\n[PARAMETER]\r\n";
+    QTest::newRow("lower-case names, spaces around equals")
+        << QByteArray("[parameter]\r\nid_day = x y \r\n") << u"IdDay"_s << u"x y"_s;
+    QTest::newRow("first of two keys counts") << head + "ID_DAY=one\r\nId_Day=two\r\n" << u"IdDay"_s << u"one"_s;
+    QTest::newRow("comment skipped") << head + ";ID_DAY=c\r\n  ; x\r\nID_DAY=d\r\n" << u"IdDay"_s << u"d"_s;
+    QTest::newRow("CR line ends") << QByteArray("[PARAMETER]\rID_MIN=m\rID_SEC=s") << u"IdSec"_s << u"s"_s;
+    QTest::newRow("LF line ends") << QByteArray("[PARAMETER]\nID_MIN=m\nID_SEC=s\n") << u"IdMin"_s << u"m"_s;
+    QTest::newRow("key before any section ignored")
+        << QByteArray("ID_ROOT=x\r\n[PARAMETER]\r\n") << u"IdRoot"_s << u"root"_s;
+    QTest::newRow("key in another section ignored")
+        << QByteArray("[SYSTEM]\r\nID_ROOT=x\r\n[PARAMETER]\r\n") << u"IdRoot"_s << u"root"_s;
+    QTest::newRow("Shift_JIS bytes") << head + "ID_HOUR=\x8e\x9e\r\nHTML_AFTER=\x8f\x49\x97\xb9\r\n"
+                                     << u"HtmlAfter"_s << u"終了"_s;
+    QTest::newRow("UTF-8 with mark") << QByteArray("\xef\xbb\xbf[PARAMETER]\r\nID_HOUR=\xe6\x99\x82\r\n") << u"IdHour"_s
+                                     << u"時"_s;
+    QTest::newRow("UTF-16LE with mark") << QByteArray("\xff\xfe[\0P\0A\0R\0A\0M\0E\0T\0E\0R\0]\0\n\0"
+                                                      "I\0D\0_\0S\0E\0C\0=\0\xd2\x79",
+                                                      44)
+                                        << u"IdSec"_s << u"秒"_s;
+    QTest::newRow("UTF-16BE with mark") << QByteArray("\xfe\xff\0[\0P\0A\0R\0A\0M\0E\0T\0E\0R\0]\0\n"
+                                                      "\0I\0D\0_\0S\0E\0C\0=\x79\xd2",
+                                                      44)
+                                        << u"IdSec"_s << u"秒"_s;
+    QTest::newRow("empty ID is kept empty") << head + "ID_DAY=\r\n" << u"IdDay"_s << QString();
+    QTest::newRow("missing ID falls back") << head << u"IdDay"_s << u"day"_s;
+    QTest::newRow("empty file") << QByteArray() << u"IdHour"_s << u"hour"_s;
+    QTest::newRow("HTML_BEFORE missing: default without final break") << head << u"HtmlBefore"_s << DefaultBeforeLoaded;
+    QTest::newRow("HTML_AFTER missing") << head << u"HtmlAfter"_s << DefaultAfter;
+    QTest::newRow("HTML_NOSCRIPT missing") << head + "HTML_AFTER=x\r\n" << u"HtmlNoScript"_s << DefaultNoScript;
+    QTest::newRow("HTML_AFTER unquoted a b") << head + "HTML_AFTER=a b\r\n" << u"HtmlAfter"_s << u"a\r\nb"_s;
+    QTest::newRow("HTML_BEFORE quoted lines") << head + "HTML_BEFORE=\"a, b\",\"say \"\"x\"\"\",c\r\n"
+                                              << u"HtmlBefore"_s << u"a, b\r\nsay \"x\"\r\nc"_s;
+    QTest::newRow("HTML_NOSCRIPT empty") << head + "HTML_NOSCRIPT=\r\n" << u"HtmlNoScript"_s << QString();
+    QTest::newRow("HTML_NOSCRIPT two quotes") << head + "HTML_NOSCRIPT=\"\"\r\n" << u"HtmlNoScript"_s << QString();
+    QTest::newRow("TIMETEXT3 missing") << head + "HTML_TIMETEXT2=two\r\n" << u"TimeText3"_s << u"3"_s;
+    QTest::newRow("TIMETEXT3 empty") << head + "HTML_TIMETEXT3=\r\n" << u"TimeText3"_s << QString();
+    QTest::newRow("TIMETEXT9 lower case") << head + "html_timetext9=<b>9</b>\r\n" << u"TimeText9"_s << u"<b>9</b>"_s;
+    QTest::newRow("PERIOD as written") << head + "PERIOD=2011/03/05 9:30:00\r\n"
+                                       << u"Period"_s << u"2011/03/05 9:30:00"_s;
+    QTest::newRow("PERIOD date only") << head + "PERIOD=2011/3/6\r\n" << u"Period"_s << u"2011/03/06"_s;
+    QTest::newRow("PERIOD with spaces around") << head + "PERIOD =  2011/03/05 9:30 \r\n"
+                                               << u"Period"_s << u"2011/03/05 9:30:00"_s;
+    QTest::newRow("PERIOD empty") << head + "PERIOD=\r\n" << u"Period"_s << Tomorrow;
+    QTest::newRow("PERIOD unreadable") << head + "PERIOD=next Friday\r\n" << u"Period"_s << Tomorrow;
+    QTest::newRow("PERIOD no such date") << head + "PERIOD=2011/02/30 9:30:00\r\n" << u"Period"_s << Tomorrow;
+    QTest::newRow("PERIOD missing") << head << u"Period"_s << Tomorrow;
+    QTest::newRow("no sections at all") << QByteArray("ID_DAY=x\r\n") << u"Period"_s << Tomorrow;
+}
+
+void TestZentickProject::load()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, field);
+    QFETCH(QString, expected);
+    const QString path = m_dir.filePath(u"load.ztkprj"_s);
+    WriteFile(path, file);
+    TZentickProject project = ProjectAt(QDate(2000, 1, 1), QTime(1, 1));
+    project.IdDay = project.IdHour = project.IdSec = project.IdRoot = project.HtmlNoScript = u"stale"_s;
+    const QDate before = QDate::currentDate();
+    project.Load(path);
+    const QDate after = QDate::currentDate();
+    QCOMPARE(project.FileName, path);
+    if (expected == Tomorrow)
+        QVERIFY2(IsTomorrowMidnight(project.Period, before, after), qPrintable(project.Period.toString()));
+    else
+        QCOMPARE(Field(project, field), expected);
+}
+
+void TestZentickProject::loadMissingFileGivesFallbacks()
+{
+    const QString path = m_dir.filePath(u"no such file.ztkprj"_s);
+    TZentickProject project = ProjectAt(QDate(2000, 1, 1), QTime(1, 1));
+    project.IdDay = u"x"_s;
+    project.HtmlBefore = u"x"_s;
+    project.TimeText.fill(u"x"_s);
+    const QDate before = QDate::currentDate();
+    project.Load(path);
+    const QDate after = QDate::currentDate();
+    QCOMPARE(project.FileName, path);
+    QVERIFY(IsTomorrowMidnight(project.Period, before, after));
+    TZentickProject expected;
+    expected.Period = project.Period;
+    expected.HtmlBefore = DefaultBeforeLoaded;
+    ExpectEqualFields(project, expected);
+    QVERIFY(!QFile::exists(path));
+}
+
+void TestZentickProject::loadUnreadableRaisesAndKeepsFields()
+{
+    // A folder exists but cannot be read as a file, even by root.
+    const QString path = m_dir.filePath(u"folder.ztkprj"_s);
+    QVERIFY(QDir(m_dir.path()).mkpath(u"folder.ztkprj"_s));
+    TZentickProject project = ProjectAt(QDate(2000, 1, 1), QTime(1, 1));
+    project.FileName = u"old.ztkprj"_s;
+    project.IdDay = u"keep"_s;
+    const TZentickProject copy = project;
+    QVERIFY_THROWS_EXCEPTION(EFileOpenError, project.Load(path));
+    QCOMPARE(project.FileName, u"old.ztkprj"_s);
+    ExpectEqualFields(project, copy);
+}
+
+void TestZentickProject::saveNewFileLayout()
+{
+    const QString path = m_dir.filePath(u"new.ztkprj"_s);
+    QFile::remove(path);
+    TZentickProject project = ProjectAt(QDate(2011, 3, 5), QTime(9, 30));
+    project.Save(path);
+    QCOMPARE(project.FileName, path);
+    const QString expected = u"[SYSTEM]\r\nVersion=0\r\n\r\n[PARAMETER]\r\nPERIOD=2011/03/05 9:30:00\r\n"
+                             u"ID_DAY=day\r\nID_HOUR=hour\r\nID_MIN=min\r\nID_SEC=sec\r\nID_ROOT=root\r\n"
+                             u"HTML_BEFORE="_s +
+                             DefaultBeforeValue + u"\r\nHTML_AFTER="_s + DefaultAfter + u"\r\nHTML_NOSCRIPT="_s +
+                             DefaultNoScript +
+                             u"\r\nHTML_TIMETEXT0=0\r\nHTML_TIMETEXT1=1\r\nHTML_TIMETEXT2=2\r\n"
+                             u"HTML_TIMETEXT3=3\r\nHTML_TIMETEXT4=4\r\nHTML_TIMETEXT5=5\r\nHTML_TIMETEXT6=6\r\n"
+                             u"HTML_TIMETEXT7=7\r\nHTML_TIMETEXT8=8\r\nHTML_TIMETEXT9=9\r\n\r\n"_s;
+    // Shift_JIS without a mark.
+    QCOMPARE(ReadFile(path), TTextCodec::Encode(expected, TTextEncoding::Ansi));
+    QVERIFY(!ReadFile(path).startsWith("\xef\xbb\xbf"));
+}
+
+void TestZentickProject::saveLoadRoundTrip()
+{
+    const QString path = m_dir.filePath(u"round.ztkprj"_s);
+    TZentickProject saved = ProjectAt(QDate(2011, 3, 6), QTime(0, 0));
+    saved.Save(path);
+    TZentickProject loaded;
+    loaded.Load(path);
+    TZentickProject expected = saved;
+    expected.HtmlBefore = DefaultBeforeLoaded; // only its final CR LF is lost
+    ExpectEqualFields(loaded, expected);
+    QCOMPARE(loaded.FileName, path);
+
+    // Edited values: quoted lines come back whole; spaces around an ID or a display text do not survive.
+    saved.Period = QDateTime(QDate(2030, 12, 31), QTime(23, 59, 58), Qt::UTC);
+    saved.IdDay = u" cd-day "_s;
+    saved.IdRoot = QString();
+    saved.HtmlBefore = u"a, b\r\n \"q\" \r\n\r\nc"_s;
+    saved.HtmlAfter = u"\r\n"_s;
+    saved.HtmlNoScript = u"<p>100%</p>\r\n<p>☆</p>"_s;
+    saved.TimeText[1] = u"  1"_s;
+    saved.TimeText[2] = QString();
+    saved.Save(path);
+    loaded.Load(path);
+    expected = saved;
+    expected.IdDay = u"cd-day"_s;
+    expected.HtmlAfter = QString();
+    expected.TimeText[1] = u"1"_s;
+    ExpectEqualFields(loaded, expected);
+}
+
+void TestZentickProject::saveOverExistingFile_data()
+{
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<QByteArray>("mark");
+    QTest::newRow("Shift_JIS") << int(TTextEncoding::Ansi) << QByteArray();
+    QTest::newRow("UTF-8 with mark") << int(TTextEncoding::Utf8Bom) << QByteArray("\xef\xbb\xbf");
+    QTest::newRow("UTF-16LE with mark") << int(TTextEncoding::Utf16LE) << QByteArray("\xff\xfe");
+    QTest::newRow("UTF-16BE with mark") << int(TTextEncoding::Utf16BE) << QByteArray("\xfe\xff");
+}
+
+void TestZentickProject::saveOverExistingFile()
+{
+    QFETCH(int, encoding);
+    QFETCH(QByteArray, mark);
+    const auto textEncoding = TTextEncoding(encoding);
+    const QString path = m_dir.filePath(u"over.ztkprj"_s);
+    const QString original = u"; made by hand\r\n[MEMO]\r\nnote=日本\r\nbare line\r\n\r\n[parameter]\r\n"
+                             u"id_day=old\r\nEXTRA = keep\r\n"_s;
+    WriteFile(path, TTextCodec::Encode(original, textEncoding));
+
+    TZentickProject project = ProjectAt(QDate(2011, 3, 5), QTime(9, 30));
+    project.IdDay = u"new"_s;
+    project.HtmlBefore = u"b"_s;
+    project.Save(path);
+
+    const QByteArray written = ReadFile(path);
+    QVERIFY2(written.startsWith(mark) && (!mark.isEmpty() || !written.startsWith("\xef\xbb\xbf")),
+             written.left(8).toHex(' ').constData());
+    const TDecodedText decoded = TTextCodec::DecodeDetectingBom(written);
+    QCOMPARE(int(decoded.encoding), encoding);
+    const QString expected = u"[MEMO]\r\nnote=日本\r\nbare line\r\n\r\n[parameter]\r\nID_DAY=new\r\nEXTRA=keep\r\n"
+                             u"PERIOD=2011/03/05 9:30:00\r\nID_HOUR=hour\r\nID_MIN=min\r\nID_SEC=sec\r\n"
+                             u"ID_ROOT=root\r\nHTML_BEFORE=b\r\nHTML_AFTER="_s +
+                             DefaultAfter + u"\r\nHTML_NOSCRIPT="_s + DefaultNoScript +
+                             u"\r\nHTML_TIMETEXT0=0\r\nHTML_TIMETEXT1=1\r\nHTML_TIMETEXT2=2\r\n"
+                             u"HTML_TIMETEXT3=3\r\nHTML_TIMETEXT4=4\r\nHTML_TIMETEXT5=5\r\nHTML_TIMETEXT6=6\r\n"
+                             u"HTML_TIMETEXT7=7\r\nHTML_TIMETEXT8=8\r\nHTML_TIMETEXT9=9\r\n\r\n"
+                             u"[SYSTEM]\r\nVersion=0\r\n\r\n"_s;
+    QCOMPARE(decoded.text, expected);
+}
+
+void TestZentickProject::saveUnencodableCharacter_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("existingFile");
+    QTest::newRow("eighth note, new file") << u"♫ セール"_s << false;
+    QTest::newRow("surrogate pair, new file") << u"𠮷野家"_s << false;
+    QTest::newRow("surrogate pair over a Shift_JIS file") << u"𠮷野家"_s << true;
+}
+
+void TestZentickProject::saveUnencodableCharacter()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, existingFile);
+    QVERIFY(TTextCodec::FirstUnencodable(text, TTextEncoding::Ansi).has_value());
+    const QString path = m_dir.filePath(u"wide.ztkprj"_s);
+    QFile::remove(path);
+    if (existingFile)
+        WriteFile(path, QByteArray("[MEMO]\r\nnote=\x93\xfa\r\n"));
+    TZentickProject project;
+    project.HtmlAfter = text + u"\r\n"_s + text;
+    project.TimeText[7] = text;
+    project.Save(path);
+    const QByteArray written = ReadFile(path);
+    QVERIFY2(written.startsWith("\xef\xbb\xbf"), written.left(8).toHex(' ').constData());
+    TZentickProject loaded;
+    loaded.Load(path);
+    QCOMPARE(loaded.HtmlAfter, project.HtmlAfter);
+    QCOMPARE(loaded.TimeText[7], text);
+    if (existingFile)
+        QVERIFY(TTextCodec::DecodeDetectingBom(written).text.startsWith(u"[MEMO]\r\nnote=日\r\n"_s));
+}
+
+void TestZentickProject::saveFailureKeepsFileName()
+{
+    TZentickProject project;
+    project.FileName = u"old.ztkprj"_s;
+    const QString path = m_dir.filePath(u"no/such/folder/a.ztkprj"_s);
+    QVERIFY_THROWS_EXCEPTION(EFileCreateError, project.Save(path));
+    QCOMPARE(project.FileName, u"old.ztkprj"_s);
+    QVERIFY(!QFile::exists(path));
+}
+
+void TestZentickProject::scriptFromProject()
+{
+    const QString workedCall =
+        u"<script type=\"text/javascript\">Zentick({period:[2011,3,5,9,30],nodeid:{day:'day',hour:'hour',min:'min',"
+        u"sec:'sec'},html:{root:'root',before:'キャンペーン中！☆20%OFF☆<br>残り<span id=\"day\"></span>日<span "
+        u"id=\"hour\"></span>時<span id=\"min\"></span>分<span id=\"sec\"></span>秒です',after:'キャンペーンは終了しま"
+        u"した。<br>ありがとうございました。',timetext:['0','1','2','3','4','5','6','7','8','9']}});</script>"_s;
+    TZentickProject project = ProjectAt(QDate(2011, 3, 5), QTime(9, 30, 45));
+    QCOMPARE(MakeScriptFromProject(project).MakeScriptCall(), workedCall);
+
+    // Saved and opened again, the page is the same.
+    const QString path = m_dir.filePath(u"script.ztkprj"_s);
+    project.Save(path);
+    TZentickProject opened;
+    opened.Load(path);
+    QCOMPARE(MakeScriptFromProject(opened).MakeScriptCall(), workedCall);
+
+    // The IDs reach the generator untrimmed and are trimmed there; the HTML texts pass unchanged.
+    project.IdDay = u" d\t"_s;
+    project.IdRoot = u"  r "_s;
+    project.HtmlNoScript = u" n\r\n"_s;
+    project.TimeText[0] = u" zero "_s;
+    const TZentickScript script = MakeScriptFromProject(project);
+    QCOMPARE(script.IdDay, u"d"_s);
+    QCOMPARE(script.IdRoot, u"r"_s);
+    QCOMPARE(script.HtmlBefore, project.HtmlBefore);
+    QCOMPARE(script.HtmlNoScript, u" n\r\n"_s);
+    QCOMPARE(script.TimeText[0], u" zero "_s);
+    QCOMPARE(script.Date, QDate(2011, 3, 5));
+    QCOMPARE(script.Time, QTime(9, 30, 45));
+}
+
+void TestZentickProject::hostileInput()
+{
+    const QString path = m_dir.filePath(u"hostile.ztkprj"_s);
+    const qsizetype size = 32 * 1024 * 1024;
+    QByteArray file = "[PARAMETER]\r\nPERIOD=2011/03/05 " + QByteArray(size, '9') + "\r\nHTML_BEFORE=\"" +
+                      QByteArray(size, 'a') + "\r\nHTML_AFTER=" + QByteArray(size / 2, ',') +
+                      "\r\nID_DAY=\x81\r\nID_HOUR=\xfd\xfe\xff\xa0\x80\r\nID_SEC=ok\r\nID_MIN=\x82";
+    WriteFile(path, file);
+    file.clear();
+    TZentickProject project;
+    const QDate before = QDate::currentDate();
+    project.Load(path);
+    const QDate after = QDate::currentDate();
+    QVERIFY(IsTomorrowMidnight(project.Period, before, after));
+    QCOMPARE(project.HtmlBefore.size(), size);
+    QCOMPARE(project.HtmlAfter, QString());
+    QCOMPARE(project.IdSec, u"ok"_s);
+    // Undecodable bytes give some text, never the fallback of a missing key, and do not swallow the next line.
+    QVERIFY(project.IdDay != u"day"_s);
+    QVERIFY(project.IdHour != u"hour"_s);
+    QVERIFY(project.IdMin != u"min"_s);
+}
+
+QTEST_GUILESS_MAIN(TestZentickProject)
+#include "test_zentick_project.moc"

@@ -1,0 +1,311 @@
+#include "pelmora_error.h"
+#include "program_folder.h"
+#include "zentick_script.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString DefaultBefore = u"キャンペーン中！☆20%OFF☆<br>\r\n残り\r\n<span id=\"day\"></span>日\r\n"
+                              u"<span id=\"hour\"></span>時\r\n<span id=\"min\"></span>分\r\n"
+                              u"<span id=\"sec\"></span>秒です\r\n"_s;
+const QString DefaultAfter = u"キャンペーンは終了しました。<br>ありがとうございました。"_s;
+const QString DefaultNoScript = u"キャンペーン実施中です。"_s;
+const std::array<QString, 10> Digits{u"0"_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s, u"8"_s, u"9"_s};
+
+const QString WorkedCall =
+    u"<script type=\"text/javascript\">Zentick({period:[2011,3,5,9,30],nodeid:{day:'day',hour:'hour',min:'min',"
+    u"sec:'sec'},html:{root:'root',before:'キャンペーン中！☆20%OFF☆<br>残り<span id=\"day\"></span>日<span "
+    u"id=\"hour\"></span>時<span id=\"min\"></span>分<span id=\"sec\"></span>秒です',after:'キャンペーンは終了しま"
+    u"した。<br>ありがとうございました。',timetext:['0','1','2','3','4','5','6','7','8','9']}});</script>"_s;
+const QString WorkedBlock = u"<div id=\"root\">キャンペーン実施中です。</div>"_s;
+
+TZentickScript WorkedExample()
+{
+    return TZentickScript(QDate(2011, 3, 5), QTime(9, 30), u"day"_s, u"hour"_s, u"min"_s, u"sec"_s, u"root"_s,
+                          DefaultBefore, DefaultAfter, DefaultNoScript, Digits);
+}
+
+struct Ids
+{
+    QString day, hour, min, sec, root;
+};
+
+TZentickScript WithIds(const Ids &ids)
+{
+    return TZentickScript(QDate(2011, 3, 5), QTime(9, 30), ids.day, ids.hour, ids.min, ids.sec, ids.root, u"b"_s,
+                          u"a"_s, u"n"_s, Digits);
+}
+
+} // namespace
+
+class TestZentickScript : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void workedExample();
+    void htmlTag_data();
+    void htmlTag();
+    void nodeIds_data();
+    void nodeIds();
+    void emptyRoot();
+    void htmlTextsEscaped_data();
+    void htmlTextsEscaped();
+    void period_data();
+    void period();
+    void timeTexts_data();
+    void timeTexts();
+    void copyKeepsEveryField();
+    void previewPage_data();
+    void previewPage();
+    void previewPage_missingCommonScriptRaises();
+    void idMap_data();
+    void idMap();
+
+private:
+    void WriteCommonScript(const QByteArray &bytes);
+    QTemporaryDir m_programDir;
+};
+
+void TestZentickScript::workedExample()
+{
+    const TZentickScript script = WorkedExample();
+    QCOMPARE(script.MakeScriptCall(), WorkedCall);
+    QCOMPARE(script.MakeNoScriptBlock(), WorkedBlock);
+}
+
+void TestZentickScript::htmlTag_data()
+{
+    QTest::addColumn<int>("encodingIndex");
+    QTest::addColumn<QString>("charset");
+    QTest::newRow("EUC-JP") << 0 << u"EUC-JP"_s;
+    QTest::newRow("Shift_JIS") << 1 << u"Shift_JIS"_s;
+    QTest::newRow("UTF-8") << 2 << u"UTF-8"_s;
+    QTest::newRow("index 3 gives an empty charset") << 3 << QString();
+    QTest::newRow("index -1 gives an empty charset") << -1 << QString();
+}
+
+void TestZentickScript::htmlTag()
+{
+    QFETCH(int, encodingIndex);
+    QFETCH(QString, charset);
+    const TZentickScript script = WorkedExample();
+    const TPelmoraBase &base = script; // the HTML tag dialog sees only the base
+    const QString expected = u"<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset="_s +
+                             charset +
+                             u"\"><meta http-equiv=\"Content-Language\" content=\"ja\">\r\n"
+                             u"<script type=\"text/javascript\" src=\"pelmora.js\"></script>\r\n"
+                             u"</head><body>\r\n"_s +
+                             WorkedBlock + u"\r\n"_s + WorkedCall + u"\r\n</body></html>\r\n"_s;
+    QCOMPARE(base.MakeHtmlTag(encodingIndex), expected);
+    QCOMPARE(base.MakeHtmlTag(encodingIndex), expected); // asking again changes nothing
+}
+
+void TestZentickScript::nodeIds_data()
+{
+    QTest::addColumn<QString>("day");
+    QTest::addColumn<QString>("hour");
+    QTest::addColumn<QString>("min");
+    QTest::addColumn<QString>("sec");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("all four") << u"d"_s << u"h"_s << u"m"_s << u"s"_s << u"day:'d',hour:'h',min:'m',sec:'s'"_s;
+    QTest::newRow("all empty") << QString() << QString() << QString() << QString() << QString();
+    QTest::newRow("hour and sec only") << QString() << u"h"_s << QString() << u"s"_s << u"hour:'h',sec:'s'"_s;
+    QTest::newRow("day only") << u"d"_s << QString() << QString() << QString() << u"day:'d'"_s;
+    QTest::newRow("sec only") << QString() << QString() << QString() << u"s"_s << u"sec:'s'"_s;
+    QTest::newRow("spaces and tabs trimmed, inner space kept")
+        << u"  d d\t"_s << u"\th"_s << u"m \r\n"_s << u"\x01s\x1f"_s << u"day:'d d',hour:'h',min:'m',sec:'s'"_s;
+    QTest::newRow("blank only counts as empty")
+        << u" \t "_s << u"h"_s << u"m"_s << u"s"_s << u"hour:'h',min:'m',sec:'s'"_s;
+    QTest::newRow("quote in an ID is not escaped") << u"a'b"_s << QString() << QString() << QString() << u"day:'a'b'"_s;
+    QTest::newRow("full-width space is not trimmed")
+        << u"\u3000d"_s << QString() << QString() << QString() << u"day:'\u3000d'"_s;
+}
+
+void TestZentickScript::nodeIds()
+{
+    QFETCH(QString, day);
+    QFETCH(QString, hour);
+    QFETCH(QString, min);
+    QFETCH(QString, sec);
+    QFETCH(QString, expected);
+    const TZentickScript script = WithIds({day, hour, min, sec, u"r"_s});
+    QCOMPARE(script.MakeNodeIdList(), expected);
+    QVERIFY2(script.MakeScriptCall().contains(u"nodeid:{"_s + expected + u"},html:"_s),
+             qPrintable(script.MakeScriptCall()));
+}
+
+void TestZentickScript::emptyRoot()
+{
+    const TZentickScript script = WithIds({u"d"_s, u"h"_s, u"m"_s, u"s"_s, u" \t"_s});
+    QCOMPARE(script.IdRoot, QString());
+    QCOMPARE(script.MakeNoScriptBlock(), u"<div id=\"\">n</div>"_s);
+    QVERIFY(script.MakeScriptCall().contains(u"html:{root:'',before:"_s));
+    // A quote in the root ID passes as typed, in the block and in the call.
+    const TZentickScript quoted = WithIds({{}, {}, {}, {}, u" a'\"b "_s});
+    QCOMPARE(quoted.MakeNoScriptBlock(), u"<div id=\"a'\"b\">n</div>"_s);
+    QVERIFY(quoted.MakeScriptCall().contains(u"root:'a'\"b',"_s));
+}
+
+void TestZentickScript::htmlTextsEscaped_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("escaped");
+    QTest::newRow("CR LF removed") << u"a\r\nb"_s << u"ab"_s;
+    QTest::newRow("lone CR and LF removed") << u"a\rb\nc\r\n"_s << u"abc"_s;
+    QTest::newRow("single quote") << u"it's"_s << u"it\\'s"_s;
+    QTest::newRow("backslash stays single") << u"c:\\x"_s << u"c:\\x"_s;
+    QTest::newRow("double quote stays") << u"<a href=\"x\">"_s << u"<a href=\"x\">"_s;
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("placeholder-like text kept") << u"%1 %2 100%"_s << u"%1 %2 100%"_s;
+}
+
+void TestZentickScript::htmlTextsEscaped()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, escaped);
+    const QString noScript = u"x\r\n'%1'"_s;
+    const TZentickScript script(QDate(2011, 3, 5), QTime(9, 30), u"d"_s, {}, {}, {}, u"r"_s, text, text, noScript,
+                                Digits);
+    QCOMPARE(script.HtmlBefore, text);
+    QVERIFY2(script.MakeScriptCall().contains(u",before:'"_s + escaped + u"',after:'"_s + escaped + u"',timetext:["_s),
+             qPrintable(script.MakeScriptCall()));
+    // The no-script HTML is neither escaped nor cut.
+    QCOMPARE(script.MakeNoScriptBlock(), u"<div id=\"r\">x\r\n'%1'</div>"_s);
+    QVERIFY(script.MakeHtmlTag(2).contains(u"\r\n<div id=\"r\">x\r\n'%1'</div>\r\n<script"_s));
+}
+
+void TestZentickScript::period_data()
+{
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<QString>("period");
+    QTest::newRow("midnight on New Year") << QDate(2012, 1, 1) << QTime(0, 0) << u"2012,1,1,0,0"_s;
+    QTest::newRow("seconds dropped, not rounded") << QDate(2011, 3, 5) << QTime(23, 59, 59, 999) << u"2011,3,5,23,59"_s;
+    QTest::newRow("no leading zeros") << QDate(2011, 9, 8) << QTime(7, 5) << u"2011,9,8,7,5"_s;
+    QTest::newRow("two-digit month and day") << QDate(2020, 12, 31) << QTime(12, 0) << u"2020,12,31,12,0"_s;
+    QTest::newRow("leap day") << QDate(2024, 2, 29) << QTime(1, 1) << u"2024,2,29,1,1"_s;
+}
+
+void TestZentickScript::period()
+{
+    QFETCH(QDate, date);
+    QFETCH(QTime, time);
+    QFETCH(QString, period);
+    const TZentickScript script(date, time, u"d"_s, {}, {}, {}, u"r"_s, {}, {}, {}, Digits);
+    QVERIFY2(script.MakeScriptCall().startsWith(u"<script type=\"text/javascript\">Zentick({period:["_s + period +
+                                                u"],nodeid:{day:'d'},"_s),
+             qPrintable(script.MakeScriptCall()));
+}
+
+void TestZentickScript::timeTexts_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("ten empty") << QStringList(10) << u"'','','','','','','','','',''"_s;
+    QTest::newRow("escaped and kept")
+        << QStringList{u"零"_s,  u"it's"_s, u"a\r\nb"_s, u" 3 "_s, u"<img src=\"4.gif\">"_s,
+                       u"\\5"_s, u"6"_s,    u"7"_s,      u"8"_s,   u"9"_s}
+        << u"'零','it\\'s','ab',' 3 ','<img src=\"4.gif\">','\\5','6','7','8','9'"_s;
+}
+
+void TestZentickScript::timeTexts()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(QString, expected);
+    std::array<QString, 10> timeTexts;
+    std::copy(texts.cbegin(), texts.cend(), timeTexts.begin());
+    const TZentickScript script(QDate(2011, 3, 5), QTime(9, 30), {}, {}, {}, {}, {}, {}, {}, {}, timeTexts);
+    QCOMPARE(script.MakeTimeTextList(), expected);
+    QVERIFY(script.MakeScriptCall().endsWith(u",timetext:["_s + expected + u"]}});</script>"_s));
+}
+
+void TestZentickScript::copyKeepsEveryField()
+{
+    std::optional<TZentickScript> original = WorkedExample();
+    TZentickScript copy = *original;
+    const QString tag = original->MakeHtmlTag(1);
+    original.reset(); // the copy must not borrow anything from it
+    QCOMPARE(copy.MakeHtmlTag(1), tag);
+    copy = WithIds({u"x"_s, {}, {}, {}, u"y"_s});
+    QCOMPARE(copy.MakeNodeIdList(), u"day:'x'"_s);
+}
+
+void TestZentickScript::WriteCommonScript(const QByteArray &bytes)
+{
+    QVERIFY(QDir(m_programDir.path()).mkpath(u"js"_s));
+    QFile file(m_programDir.filePath(u"js/pelmora.js"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+void TestZentickScript::previewPage_data()
+{
+    QTest::addColumn<QByteArray>("scriptFile");
+    QTest::addColumn<QString>("scriptLines"); // as it stands in the page
+    QTest::newRow("empty file: one empty line between the tags") << QByteArray() << u"\r\n"_s;
+    QTest::newRow("LF lines, no final break") << QByteArray("var a;\nvar b;") << u"var a;\r\nvar b;\r\n\r\n"_s;
+    QTest::newRow("UTF-8 with mark") << QByteArray("\xef\xbb\xbf// \xe6\x97\xa5\r\n") << u"// 日\r\n\r\n"_s;
+}
+
+void TestZentickScript::previewPage()
+{
+    QFETCH(QByteArray, scriptFile);
+    QFETCH(QString, scriptLines);
+    WriteCommonScript(scriptFile);
+    TProgramFolder::SetPathForTesting(m_programDir.path());
+    const QString expected = u"<html><head>\r\n<script type=\"text/javascript\">\r\n"_s + scriptLines +
+                             u"</script>\r\n</head><body>\r\n"_s + WorkedBlock + u"\r\n"_s + WorkedCall +
+                             u"\r\n</body></html>\r\n"_s;
+    QCOMPARE(WorkedExample().MakePreviewPage(), expected);
+}
+
+void TestZentickScript::previewPage_missingCommonScriptRaises()
+{
+    QTemporaryDir empty;
+    TProgramFolder::SetPathForTesting(empty.path());
+    const TZentickScript script = WorkedExample();
+    QVERIFY_THROWS_EXCEPTION(EFileOpenError, script.MakePreviewPage());
+    try {
+        script.MakePreviewPage();
+    } catch (const EFileOpenError &error) {
+        QVERIFY2(error.message().contains(u"js/pelmora.js"_s), qPrintable(error.message()));
+    }
+    // The tag reads no file.
+    QVERIFY(script.MakeHtmlTag(0).startsWith(u"<html>"_s));
+}
+
+void TestZentickScript::idMap_data()
+{
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QStringList>("ids"); // day, hour, min, sec, root
+    QTest::newRow("empty: the defaults of a new project")
+        << QString() << QString() << QStringList{u"day"_s, u"hour"_s, u"min"_s, u"sec"_s, u"root"_s};
+    QTest::newRow("prefix and suffix, nothing trimmed")
+        << u" cd-"_s << u"_1 "_s
+        << QStringList{u" cd-day_1 "_s, u" cd-hour_1 "_s, u" cd-min_1 "_s, u" cd-sec_1 "_s, u" cd-root_1 "_s};
+}
+
+void TestZentickScript::idMap()
+{
+    QFETCH(QString, prefix);
+    QFETCH(QString, suffix);
+    QFETCH(QStringList, ids);
+    const QMap<QString, QString> map = TZentickScript::MakeIdMap(prefix, suffix);
+    const QStringList keys{u"day"_s, u"hour"_s, u"min"_s, u"sec"_s, u"root"_s};
+    QCOMPARE(map.size(), keys.size());
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        QCOMPARE(map.value(keys.at(i), u"<none>"_s), ids.at(i));
+}
+
+QTEST_GUILESS_MAIN(TestZentickScript)
+#include "test_zentick_script.moc"

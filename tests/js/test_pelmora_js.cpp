@@ -1,0 +1,555 @@
+// The common script js/pelmora.js in the real browser engine, with the clock set by the test. ctest runs this
+// executable once per visitor time zone (TZ); every expectation is the same in each, because the script counts in
+// Japan time.
+
+#include "browser_page.h"
+
+#include <QFile>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const bool sandboxSet = DisableSandboxForRoot();
+
+const QString scriptFolder = QStringLiteral(PELMORA_SOURCE_DIR "/js/");
+
+QString CommonScriptText()
+{
+    QFile file(scriptFolder + u"pelmora.js"_s);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// As the generated pages do: from the page's folder, or inline as in the preview.
+QString ScriptTag(bool inlineScript)
+{
+    return inlineScript ? u"<script type=\"text/javascript\">\r\n"_s + CommonScriptText() + u"\r\n</script>"_s
+                        : u"<script type=\"text/javascript\" src=\"pelmora.js\"></script>"_s;
+}
+
+// The shape of the countdown HTML tag; `between` goes between the root and the call.
+QString CountdownPage(const QString &call, bool inlineScript = false, const QString &between = {})
+{
+    return u"<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">"_s +
+           ScriptTag(inlineScript) + u"</head><body><div id=\"root\">no-script</div>"_s + between +
+           u"<script type=\"text/javascript\">"_s + call + u"</script></body></html>"_s;
+}
+
+const QString deadlinePeriod = u"2011,3,5,9,30"_s;
+const qint64 deadline = JapanTime(2011, 3, 5, 9, 30);
+const QString digits = u"'0','1','2','3','4','5','6','7','8','9'"_s;
+const QString allUnits = u"day:'d',hour:'h',min:'m',sec:'s'"_s;
+const QString beforeHtml =
+    u"残り<span id=\"d\"></span>日<span id=\"h\"></span>時<span id=\"m\"></span>分<span id=\"s\"></span>秒"_s;
+const QString afterHtml = u"終了しました"_s;
+
+QString ZentickCall(const QString &nodeid, const QString &timetext = digits, const QString &period = deadlinePeriod,
+                    const QString &root = u"root"_s, const QString &before = beforeHtml)
+{
+    return u"Zentick({period:[%1],nodeid:{%2},html:{root:'%3',before:'%4',after:'%5',timetext:[%6]}});"_s.arg(
+        period, nodeid, root, before, afterHtml, timetext);
+}
+
+const QString readUnits = u"(function () {"
+                          "  function t(id) { var e = document.getElementById(id); return e ? e.innerHTML : '-'; }"
+                          "  return [t('d'), t('h'), t('m'), t('s')].join('|');"
+                          "})()"_s;
+
+constexpr qint64 Seconds(qint64 d, qint64 h, qint64 m, qint64 s)
+{
+    return (((d * 24 + h) * 60 + m) * 60 + s) * 1000;
+}
+
+// The calendar skeleton as the calendar generator writes it, with every ID behind a prefix.
+QString CalendarTable(const QString &p)
+{
+    return u"<table class=\"pelmora-quorvel\" border=\"0\" cellpadding=\"0\" cellspacing=\"0\"><thead><tr><td "
+           "colspan=\"7\"><div class=\"calendar-date\"><span id=\"%1year\"></span>年<span id=\"%1month\"></span>月"
+           "</div><div class=\"calendar-navi\"><span id=\"%1prevmonth\" class=\"calendar-link\" title=\"前月\">←"
+           "</span><span id=\"%1presentmonth\" class=\"calendar-link\" title=\"当月\">■</span><span "
+           "id=\"%1nextmonth\" class=\"calendar-link\" title=\"翌月\">→</span></div></td></tr><tr><td>日</td><td>月"
+           "</td><td>火</td><td>水</td><td>木</td><td>金</td><td>土</td></tr></thead><tbody id=\"%1days\"><tr><td "
+           "colspan=\"7\">JavaScriptが無効です。</td></tr></tbody></table>"_s.arg(p);
+}
+
+QString QuorvelCall(const QString &p, const QString &holidays, const QString &exceptions)
+{
+    return u"PELMORA.Quorvel({html:{prevmonth:'%1prevmonth',nextmonth:'%1nextmonth',presentmonth:'%1presentmonth',"
+           "year:'%1year',month:'%1month',days:'%1days'},holidays:[%2],exceptions:[%3]}).run();"_s.arg(p, holidays,
+                                                                                                    exceptions);
+}
+
+QString CalendarPage(const QString &holidays, const QString &exceptions, bool inlineScript = false)
+{
+    return u"<html><head>"_s + ScriptTag(inlineScript) + u"</head><body>"_s + CalendarTable(QString()) +
+           u"<script type=\"text/javascript\">\r\n"_s + QuorvelCall(QString(), holidays, exceptions) +
+           u"\r\n</script>\r\n</body></html>"_s;
+}
+
+// "year/month" and the body, rows by "/", cells by ","; a closed day is marked *, today !.
+QString ReadCalendar(const QString &p = QString())
+{
+    return u"(function (p) {"
+           "  function text(id) { var e = document.getElementById(p + id); return e ? e.textContent : '-'; }"
+           "  var body = document.getElementById(p + 'days'), rows = [];"
+           "  for (var i = 0; i < body.rows.length; i++) {"
+           "    var cells = [], r = body.rows[i];"
+           "    for (var j = 0; j < r.cells.length; j++) {"
+           "      var c = r.cells[j], first = c.firstChild;"
+           "      var s = first && first.nodeType === 3 ? first.nodeValue : '';"
+           "      if (c.classList.contains('holiday')) s += '*';"
+           "      if (c.classList.contains('today')) s += '!';"
+           "      cells.push(s);"
+           "    }"
+           "    rows.push(cells.join(','));"
+           "  }"
+           "  return text('year') + '/' + text('month') + ' ' + rows.join('/');"
+           "})('%1')"_s.arg(p);
+}
+
+} // namespace
+
+class TestPelmoraJs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void visitorClockIsInTheZoneUnderTest();
+
+    void countdownShowsTimeLeft_data();
+    void countdownShowsTimeLeft();
+    void countdownPastDeadlineShowsAfterAtOnce_data();
+    void countdownPastDeadlineShowsAfterAtOnce();
+    void countdownSwitchesToAfterAtDeadline();
+    void countdownCatchesUpWhenShownAgain();
+    void countdownCalledBeforeTheDocumentIsParsed();
+    void countdownsRunIndependently();
+    void countdownIsAnAccessibleTimer();
+
+    void calendarLayout_data();
+    void calendarLayout();
+    void calendarNavigatesAcrossTheYearEnd();
+    void calendarLinksWorkFromTheKeyboard();
+    void calendarTellsScreenReaders();
+    void calendarCalledBeforeTheDocumentIsParsed();
+    void calendarsRunIndependently();
+
+private:
+    std::unique_ptr<TBrowserPage> OpenPage(const QString &html, qint64 clockMs);
+
+    QWebEngineProfile *m_profile = nullptr;
+};
+
+void TestPelmoraJs::initTestCase()
+{
+    QVERIFY(sandboxSet);
+    QVERIFY2(!CommonScriptText().isEmpty(), "js/pelmora.js is missing");
+    m_profile = new QWebEngineProfile(this); // off the record: parallel runs share no storage
+}
+
+std::unique_ptr<TBrowserPage> TestPelmoraJs::OpenPage(const QString &html, qint64 clockMs)
+{
+    auto page = std::make_unique<TBrowserPage>(m_profile, clockMs);
+    if (!page->Load(html, QUrl::fromLocalFile(scriptFolder))) {
+        return nullptr;
+    }
+    return page;
+}
+
+void TestPelmoraJs::visitorClockIsInTheZoneUnderTest()
+{
+    // Without this the other tests could pass in every zone for the wrong reason: a renderer that ignored TZ.
+    const qint64 instant = JapanTime(2012, 1, 1, 5, 0);
+    auto page = OpenPage(u"<html><body></body></html>"_s, instant);
+    QVERIFY(page);
+    const int pageOffsetSeconds = -page->Eval(u"new Date(%1).getTimezoneOffset()"_s.arg(instant)).toInt() * 60;
+    QCOMPARE(pageOffsetSeconds, QTimeZone::systemTimeZone().offsetFromUtc(QDateTime::fromMSecsSinceEpoch(instant)));
+    const QByteArray zone = qgetenv("TZ");
+    if (!zone.isEmpty()) {
+        QCOMPARE(page->EvalText(u"Intl.DateTimeFormat().resolvedOptions().timeZone"_s), QString::fromLatin1(zone));
+    }
+}
+
+void TestPelmoraJs::countdownShowsTimeLeft_data()
+{
+    QTest::addColumn<bool>("inlineScript");
+    QTest::addColumn<QString>("nodeid");
+    QTest::addColumn<QString>("timetext");
+    QTest::addColumn<qint64>("timeLeft");
+    QTest::addColumn<QString>("expected"); // days|hours|minutes|seconds as the four elements hold them
+
+    const QString fullWidth = u"'０','１','２','３','４','５','６','７','８','９'"_s;
+    QString images;
+    for (int d = 0; d < 10; ++d) {
+        images += u"%1'<img alt=\"%2\" src=\"%2.gif\">'"_s.arg(d ? u","_s : QString()).arg(d);
+    }
+    struct Row {
+        const char *name;
+        QString nodeid;
+        QString timetext;
+        qint64 timeLeft;
+        QString expected;
+    };
+    const Row rows[] = {
+        {"all units", allUnits, digits, Seconds(1, 2, 3, 4), u"1|02|03|04"_s},
+        {"a few seconds before", allUnits, digits, Seconds(0, 0, 0, 3), u"0|00|00|03"_s},
+        {"part of a second counts as one", allUnits, digits, 2500, u"0|00|00|03"_s},
+        {"last millisecond", allUnits, digits, 1, u"0|00|00|01"_s},
+        {"days are not padded", allUnits, digits, Seconds(123, 0, 0, 0), u"123|00|00|00"_s},
+        {"hours carry days", u"hour:'h',min:'m',sec:'s'"_s, digits, Seconds(1, 2, 3, 4), u"|26|03|04"_s},
+        {"hours beyond two digits", u"hour:'h',min:'m',sec:'s'"_s, digits, Seconds(4, 4, 0, 5), u"|100|00|05"_s},
+        {"minutes carry days and hours", u"min:'m',sec:'s'"_s, digits, Seconds(1, 2, 3, 4), u"||1563|04"_s},
+        {"seconds carry minutes", u"day:'d',hour:'h',sec:'s'"_s, digits, Seconds(1, 2, 3, 4), u"1|02||184"_s},
+        {"seconds left out", u"day:'d',hour:'h',min:'m'"_s, digits, Seconds(1, 2, 3, 4), u"1|02|03|"_s},
+        {"no units", QString(), digits, Seconds(1, 2, 3, 4), u"|||"_s},
+        {"full-width digit texts", allUnits, fullWidth, Seconds(1, 2, 3, 4), u"１|０２|０３|０４"_s},
+        {"image digit texts", u"sec:'s'"_s, images, Seconds(0, 0, 0, 12),
+         u"|||<img alt=\"1\" src=\"1.gif\"><img alt=\"2\" src=\"2.gif\">"_s},
+    };
+    for (bool inlineScript : {false, true}) {
+        for (const Row &row : rows) {
+            QTest::addRow("%s, %s", row.name, inlineScript ? "inline" : "from file")
+                << inlineScript << row.nodeid << row.timetext << row.timeLeft << row.expected;
+        }
+    }
+}
+
+void TestPelmoraJs::countdownShowsTimeLeft()
+{
+    QFETCH(bool, inlineScript);
+    QFETCH(QString, nodeid);
+    QFETCH(QString, timetext);
+    QFETCH(qint64, timeLeft);
+    QFETCH(QString, expected);
+
+    auto page = OpenPage(CountdownPage(ZentickCall(nodeid, timetext), inlineScript), deadline - timeLeft);
+    QVERIFY(page);
+    QCOMPARE(page->EvalText(readUnits), expected);
+    QVERIFY(page->EvalText(u"document.getElementById('root').textContent"_s).startsWith(u"残り"_s));
+    VERIFY_NO_SCRIPT_ERRORS(page);
+}
+
+void TestPelmoraJs::countdownPastDeadlineShowsAfterAtOnce_data()
+{
+    QTest::addColumn<qint64>("clock");
+    QTest::newRow("at the deadline") << deadline;
+    QTest::newRow("a second after") << deadline + 1000;
+    QTest::newRow("a year after") << JapanTime(2012, 3, 5, 9, 30);
+}
+
+void TestPelmoraJs::countdownPastDeadlineShowsAfterAtOnce()
+{
+    QFETCH(qint64, clock);
+    // Records every node put into the root, to see that the countdown never flashed up.
+    const QString observer = u"<script>window.added = [];"
+                             "new MutationObserver(function (records) {"
+                             "  records.forEach(function (r) {"
+                             "    for (var i = 0; i < r.addedNodes.length; i++) added.push(r.addedNodes[i].textContent);"
+                             "  });"
+                             "}).observe(document.getElementById('root'), {childList: true, subtree: true});"
+                             "</script>"_s;
+    auto page = OpenPage(CountdownPage(ZentickCall(allUnits), false, observer), clock);
+    QVERIFY(page);
+    QCOMPARE(page->EvalText(u"document.getElementById('root').innerHTML"_s), afterHtml);
+    QCOMPARE(page->EvalText(u"added.join('|')"_s), afterHtml);
+    VERIFY_NO_SCRIPT_ERRORS(page);
+}
+
+void TestPelmoraJs::countdownSwitchesToAfterAtDeadline()
+{
+    auto page = OpenPage(CountdownPage(ZentickCall(allUnits)), deadline - 2000);
+    QVERIFY(page);
+    QCOMPARE(page->EvalText(readUnits), u"0|00|00|02"_s);
+
+    // Each refresh reads the clock afresh: a jump shows at the next second.
+    page->SetClock(deadline - 1000);
+    QTRY_COMPARE(page->EvalText(readUnits), u"0|00|00|01"_s);
+    page->SetClock(deadline - Seconds(2, 0, 0, 0));
+    QTRY_COMPARE(page->EvalText(readUnits), u"2|00|00|00"_s);
+
+    page->SetClock(deadline);
+    QTRY_COMPARE(page->EvalText(u"document.getElementById('root').innerHTML"_s), afterHtml);
+
+    // The refreshing has stopped: a clock set back does not bring the countdown back.
+    page->SetClock(deadline - 60000);
+    QTest::qWait(1500);
+    QCOMPARE(page->EvalText(u"document.getElementById('root').innerHTML"_s), afterHtml);
+    VERIFY_NO_SCRIPT_ERRORS(page);
+}
+
+void TestPelmoraJs::countdownCatchesUpWhenShownAgain()
+{
+    auto page = OpenPage(CountdownPage(ZentickCall(allUnits)), deadline - Seconds(0, 1, 0, 0));
+    QVERIFY(page);
+    QCOMPARE(page->EvalText(readUnits), u"0|01|00|00"_s);
+
+    // With its timers held the page can only be brought up to date by being shown again.
+    page->Eval(u"__testClock.holdTimers = true"_s);
+    // The timer armed before the hold runs out and asks for the next one, which is held.
+    QTRY_VERIFY(page->Eval(u"__testClock.held"_s).toInt() > 0);
+    page->SetClock(deadline - Seconds(0, 0, 5, 0));
+    QTest::qWait(1200);
+    QCOMPARE(page->EvalText(readUnits), u"0|01|00|00"_s);
+    page->setVisible(false);
+    QTRY_COMPARE(page->EvalText(u"document.visibilityState"_s), u"hidden"_s);
+    page->setVisible(true);
+    QTRY_COMPARE(page->EvalText(readUnits), u"0|00|05|00"_s);
+
+    page->setVisible(false);
+    QTRY_COMPARE(page->EvalText(u"document.visibilityState"_s), u"hidden"_s);
+    page->SetClock(deadline + 1);
+    page->setVisible(true);
+    QTRY_COMPARE(page->EvalText(u"document.getElementById('root').innerHTML"_s), afterHtml);
+    VERIFY_NO_SCRIPT_ERRORS(page);
+}
+
+void TestPelmoraJs::countdownCalledBeforeTheDocumentIsParsed()
+{
+    // The call in the head, the root and one unit element only later in the body.
+    const QString page = u"<html><head><script src=\"pelmora.js\"></script><script>"_s +
+                         ZentickCall(allUnits, digits, deadlinePeriod, u"root"_s,
+                                     u"<span id=\"d\"></span>/<span id=\"h\"></span>/<span id=\"m\"></span>"_s) +
+                         u"</script></head><body><div id=\"root\">no-script</div><p id=\"s\"></p></body></html>"_s;
+    auto browser = OpenPage(page, deadline - Seconds(1, 2, 3, 4));
+    QVERIFY(browser);
+    QCOMPARE(browser->EvalText(readUnits), u"1|02|03|04"_s);
+    VERIFY_NO_SCRIPT_ERRORS(browser);
+}
+
+void TestPelmoraJs::countdownsRunIndependently()
+{
+    // Two countdowns on one page, one of them past; a third names elements the page does not have.
+    const QString body =
+        u"<div id=\"root\">no-script</div><div id=\"second\">no-script</div>"
+        "<script>"_s +
+        ZentickCall(allUnits) +
+        ZentickCall(u"day:'d2',sec:'s2'"_s, digits, u"2011,3,4,9,30"_s, u"second"_s,
+                    u"<i id=\"d2\"></i>:<i id=\"s2\"></i>"_s) +
+        ZentickCall(u"day:'nosuch',hour:'h',sec:'alsomissing'"_s, digits, deadlinePeriod, u"noroot"_s, u"x"_s) +
+        ZentickCall(u"sec:'s'"_s, digits, u"'not','a','date'"_s) + u"</script>"_s;
+    const QString page = u"<html><head><script src=\"pelmora.js\"></script></head><body>"_s + body + u"</body></html>"_s;
+
+    auto browser = OpenPage(page, deadline - Seconds(0, 0, 0, 7));
+    QVERIFY(browser);
+    QCOMPARE(browser->EvalText(readUnits), u"0|00|00|07"_s);
+    QCOMPARE(browser->EvalText(u"document.getElementById('second').innerHTML"_s), afterHtml);
+
+    browser->SetClock(deadline - Seconds(0, 0, 0, 5));
+    QTRY_COMPARE(browser->EvalText(readUnits), u"0|00|00|05"_s);
+    QCOMPARE(browser->EvalText(u"document.getElementById('second').innerHTML"_s), afterHtml);
+    VERIFY_NO_SCRIPT_ERRORS(browser);
+}
+
+void TestPelmoraJs::countdownIsAnAccessibleTimer()
+{
+    auto page = OpenPage(CountdownPage(ZentickCall(allUnits)), deadline - Seconds(1, 2, 3, 4));
+    QVERIFY(page);
+    const QString rootState = u"(function () { var r = document.getElementById('root');"
+                              "  return r.getAttribute('role') + ' ' + r.getAttribute('aria-live'); })()"_s;
+    QCOMPARE(page->EvalText(rootState), u"timer off"_s);
+
+    // The spoken summary follows the root and stays out of sight.
+    const QString summary = u"(function () { var s = document.getElementById('root').nextElementSibling;"
+                            "  if (!s || s.tagName !== 'SPAN') return '-';"
+                            "  return s.textContent + ' ' + (s.getBoundingClientRect().width <= 1); })()"_s;
+    QCOMPARE(page->EvalText(summary), u"残り1日2時間3分 true"_s);
+
+    // Seconds pass, the summary does not change with them.
+    page->Eval(u"document.getElementById('root').nextElementSibling.firstChild.marked = true"_s);
+    page->SetClock(deadline - Seconds(1, 2, 3, 1));
+    QTRY_COMPARE(page->EvalText(readUnits), u"1|02|03|01"_s);
+    QCOMPARE(page->EvalText(summary), u"残り1日2時間3分 true"_s);
+    QCOMPARE(page->Eval(u"document.getElementById('root').nextElementSibling.firstChild.marked === true"_s).toBool(),
+             true);
+
+    page->SetClock(deadline - Seconds(0, 0, 0, 30));
+    QTRY_COMPARE(page->EvalText(summary), u"残り1分未満 true"_s);
+
+    page->SetClock(deadline);
+    QTRY_COMPARE(page->EvalText(summary), u"-"_s);
+    VERIFY_NO_SCRIPT_ERRORS(page);
+}
+
+void TestPelmoraJs::calendarLayout_data()
+{
+    QTest::addColumn<bool>("inlineScript");
+    QTest::addColumn<qint64>("clock");
+    QTest::addColumn<QString>("holidays");
+    QTest::addColumn<QString>("exceptions");
+    QTest::addColumn<QString>("expected");
+
+    struct Row {
+        const char *name;
+        qint64 clock;
+        QString holidays;
+        QString exceptions;
+        QString expected;
+    };
+    const Row rows[] = {
+        {"month starting on Sunday", JapanTime(2011, 5, 10, 12, 0), u" "_s, u" "_s,
+         u"2011/5 1,2,3,4,5,6,7/8,9,10!,11,12,13,14/15,16,17,18,19,20,21/22,23,24,25,26,27,28/29,30,31,,,,"_s},
+        {"month starting on Saturday, first instant of the year", JapanTime(2011, 1, 1, 0, 0), u" "_s, u" "_s,
+         u"2011/1 ,,,,,,1!/2,3,4,5,6,7,8/9,10,11,12,13,14,15/16,17,18,19,20,21,22/23,24,25,26,27,28,29/"
+         "30,31,,,,,"_s},
+        {"February of a leap year, last second", JapanTime(2012, 2, 29, 23, 59, 59), u"{month:2,day:29}"_s, u" "_s,
+         u"2012/2 ,,,1,2,3,4/5,6,7,8,9,10,11/12,13,14,15,16,17,18/19,20,21,22,23,24,25/26,27,28,29*!,,,"_s},
+        {"February in four weeks, no 29th", JapanTime(2015, 2, 1, 0, 30), u"{month:2,day:29}"_s, u" "_s,
+         u"2015/2 1!,2,3,4,5,6,7/8,9,10,11,12,13,14/15,16,17,18,19,20,21/22,23,24,25,26,27,28"_s},
+        {"closed days of each kind", JapanTime(2011, 5, 10, 12, 0),
+         u"{year:2011,month:5,day:3},{month:5,day:5},{dayOfWeek:0},{year:2010,month:5,day:4}"_s, u" "_s,
+         u"2011/5 1*,2,3*,4,5*,6,7/8*,9,10!,11,12,13,14/15*,16,17,18,19,20,21/22*,23,24,25,26,27,28/"
+         "29*,30,31,,,,"_s},
+        {"exceptions open weekly closed days", JapanTime(2011, 5, 10, 12, 0), u"{dayOfWeek:0}"_s,
+         u"{year:2011,month:5,day:8},{month:5,day:15},{year:2011,month:5,day:10}"_s,
+         u"2011/5 1*,2,3,4,5,6,7/8,9,10!,11,12,13,14/15,16,17,18,19,20,21/22*,23,24,25,26,27,28/29*,30,31,,,,"_s},
+        {"rule list with empty entries", JapanTime(2011, 5, 10, 12, 0), u",{dayOfWeek:6},"_s, u" "_s,
+         u"2011/5 1,2,3,4,5,6,7*/8,9,10!,11,12,13,14*/15,16,17,18,19,20,21*/22,23,24,25,26,27,28*/29,30,31,,,,"_s},
+    };
+    for (bool inlineScript : {false, true}) {
+        for (const Row &row : rows) {
+            QTest::addRow("%s, %s", row.name, inlineScript ? "inline" : "from file")
+                << inlineScript << row.clock << row.holidays << row.exceptions << row.expected;
+        }
+    }
+}
+
+void TestPelmoraJs::calendarLayout()
+{
+    QFETCH(bool, inlineScript);
+    QFETCH(qint64, clock);
+    QFETCH(QString, holidays);
+    QFETCH(QString, exceptions);
+    QFETCH(QString, expected);
+
+    auto page = OpenPage(CalendarPage(holidays, exceptions, inlineScript), clock);
+    QVERIFY(page);
+    QCOMPARE(page->EvalText(ReadCalendar()), expected);
+    VERIFY_NO_SCRIPT_ERRORS(page);
+}
+
+void TestPelmoraJs::calendarNavigatesAcrossTheYearEnd()
+{
+    // Half an hour before the new year in Japan: still 31 December there, whatever the visitor's date.
+    auto page = OpenPage(CalendarPage(u" "_s, u" "_s), JapanTime(2011, 12, 31, 23, 30));
+    QVERIFY(page);
+    const QString december =
+        u"2011/12 ,,,,1,2,3/4,5,6,7,8,9,10/11,12,13,14,15,16,17/18,19,20,21,22,23,24/25,26,27,28,29,30,31!"_s;
+    QCOMPARE(page->EvalText(ReadCalendar()), december);
+
+    const auto click = [&](const char *id) { page->Eval(u"document.getElementById('%1').click()"_s.arg(QLatin1StringView(id))); };
+    click("nextmonth");
+    QCOMPARE(page->EvalText(ReadCalendar()),
+             u"2012/1 1,2,3,4,5,6,7/8,9,10,11,12,13,14/15,16,17,18,19,20,21/22,23,24,25,26,27,28/29,30,31,,,,"_s);
+    click("nextmonth");
+    QCOMPARE(page->EvalText(ReadCalendar()),
+             u"2012/2 ,,,1,2,3,4/5,6,7,8,9,10,11/12,13,14,15,16,17,18/19,20,21,22,23,24,25/26,27,28,29,,,"_s);
+    click("prevmonth");
+    click("prevmonth");
+    click("prevmonth");
+    QCOMPARE(page->EvalText(ReadCalendar()),
+             u"2011/11 ,,1,2,3,4,5/6,7,8,9,10,11,12/13,14,15,16,17,18,19/20,21,22,23,24,25,26/27,28,29,30,,,"_s);
+    click("prevmonth");
+    for (int i = 0; i < 13; ++i) {
+        click("nextmonth");
+    }
+    QVERIFY(page->EvalText(ReadCalendar()).startsWith(u"2012/11 "_s));
+    click("presentmonth");
+    QCOMPARE(page->EvalText(ReadCalendar()), december);
+    VERIFY_NO_SCRIPT_ERRORS(page);
+}
+
+void TestPelmoraJs::calendarLinksWorkFromTheKeyboard()
+{
+    auto page = OpenPage(CalendarPage(u" "_s, u" "_s), JapanTime(2011, 12, 31, 23, 30));
+    QVERIFY(page);
+    // Focus and keys go through the page as a user's would: a span that cannot take focus fails here.
+    const auto press = [&](const char *id, const char *key) {
+        return page->EvalText(u"(function () { var e = document.getElementById('%1'); e.focus();"
+                              "  if (document.activeElement !== e) return 'not focusable';"
+                              "  var k = new KeyboardEvent('keydown', {key: '%2', bubbles: true, cancelable: true});"
+                              "  var handled = !e.dispatchEvent(k);"
+                              "  return handled ? 'handled' : 'ignored'; })()"_s.arg(QLatin1StringView(id),
+                                                                                     QLatin1StringView(key)));
+    };
+    QCOMPARE(press("nextmonth", "Enter"), u"handled"_s);
+    QVERIFY(page->EvalText(ReadCalendar()).startsWith(u"2012/1 "_s));
+    QCOMPARE(press("nextmonth", " "), u"handled"_s);
+    QVERIFY(page->EvalText(ReadCalendar()).startsWith(u"2012/2 "_s));
+    QCOMPARE(press("prevmonth", " "), u"handled"_s);
+    QVERIFY(page->EvalText(ReadCalendar()).startsWith(u"2012/1 "_s));
+    QCOMPARE(press("prevmonth", "Tab"), u"ignored"_s);
+    QVERIFY(page->EvalText(ReadCalendar()).startsWith(u"2012/1 "_s));
+    QCOMPARE(press("presentmonth", "Enter"), u"handled"_s);
+    QVERIFY(page->EvalText(ReadCalendar()).startsWith(u"2011/12 "_s));
+    VERIFY_NO_SCRIPT_ERRORS(page);
+}
+
+void TestPelmoraJs::calendarTellsScreenReaders()
+{
+    auto page = OpenPage(CalendarPage(u"{dayOfWeek:0}"_s, u" "_s), JapanTime(2011, 5, 10, 12, 0));
+    QVERIFY(page);
+    // Links are buttons with a spoken purpose, each its own.
+    const QString links = u"['prevmonth','presentmonth','nextmonth'].map(function (id) {"
+                          "  var e = document.getElementById(id);"
+                          "  return [e.getAttribute('role'), e.tabIndex, e.getAttribute('aria-label')].join(' ');"
+                          "}).join('|')"_s;
+    QCOMPARE(page->EvalText(links), u"button 0 前月を表示|button 0 今月を表示|button 0 翌月を表示"_s);
+
+    // A closed day says so in words; today is marked as the current date.
+    const QString cell = u"(function (day) { var cells = document.getElementById('days').getElementsByTagName('td');"
+                         "  for (var i = 0; i < cells.length; i++)"
+                         "    if (cells[i].firstChild && cells[i].firstChild.nodeValue === day)"
+                         "      return cells[i].textContent + ' ' + cells[i].getAttribute('aria-current');"
+                         "  return '-'; })"_s;
+    QCOMPARE(page->EvalText(cell + u"('8')"_s), u"8休業日 null"_s);
+    QCOMPARE(page->EvalText(cell + u"('9')"_s), u"9 null"_s);
+    QCOMPARE(page->EvalText(cell + u"('10')"_s), u"10 date"_s);
+    VERIFY_NO_SCRIPT_ERRORS(page);
+}
+
+void TestPelmoraJs::calendarCalledBeforeTheDocumentIsParsed()
+{
+    const QString page = u"<html><head><script src=\"pelmora.js\"></script><script>"_s +
+                         QuorvelCall(QString(), u"{dayOfWeek:0}"_s, u" "_s) + u"</script></head><body>"_s +
+                         CalendarTable(QString()) + u"</body></html>"_s;
+    auto browser = OpenPage(page, JapanTime(2011, 5, 10, 12, 0));
+    QVERIFY(browser);
+    QCOMPARE(browser->EvalText(ReadCalendar()),
+             u"2011/5 1*,2,3,4,5,6,7/8*,9,10!,11,12,13,14/15*,16,17,18,19,20,21/22*,23,24,25,26,27,28/"
+             "29*,30,31,,,,"_s);
+    browser->Eval(u"document.getElementById('nextmonth').click()"_s);
+    QVERIFY(browser->EvalText(ReadCalendar()).startsWith(u"2011/6 "_s));
+    VERIFY_NO_SCRIPT_ERRORS(browser);
+}
+
+void TestPelmoraJs::calendarsRunIndependently()
+{
+    // Two calendars with their own rules; a third whose elements are all missing but its table body.
+    const QString page =
+        u"<html><head><script src=\"pelmora.js\"></script></head><body>"_s + CalendarTable(u"a-"_s) +
+        CalendarTable(u"b-"_s) + u"<table><tbody id=\"c-days\"></tbody></table><script>"_s +
+        QuorvelCall(u"a-"_s, u"{dayOfWeek:0}"_s, u" "_s) + QuorvelCall(u"b-"_s, u"{dayOfWeek:6}"_s, u" "_s) +
+        QuorvelCall(u"c-"_s, u" "_s, u" "_s) +
+        u"PELMORA.Quorvel({html:{days:'nosuch'},holidays:[],exceptions:[]}).run();"
+        "PELMORA.Quorvel({}).run();</script></body></html>"_s;
+    auto browser = OpenPage(page, JapanTime(2011, 5, 10, 12, 0));
+    QVERIFY(browser);
+    const QString mayB =
+        u"2011/5 1,2,3,4,5,6,7*/8,9,10!,11,12,13,14*/15,16,17,18,19,20,21*/22,23,24,25,26,27,28*/29,30,31,,,,"_s;
+    QCOMPARE(browser->EvalText(ReadCalendar(u"b-"_s)), mayB);
+
+    browser->Eval(u"document.getElementById('a-nextmonth').click()"_s);
+    QCOMPARE(browser->EvalText(ReadCalendar(u"a-"_s)),
+             u"2011/6 ,,,1,2,3,4/5*,6,7,8,9,10,11/12*,13,14,15,16,17,18/19*,20,21,22,23,24,25/26*,27,28,29,30,,"_s);
+    QCOMPARE(browser->EvalText(ReadCalendar(u"b-"_s)), mayB);
+    QCOMPARE(browser->EvalText(ReadCalendar(u"c-"_s)),
+             u"-/- 1,2,3,4,5,6,7/8,9,10!,11,12,13,14/15,16,17,18,19,20,21/22,23,24,25,26,27,28/29,30,31,,,,"_s);
+    VERIFY_NO_SCRIPT_ERRORS(browser);
+}
+
+QTEST_MAIN(TestPelmoraJs)
+
+#include "test_pelmora_js.moc"

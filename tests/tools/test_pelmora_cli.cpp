@@ -1,0 +1,245 @@
+#include "text_codec.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// Runs the built command-line tool as a script would and checks the bytes it writes.
+class TestPelmoraCli : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void countdownTag_data();
+    void countdownTag();
+    void calendarTag();
+    void preview();
+    void rules();
+    void errors_data();
+    void errors();
+    void wrongCalls_data();
+    void wrongCalls();
+
+private:
+    struct TRun
+    {
+        int exitCode = -1;
+        QByteArray out;
+        QByteArray err;
+    };
+    TRun Run(const QStringList &arguments);
+    QString Write(const QString &name, const QByteArray &bytes);
+
+    QTemporaryDir m_dir;
+};
+
+namespace {
+
+const QString CountdownCall =
+    u"<script type=\"text/javascript\">Zentick({period:[2011,3,5,9,30],nodeid:{day:'day',hour:'hour',min:'min',"
+    "sec:'sec'},html:{root:'root',before:'キャンペーン中！☆20%OFF☆<br>残り<span id=\"day\"></span>日<span "
+    "id=\"hour\"></span>時<span id=\"min\"></span>分<span id=\"sec\"></span>秒です',after:'キャンペーンは終了しました。"
+    "<br>ありがとうございました。',timetext:['0','1','2','3','4','5','6','7','8','9']}});</script>"_s;
+
+QString CountdownTag(const QString &charset)
+{
+    return u"<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset="_s + charset
+           + u"\"><meta http-equiv=\"Content-Language\" content=\"ja\">\r\n"
+             "<script type=\"text/javascript\" src=\"pelmora.js\"></script>\r\n</head><body>\r\n"
+             "<div id=\"root\">キャンペーン実施中です。</div>\r\n"_s
+           + CountdownCall + u"\r\n</body></html>\r\n"_s;
+}
+
+} // namespace
+
+void TestPelmoraCli::initTestCase()
+{
+    QVERIFY(QFile::exists(QStringLiteral(PELMORA_BIN_DIR "/pelmora")));
+    QVERIFY(m_dir.isValid());
+}
+
+TestPelmoraCli::TRun TestPelmoraCli::Run(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(PELMORA_BIN_DIR "/pelmora"), arguments);
+    TRun run;
+    if (!process.waitForFinished(60000))
+        return run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+QString TestPelmoraCli::Write(const QString &name, const QByteArray &bytes)
+{
+    const QString path = m_dir.filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(bytes);
+    return path;
+}
+
+void TestPelmoraCli::countdownTag_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("default is EUC-JP") << QStringList()
+                                       << TTextCodec::Encode(CountdownTag(u"EUC-JP"_s), TTextEncoding::EucJp);
+    QTest::newRow("Shift_JIS, any case") << QStringList{u"--encoding"_s, u"SHIFT_jis"_s}
+                                         << TTextCodec::Encode(CountdownTag(u"Shift_JIS"_s), TTextEncoding::Ansi);
+    QTest::newRow("UTF-8 with a mark") << QStringList{u"--encoding=utf-8"_s}
+                                       << (QByteArray("\xEF\xBB\xBF") + CountdownTag(u"UTF-8"_s).toUtf8());
+}
+
+void TestPelmoraCli::countdownTag()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, expected);
+    // Only the deadline is set: every other value takes its fallback, as in the program.
+    const QString project = Write(u"sale.ZTKPRJ"_s, "[parameter]\r\nperiod = 2011/3/5 9:30\r\n");
+    const TRun run = Run(QStringList{u"tag"_s, project} + options);
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, expected);
+
+    const QString output = m_dir.filePath(u"tag.html"_s);
+    QCOMPARE(Run(QStringList{u"tag"_s, project, u"--output"_s, output} + options).exitCode, 0);
+    QFile file(output);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), expected);
+}
+
+void TestPelmoraCli::calendarTag()
+{
+    const QString project = Write(
+        u"shop.qvl"_s, TTextCodec::Encode(u"[HOLIDAY]\r\nCOUNT=1\r\n[HOLIDAY_0]\r\nDAY_OF_WEEK=0\r\nCOMMENT=定休日\r\n"
+                                          "[EXCEPTIONAL_HOLIDAY]\r\nCOUNT=1\r\n[EXCEPTIONAL_HOLIDAY_0]\r\nYEAR=2011\r\n"
+                                          "MONTH=1\r\nDAY=9\r\n[TAG_ID]\r\nTagIdYear=  year \r\n"_s,
+                                          TTextEncoding::Ansi));
+    const QString expected =
+        u"<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\"><meta "
+        "http-equiv=\"Content-Language\" content=\"ja\">\r\n<style type=\"text/css\">\r\n"
+        ".pelmora-quorvel{text-align:center;font-weight:400;width:160px;background-color:#FFF;font-size:10px;"
+        "margin:0;padding:0;}\r\n"
+        ".pelmora-quorvel .calendar-link{cursor:pointer;}\r\n"
+        ".pelmora-quorvel .calendar-date{float:left;}\r\n"
+        ".pelmora-quorvel .calendar-navi{float:right;}\r\n"
+        ".pelmora-quorvel thead{color:#333;}\r\n"
+        ".pelmora-quorvel tbody{border-bottom:solid 1px #CCC;}\r\n"
+        ".pelmora-quorvel td{border-bottom:solid 1px #CCC;font-family:\"Myriad Pro\",Verdana,Arial, Helvetica, "
+        "sans-serif;padding:5px;}\r\n"
+        ".pelmora-quorvel .today{font-weight:700;text-decoration:underline;}\r\n"
+        ".pelmora-quorvel .holiday{color:red;background-color:#FCC;}\r\n"
+        "</style>\r\n<script type=\"text/javascript\" src=\"pelmora.js\"></script>\r\n</head><body>\r\n"
+        "<table class=\"pelmora-quorvel\" border=\"0\" cellpadding=\"0\" cellspacing=\"0\"><thead><tr><td "
+        "colspan=\"7\"><div class=\"calendar-date\"><span id=\"year\"></span>年<span id=\"month\"></span>月</div><div "
+        "class=\"calendar-navi\"><span id=\"prevmonth\" class=\"calendar-link\" title=\"前月\">←</span><span "
+        "id=\"presentmonth\" class=\"calendar-link\" title=\"当月\">■</span><span id=\"nextmonth\" "
+        "class=\"calendar-link\" title=\"翌月\">→</span></div></td></tr><tr><td>日</td><td>月</td><td>火</td><td>水"
+        "</td><td>木</td><td>金</td><td>土</td></tr></thead><tbody id=\"days\"><tr><td colspan=\"7\">JavaScriptが無効"
+        "です。</td></tr></tbody></table>\r\n"
+        "<script type=\"text/javascript\">\r\n"
+        "PELMORA.Quorvel({html:{prevmonth:'prevmonth',nextmonth:'nextmonth',presentmonth:'presentmonth',year:'year',"
+        "month:'month',days:'days'},holidays:[{dayOfWeek:0}],exceptions:[{year:2011,month:1,day:9}]}).run();\r\n"
+        "</script>\r\n\r\n</body></html>\r\n"_s;
+    const TRun run = Run({u"tag"_s, project, u"--encoding"_s, u"UTF-8"_s});
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QByteArray("\xEF\xBB\xBF") + expected.toUtf8());
+}
+
+void TestPelmoraCli::preview()
+{
+    QFile script(QStringLiteral(PELMORA_BIN_DIR "/js/pelmora.js"));
+    QVERIFY(script.open(QIODevice::ReadOnly));
+    QByteArray inline_ = script.readAll().replace("\r\n", "\n").replace('\r', '\n');
+    if (!inline_.isEmpty() && !inline_.endsWith('\n'))
+        inline_ += '\n';
+    inline_.replace("\n", "\r\n");
+
+    const QString project = Write(u"preview.ztkprj"_s, "[PARAMETER]\r\nPERIOD=2011/03/05 9:30:00\r\n");
+    const TRun run = Run({u"preview"_s, project});
+    QCOMPARE(run.exitCode, 0);
+    const QByteArray expected = "<html><head>\r\n<script type=\"text/javascript\">\r\n" + inline_
+                                + "\r\n</script>\r\n</head><body>\r\n"
+                                + u"<div id=\"root\">キャンペーン実施中です。</div>\r\n"_s.toUtf8()
+                                + CountdownCall.toUtf8() + "\r\n</body></html>\r\n";
+    QCOMPARE(run.out, expected);
+}
+
+void TestPelmoraCli::rules()
+{
+    const QString csv = Write(
+        u"rules.csv"_s, TTextCodec::Encode(u"2011,1,1,-1,元日\r\n,,,6\n-1 2 29 -1 \"閏 日\"\rheader,line\r\n"_s,
+                                           TTextEncoding::Ansi));
+    const TRun run = Run({u"rules"_s, csv});
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(run.out), u"2011年01月01日\t元日\t{year:2011,month:1,day:1}\n"
+                                         "毎週土曜日\t\t{dayOfWeek:6}\n"
+                                         "毎年02月29日\t閏 日\t{month:2,day:29}\n"_s);
+}
+
+void TestPelmoraCli::errors_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unknown kind") << u"tag"_s << u"page.txt"_s << QByteArray("[PARAMETER]\r\n") << u".ztkprj"_s;
+    QTest::newRow("missing project") << u"preview"_s << QString() << QByteArray() << u"は開けません。"_s;
+    QTest::newRow("empty calendar ID") << u"tag"_s << u"c.QVL"_s << QByteArray("[TAG_ID]\r\nTagIdYear= \r\n")
+                                       << u"タグのID「年表示のID」が入力されていません。"_s;
+    QTest::newRow("invalid date in a project") << u"tag"_s << u"d.qvl"_s
+                                               << QByteArray("[HOLIDAY]\r\nCOUNT=1\r\n[HOLIDAY_0]\r\nYEAR=2011\r\n"
+                                                             "MONTH=2\r\nDAY=30\r\n")
+                                               << u"日付に変換できない値が渡されました"_s;
+    QTest::newRow("invalid date in a CSV") << u"rules"_s << u"bad.csv"_s << QByteArray(",,,0\r\n2011,4,31,-1,x\r\n")
+                                           << u"日付に変換できない値が渡されました"_s;
+}
+
+void TestPelmoraCli::errors()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    const QString input = fileName.isEmpty() ? m_dir.filePath(u"none.ztkprj"_s) : Write(fileName, content);
+    const QString output = m_dir.filePath(u"never-written.html"_s);
+    const TRun run = Run({command, input, u"--output"_s, output});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(QString::fromUtf8(run.err).contains(message), run.err.constData());
+    QCOMPARE(run.out, QByteArray());
+    QVERIFY(!QFile::exists(output));
+}
+
+void TestPelmoraCli::wrongCalls_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("nothing") << QStringList();
+    QTest::newRow("unknown command") << QStringList{u"render"_s, u"a.ztkprj"_s};
+    QTest::newRow("no file") << QStringList{u"tag"_s};
+    QTest::newRow("two files") << QStringList{u"tag"_s, u"a.ztkprj"_s, u"b.ztkprj"_s};
+    QTest::newRow("unknown encoding") << QStringList{u"tag"_s, u"a.ztkprj"_s, u"--encoding"_s, u"UTF-16"_s};
+    QTest::newRow("encoding without value") << QStringList{u"tag"_s, u"a.ztkprj"_s, u"--encoding"_s};
+    QTest::newRow("encoding for preview") << QStringList{u"preview"_s, u"a.ztkprj"_s, u"--encoding"_s, u"UTF-8"_s};
+    QTest::newRow("unknown option") << QStringList{u"tag"_s, u"a.ztkprj"_s, u"--force"_s};
+}
+
+void TestPelmoraCli::wrongCalls()
+{
+    QFETCH(QStringList, arguments);
+    const TRun run = Run(arguments);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY(QString::fromUtf8(run.err).contains(u"pelmora tag PROJECT"_s));
+    QCOMPARE(run.out, QByteArray());
+}
+
+QTEST_GUILESS_MAIN(TestPelmoraCli)
+#include "test_pelmora_cli.moc"

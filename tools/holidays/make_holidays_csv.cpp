@@ -1,0 +1,63 @@
+// Writes the default closed-day file: make_holidays_csv FIRST_YEAR LAST_YEAR OUTPUT
+#include "holiday_calendar.h"
+#include "pelmora_error.h"
+#include "text_codec.h"
+
+#include <QCoreApplication>
+#include <QSaveFile>
+#include <QStringList>
+#include <cstdio>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void PrintLine(FILE *stream, const QString &text)
+{
+    std::fputs((text + u'\n').toLocal8Bit().constData(), stream);
+}
+
+int Usage()
+{
+    PrintLine(stderr, u"usage: make_holidays_csv FIRST_YEAR LAST_YEAR OUTPUT\n"
+                      "Writes the closed days (weekends, national holidays of FIRST_YEAR..LAST_YEAR, each within "
+                      "%1..%2) to OUTPUT in Shift_JIS with CR LF line ends."_s.arg(THolidayCalendar::FirstYear)
+                          .arg(THolidayCalendar::LastYear));
+    return 2;
+}
+
+std::optional<int> ParseYear(const QString &text)
+{
+    bool ok = false;
+    const int year = text.toInt(&ok);
+    return ok ? std::optional<int>(year) : std::nullopt;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (arguments.size() != 3)
+        return Usage();
+    const std::optional<int> firstYear = ParseYear(arguments.at(0));
+    const std::optional<int> lastYear = ParseYear(arguments.at(1));
+    if (!firstYear || !lastYear || !THolidayCalendar::IsCoveredYear(*firstYear) ||
+        !THolidayCalendar::IsCoveredYear(*lastYear) || *firstYear > *lastYear)
+        return Usage();
+
+    const QString &fileName = arguments.at(2);
+    try {
+        const QByteArray bytes =
+            TTextCodec::Encode(THolidayCalendar::MakeHolidaysCsv(*firstYear, *lastYear), TTextEncoding::Ansi);
+        QSaveFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+            throw EFileCreateError(fileName, file.errorString());
+    } catch (const EPelmoraError &error) {
+        PrintLine(stderr, error.message());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,183 @@
+// pelmora: renders the pages of the two programs from project files, for scripts.
+
+#include "holiday_csv.h"
+#include "pelmora_error.h"
+#include "quorvel_project.h"
+#include "text_codec.h"
+#include "zentick_project.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cstdio>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const char Usage[] =
+    "使い方:\n"
+    "  pelmora tag PROJECT [--encoding EUC-JP|Shift_JIS|UTF-8] [--output FILE]\n"
+    "  pelmora preview PROJECT [--output FILE]\n"
+    "  pelmora rules CSVFILE [--output FILE]\n"
+    "\n"
+    "  PROJECT は .ztkprj (カウントダウン) または .qvl (営業日カレンダー) のプロジェクトファイルです。\n"
+    "  tag     HTMLタグを、HTMLタグ作成で保存したときと同じバイト列で出力します (既定は EUC-JP)。\n"
+    "  preview プレビューページを UTF-8 で出力します。\n"
+    "  rules   定休日の CSV ファイルを読み、規則ごとに「表示\\tコメント\\tJavaScript」を 1 行ずつ出力します。\n";
+
+struct TCall
+{
+    QString command;
+    QString input;
+    QString encoding = u"EUC-JP"_s;
+    bool encodingGiven = false;
+    QString output;
+};
+
+// Null when the call is wrong.
+std::optional<TCall> ParseArguments(const QStringList &arguments)
+{
+    TCall call;
+    QStringList positional;
+    bool outputGiven = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        auto takeValue = [&](const QString &option, QString &target, bool &given) -> bool {
+            if (given)
+                return false;
+            given = true;
+            if (argument == option) {
+                if (++i >= arguments.size())
+                    return false;
+                target = arguments.at(i);
+                return true;
+            }
+            target = argument.mid(option.size() + 1);
+            return true;
+        };
+        if (argument == u"--encoding"_s || argument.startsWith(u"--encoding="_s)) {
+            if (!takeValue(u"--encoding"_s, call.encoding, call.encodingGiven))
+                return std::nullopt;
+        } else if (argument == u"--output"_s || argument.startsWith(u"--output="_s)) {
+            if (!takeValue(u"--output"_s, call.output, outputGiven) || call.output.isEmpty())
+                return std::nullopt;
+        } else if (argument.startsWith(u"--"_s) && argument != u"--"_s) {
+            return std::nullopt;
+        } else {
+            positional.append(argument);
+        }
+    }
+    if (positional.size() != 2)
+        return std::nullopt;
+    call.command = positional.at(0);
+    call.input = positional.at(1);
+    if (call.command != u"tag"_s && call.command != u"preview"_s && call.command != u"rules"_s)
+        return std::nullopt;
+    if (call.encodingGiven && call.command != u"tag"_s)
+        return std::nullopt;
+    return call;
+}
+
+std::optional<int> EncodingIndex(const QString &name)
+{
+    const QStringList names{u"EUC-JP"_s, u"Shift_JIS"_s, u"UTF-8"_s};
+    for (int index = 0; index < names.size(); ++index) {
+        if (name.compare(names.at(index), Qt::CaseInsensitive) == 0)
+            return index;
+    }
+    return std::nullopt;
+}
+
+// The bytes of a saved HTML tag: EUC-JP and Shift_JIS without a mark, UTF-8 with one.
+QByteArray EncodeTag(const QString &tag, int encodingIndex)
+{
+    static const TTextEncoding encodings[] = {TTextEncoding::EucJp, TTextEncoding::Ansi, TTextEncoding::Utf8Bom};
+    return TTextCodec::Encode(tag, encodings[encodingIndex]);
+}
+
+enum class TProjectKind { Countdown, Calendar };
+
+TProjectKind ProjectKind(const QString &path)
+{
+    std::optional<TProjectKind> kind;
+    if (path.endsWith(u".ztkprj"_s, Qt::CaseInsensitive))
+        kind = TProjectKind::Countdown;
+    else if (path.endsWith(u".qvl"_s, Qt::CaseInsensitive))
+        kind = TProjectKind::Calendar;
+    if (!kind)
+        throw EGeneralError(u"プロジェクトファイル %1 の種類がわかりません。拡張子は .ztkprj または .qvl にしてください。"_s.arg(path));
+    if (!QFileInfo(path).isFile())
+        throw EFileOpenError(path, u"ファイルが見つかりません。"_s);
+    return *kind;
+}
+
+QByteArray RenderProject(const TCall &call, int encodingIndex)
+{
+    if (ProjectKind(call.input) == TProjectKind::Countdown) {
+        TZentickProject project;
+        project.Load(call.input);
+        const TZentickScript script = MakeScriptFromProject(project);
+        if (call.command == u"tag"_s)
+            return EncodeTag(script.MakeHtmlTag(encodingIndex), encodingIndex);
+        return script.MakePreviewPage().toUtf8();
+    }
+    TQuorvelProject project;
+    project.Load(call.input);
+    const QString warning = CheckTagIdsMessage(project);
+    if (!warning.isEmpty())
+        throw EGeneralError(warning);
+    const TQuorvelScript script = MakeScriptFromProject(project);
+    if (call.command == u"tag"_s)
+        return EncodeTag(script.MakeHtmlTag(encodingIndex), encodingIndex);
+    return script.MakePreviewPage().toUtf8();
+}
+
+QByteArray RenderRules(const QString &csvPath)
+{
+    QString text;
+    for (const TQuorvelHoliday &rule : LoadHolidaysCsv(csvPath))
+        text += rule.GetDisplayText() + u'\t' + rule.Comment + u'\t' + rule.GetJavaScript() + u'\n';
+    return text.toUtf8();
+}
+
+void WriteOutput(const QString &path, const QByteArray &bytes)
+{
+    if (path.isEmpty()) {
+        QFile out;
+        if (!out.open(stdout, QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush())
+            throw EFileCreateError(u"-"_s, out.errorString());
+        return;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit())
+        throw EFileCreateError(path, file.errorString());
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    const std::optional<TCall> call = ParseArguments(QCoreApplication::arguments());
+    const std::optional<int> encodingIndex = call ? EncodingIndex(call->encoding) : std::nullopt;
+    if (!call || !encodingIndex) {
+        std::fputs(Usage, stderr);
+        return 2;
+    }
+    try {
+        const QByteArray bytes =
+            call->command == u"rules"_s ? RenderRules(call->input) : RenderProject(*call, *encodingIndex);
+        WriteOutput(call->output, bytes);
+    } catch (const EPelmoraError &error) {
+        std::fprintf(stderr, "%s\n", error.message().toUtf8().constData());
+        return 1;
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
