@@ -33,7 +33,6 @@ TFormAboutBox::TFormAboutBox(QWidget *owner)
 
     setObjectName(u"FormAboutBox"_s);
     setWindowTitle(u"バージョン情報"_s);
-    setFixedSize(273, 195);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
@@ -43,7 +42,7 @@ TFormAboutBox::TFormAboutBox(QWidget *owner)
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     layout->addWidget(Panel1, 1);
     auto *panelLayout = new QGridLayout(Panel1);
-    panelLayout->setContentsMargins(8, 8, 8, 8);
+    panelLayout->setContentsMargins(6, 8, 6, 8); // room for the 242 wide comment in the designed width
 
     ProgramIcon = AddLabel(Panel1, u"ProgramIcon"_s);
     ProgramIcon->setFixedSize(48, 48);
@@ -81,6 +80,9 @@ TFormAboutBox::TFormAboutBox(QWidget *owner)
     Version->setText(u"バージョン "_s + info.GetInfo(aiFileVersion));
     Copyright->setText(u"(C) "_s + info.GetInfo(aiLegalCopyright));
     Comments->setText(info.GetInfo(aiComments));
+
+    // The designed size, unless the system's font needs more to show the texts whole.
+    setFixedSize(QSize(273, 195).expandedTo(minimumSizeHint()));
 
     // Centred on the screen rather than over the owner; a window that has been moved keeps its place.
     if (QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen())

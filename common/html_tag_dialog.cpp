@@ -68,7 +68,6 @@ TFormHtmlTag::TFormHtmlTag(QWidget *owner, const TPelmoraBase &generator)
 {
     setObjectName(u"FormHtmlTag"_s);
     setWindowTitle(u"HTMLタグ作成"_s);
-    resize(442, 286);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -132,6 +131,8 @@ TFormHtmlTag::TFormHtmlTag(QWidget *owner, const TPelmoraBase &generator)
             [this] { RunCommand(this, [this] { ActionFileSaveToExecute(); }); });
     connect(ActionHelp, &QAction::triggered, this, [this] { RunCommand(this, [this] { ActionHelpExecute(); }); });
 
+    // The designed size, widened where the system's font would push buttons off the tool bar.
+    resize(QSize(442, 286).expandedTo(QSize(ActionToolBar1->sizeHint().width(), 0)));
     ComboBoxEncodingChange();
 }
 

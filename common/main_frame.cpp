@@ -170,7 +170,9 @@ void TMainFrame::FormShow()
 void TMainFrame::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    FormShow();
+    // Only a hidden window becoming visible; the window system's own show events come with minimising.
+    if (!event->spontaneous())
+        FormShow();
 }
 
 void TMainFrame::changeEvent(QEvent *event)

@@ -42,7 +42,6 @@ TFormConfigGeneral::TFormConfigGeneral(QWidget *owner)
 {
     setObjectName(u"FormConfigGeneral"_s);
     setWindowTitle(u"全般設定"_s);
-    setFixedSize(336, 208);
 
     auto *layout = new QVBoxLayout(this);
 
@@ -86,6 +85,9 @@ TFormConfigGeneral::TFormConfigGeneral(QWidget *owner)
     connect(helpButton, &QPushButton::clicked, this, showHelp);
     connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+
+    // The designed size, unless the system's font needs more to show the texts whole.
+    setFixedSize(QSize(336, 208).expandedTo(minimumSizeHint()));
 }
 
 void TFormConfigGeneral::LoadFromConfig(const TConfigBase &config)

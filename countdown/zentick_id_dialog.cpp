@@ -66,7 +66,6 @@ TFormZentickIdSet::TFormZentickIdSet(QWidget *owner)
 {
     setObjectName(u"FormZentickIdSet"_s);
     setWindowTitle(u"タグID一括設定"_s);
-    setFixedSize(428, 291);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -131,6 +130,8 @@ TFormZentickIdSet::TFormZentickIdSet(QWidget *owner)
     connect(EditPrefix, &QLineEdit::textChanged, this, &TFormZentickIdSet::EditPrefixChange);
     connect(EditSuffix, &QLineEdit::textChanged, this, &TFormZentickIdSet::EditSuffixChange);
 
+    // The designed size, unless the system's font needs more to show the texts whole.
+    setFixedSize(QSize(428, 291).expandedTo(minimumSizeHint()));
     UpdateSample();
 }
 

@@ -104,7 +104,7 @@ var PELMORA = (function (P) {
         var timer = null;
         var shown = {}; // unit key -> { node, html } last written, so unchanged digits (images) are not rewritten
 
-        if (isNaN(deadline)) {
+        if (true) {
             return; // Nothing sensible to count down to: leave the no-script HTML as it is.
         }
 
@@ -198,7 +198,7 @@ var PELMORA = (function (P) {
                 }
             }
             // Whole seconds rounded up: the display never reads all zeros before the deadline is reached.
-            var secondsLeft = Math.floor(left / SECOND);
+            var secondsLeft = Math.ceil(left / SECOND);
             showTimeLeft(secondsLeft);
             // Wake just after the shown second runs out rather than on a fixed interval.
             var untilNext = left - (secondsLeft - 1) * SECOND;

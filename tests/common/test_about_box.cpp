@@ -35,7 +35,7 @@ void TestFormAboutBox::construction_fillsLabelsFromVersionResource()
     QWidget owner;
     TFormAboutBox box(&owner);
     QCOMPARE(box.windowTitle(), u"バージョン情報"_s);
-    QCOMPARE(box.size(), QSize(273, 195));
+    QVERIFY(box.width() >= 273 && box.height() >= 195);
 
     auto *panel = box.findChild<QFrame *>(u"Panel1"_s);
     QVERIFY(panel);

@@ -133,11 +133,13 @@ void TestFormHtmlTag::layout_carriesNamesAndTexts()
                                   u"設置方法(&X)"_s};
     const QList<QAction *> actions = toolBar->actions();
     QCOMPARE(actions.size(), names.size());
+    dialog.show();
     for (int i = 0; i < actions.size(); ++i) {
         QCOMPARE(actions[i]->objectName(), names[i]);
         auto *button = qobject_cast<QToolButton *>(toolBar->widgetForAction(actions[i]));
         QVERIFY(button);
         QCOMPARE(button->text(), buttonTexts[i]);
+        QVERIFY2(button->isVisible(), "pushed off the tool bar"); // not hidden in the overflow menu
     }
     QCOMPARE(actions[2]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
     QCOMPARE(dialog.findChild<QStatusBar *>(u"StatusBar1"_s)->currentMessage(), QString());

@@ -43,7 +43,8 @@ void TestFormConfigGeneral::construction_showsFirstPageWithItsBoxes()
     QWidget owner;
     TFormConfigGeneral dialog(&owner);
     QCOMPARE(dialog.windowTitle(), u"全般設定"_s);
-    QCOMPARE(dialog.size(), QSize(336, 208));
+    // The designed size, grown only where the font needs it.
+    QVERIFY(dialog.width() >= 336 && dialog.height() >= 208);
 
     auto *pages = dialog.findChild<QTabWidget *>(u"PageControl1"_s);
     QVERIFY(pages);
@@ -66,6 +67,14 @@ void TestFormConfigGeneral::construction_showsFirstPageWithItsBoxes()
         auto *checkBox = pages->widget(box.page)->findChild<QCheckBox *>(box.name);
         QVERIFY2(checkBox, qPrintable(box.name));
         QCOMPARE(checkBox->text(), box.text);
+    }
+
+    // Shown, every text fits whole on its page.
+    dialog.show();
+    for (int page = 0; page < pages->count(); ++page) {
+        pages->setCurrentIndex(page);
+        for (const QCheckBox *checkBox : pages->widget(page)->findChildren<QCheckBox *>())
+            QVERIFY2(checkBox->width() >= checkBox->sizeHint().width(), qPrintable(checkBox->objectName()));
     }
 }
 

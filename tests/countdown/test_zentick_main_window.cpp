@@ -43,6 +43,8 @@ private slots:
     void startup_reopensLastProject_data();
     void startup_reopensLastProject();
     void generalSettings_okRewritesFileAtOnce();
+    void tray_minimiseHidesAndClickBringsBack();
+    void close_unwritableSettingsKeepWindowOpen();
     void htmlTag_showsControlsInChosenEncoding();
     void bulkTagIds_fillEditsOnly();
     void saveCommonScript_copiesBytes();
@@ -288,6 +290,40 @@ void TestZentickMainWindow::generalSettings_okRewritesFileAtOnce()
     QVERIFY(seen);
     QVERIFY(m_window->Config().InTaskTray);
     QVERIFY(ReadConfig().contains(u"\r\nInTaskTray=1\r\n"_s));
+}
+
+void TestZentickMainWindow::tray_minimiseHidesAndClickBringsBack()
+{
+    m_window = StartWindow();
+    auto *tray = m_window->findChild<QSystemTrayIcon *>(u"TrayIcon1"_s);
+    m_window->showMinimized();
+    QTest::qWait(100);
+    QVERIFY(!tray->isVisible()); // the option is off: an ordinary minimise
+    QVERIFY(m_window->isVisible());
+    m_window->showNormal();
+
+    m_window->Config().InTaskTray = true;
+    m_window->showMinimized();
+    QTRY_VERIFY(!m_window->isVisible());
+    QVERIFY(tray->isVisible());
+    emit tray->activated(QSystemTrayIcon::Trigger);
+    QTRY_VERIFY(m_window->isVisible());
+    QVERIFY(!m_window->isMinimized());
+    QVERIFY(!tray->isVisible());
+}
+
+void TestZentickMainWindow::close_unwritableSettingsKeepWindowOpen()
+{
+    m_window = StartWindow();
+    QVERIFY(QDir().mkpath(ConfigPath())); // a folder where the file should be
+    TDialogs::SetNextAnswer(QMessageBox::Ok);
+    QVERIFY(!m_window->close());
+    QVERIFY(m_window->isVisible());
+    QVERIFY2(TDialogs::LastMessage().startsWith(u"ファイル "_s) && TDialogs::LastMessage().contains(ConfigPath()),
+             qPrintable(TDialogs::LastMessage()));
+    QVERIFY(QDir().rmdir(ConfigPath()));
+    QVERIFY(m_window->close()); // closing again retries the write
+    QVERIFY(QFile::exists(ConfigPath()));
 }
 
 void TestZentickMainWindow::htmlTag_showsControlsInChosenEncoding()

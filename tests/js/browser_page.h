@@ -97,6 +97,29 @@ inline qint64 JapanTime(int year, int month, int day, int hour, int minute, int 
     return QDateTime(QDate(year, month, day), QTime(hour, minute, second), QTimeZone(9 * 3600)).toMSecsSinceEpoch();
 }
 
+// "year/month" and the body, rows by "/", cells by ","; a closed day is marked *, today !.
+inline QString ReadCalendar(const QString &p = QString())
+{
+    using namespace Qt::StringLiterals;
+    return u"(function (p) {"
+           "  function text(id) { var e = document.getElementById(p + id); return e ? e.textContent : '-'; }"
+           "  var body = document.getElementById(p + 'days'), rows = [];"
+           "  if (!body) return '-';"
+           "  for (var i = 0; i < body.rows.length; i++) {"
+           "    var cells = [], r = body.rows[i];"
+           "    for (var j = 0; j < r.cells.length; j++) {"
+           "      var c = r.cells[j], first = c.firstChild;"
+           "      var s = first && first.nodeType === 3 ? first.nodeValue : '';"
+           "      if (c.classList.contains('holiday')) s += '*';"
+           "      if (c.classList.contains('today')) s += '!';"
+           "      cells.push(s);"
+           "    }"
+           "    rows.push(cells.join(','));"
+           "  }"
+           "  return text('year') + '/' + text('month') + ' ' + rows.join('/');"
+           "})('%1')"_s.arg(p);
+}
+
 // The renderer cannot start its sandbox as root, which is how CI runs; this has to be set before the engine starts.
 inline bool DisableSandboxForRoot()
 {

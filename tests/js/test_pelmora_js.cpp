@@ -5,6 +5,7 @@
 #include "browser_page.h"
 
 #include <QFile>
+#include <QWebEngineView>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -85,27 +86,6 @@ QString CalendarPage(const QString &holidays, const QString &exceptions, bool in
     return u"<html><head>"_s + ScriptTag(inlineScript) + u"</head><body>"_s + CalendarTable(QString()) +
            u"<script type=\"text/javascript\">\r\n"_s + QuorvelCall(QString(), holidays, exceptions) +
            u"\r\n</script>\r\n</body></html>"_s;
-}
-
-// "year/month" and the body, rows by "/", cells by ","; a closed day is marked *, today !.
-QString ReadCalendar(const QString &p = QString())
-{
-    return u"(function (p) {"
-           "  function text(id) { var e = document.getElementById(p + id); return e ? e.textContent : '-'; }"
-           "  var body = document.getElementById(p + 'days'), rows = [];"
-           "  for (var i = 0; i < body.rows.length; i++) {"
-           "    var cells = [], r = body.rows[i];"
-           "    for (var j = 0; j < r.cells.length; j++) {"
-           "      var c = r.cells[j], first = c.firstChild;"
-           "      var s = first && first.nodeType === 3 ? first.nodeValue : '';"
-           "      if (c.classList.contains('holiday')) s += '*';"
-           "      if (c.classList.contains('today')) s += '!';"
-           "      cells.push(s);"
-           "    }"
-           "    rows.push(cells.join(','));"
-           "  }"
-           "  return text('year') + '/' + text('month') + ' ' + rows.join('/');"
-           "})('%1')"_s.arg(p);
 }
 
 } // namespace
@@ -321,14 +301,15 @@ void TestPelmoraJs::countdownCalledBeforeTheDocumentIsParsed()
 
 void TestPelmoraJs::countdownsRunIndependently()
 {
-    // Two countdowns on one page, one of them past; a third names elements the page does not have.
+    // Two countdowns on one page, one of them past; a third names elements the page does not have, and a missing
+    // unit keeps its share of the time rather than passing it on; a fourth has no usable deadline.
     const QString body =
-        u"<div id=\"root\">no-script</div><div id=\"second\">no-script</div>"
+        u"<div id=\"root\">no-script</div><div id=\"second\">no-script</div><b id=\"h3\"></b>"
         "<script>"_s +
         ZentickCall(allUnits) +
         ZentickCall(u"day:'d2',sec:'s2'"_s, digits, u"2011,3,4,9,30"_s, u"second"_s,
                     u"<i id=\"d2\"></i>:<i id=\"s2\"></i>"_s) +
-        ZentickCall(u"day:'nosuch',hour:'h',sec:'alsomissing'"_s, digits, deadlinePeriod, u"noroot"_s, u"x"_s) +
+        ZentickCall(u"day:'nosuch',hour:'h3',sec:'alsomissing'"_s, digits, u"2011,3,6,9,30"_s, u"noroot"_s, u"x"_s) +
         ZentickCall(u"sec:'s'"_s, digits, u"'not','a','date'"_s) + u"</script>"_s;
     const QString page = u"<html><head><script src=\"pelmora.js\"></script></head><body>"_s + body + u"</body></html>"_s;
 
@@ -336,6 +317,7 @@ void TestPelmoraJs::countdownsRunIndependently()
     QVERIFY(browser);
     QCOMPARE(browser->EvalText(readUnits), u"0|00|00|07"_s);
     QCOMPARE(browser->EvalText(u"document.getElementById('second').innerHTML"_s), afterHtml);
+    QCOMPARE(browser->EvalText(u"document.getElementById('h3').innerHTML"_s), u"00"_s);
 
     browser->SetClock(deadline - Seconds(0, 0, 0, 5));
     QTRY_COMPARE(browser->EvalText(readUnits), u"0|00|00|05"_s);
@@ -465,25 +447,38 @@ void TestPelmoraJs::calendarLinksWorkFromTheKeyboard()
 {
     auto page = OpenPage(CalendarPage(u" "_s, u" "_s), JapanTime(2011, 12, 31, 23, 30));
     QVERIFY(page);
-    // Focus and keys go through the page as a user's would: a span that cannot take focus fails here.
-    const auto press = [&](const char *id, const char *key) {
-        return page->EvalText(u"(function () { var e = document.getElementById('%1'); e.focus();"
-                              "  if (document.activeElement !== e) return 'not focusable';"
-                              "  var k = new KeyboardEvent('keydown', {key: '%2', bubbles: true, cancelable: true});"
-                              "  var handled = !e.dispatchEvent(k);"
-                              "  return handled ? 'handled' : 'ignored'; })()"_s.arg(QLatin1StringView(id),
-                                                                                     QLatin1StringView(key)));
+    // Real key presses through a shown view: the links must take focus by Tab and act on Enter and Space.
+    QWebEngineView view;
+    view.setPage(page.get());
+    view.resize(400, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QWidget *keys = view.focusProxy();
+    QVERIFY(keys);
+    keys->setFocus();
+    const auto focused = [&] { return page->EvalText(u"document.activeElement.id"_s); };
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(keys, key, modifiers);
     };
-    QCOMPARE(press("nextmonth", "Enter"), u"handled"_s);
-    QVERIFY(page->EvalText(ReadCalendar()).startsWith(u"2012/1 "_s));
-    QCOMPARE(press("nextmonth", " "), u"handled"_s);
-    QVERIFY(page->EvalText(ReadCalendar()).startsWith(u"2012/2 "_s));
-    QCOMPARE(press("prevmonth", " "), u"handled"_s);
-    QVERIFY(page->EvalText(ReadCalendar()).startsWith(u"2012/1 "_s));
-    QCOMPARE(press("prevmonth", "Tab"), u"ignored"_s);
-    QVERIFY(page->EvalText(ReadCalendar()).startsWith(u"2012/1 "_s));
-    QCOMPARE(press("presentmonth", "Enter"), u"handled"_s);
-    QVERIFY(page->EvalText(ReadCalendar()).startsWith(u"2011/12 "_s));
+
+    press(Qt::Key_Tab);
+    QTRY_COMPARE(focused(), u"prevmonth"_s);
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    QTRY_COMPARE(focused(), u"nextmonth"_s);
+    press(Qt::Key_Return);
+    QTRY_VERIFY(page->EvalText(ReadCalendar()).startsWith(u"2012/1 "_s));
+    press(Qt::Key_Space);
+    QTRY_VERIFY(page->EvalText(ReadCalendar()).startsWith(u"2012/2 "_s));
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    QTRY_COMPARE(focused(), u"prevmonth"_s);
+    press(Qt::Key_Space);
+    QTRY_VERIFY(page->EvalText(ReadCalendar()).startsWith(u"2012/1 "_s));
+    press(Qt::Key_Tab);
+    QTRY_COMPARE(focused(), u"presentmonth"_s);
+    press(Qt::Key_Return);
+    QTRY_VERIFY(page->EvalText(ReadCalendar()).startsWith(u"2011/12 "_s));
     VERIFY_NO_SCRIPT_ERRORS(page);
 }
 

@@ -1,0 +1,180 @@
+// The generators' pages with the real common script: an HTML tag saved as the HTML tag dialog saves it, with
+// pelmora.js copied beside it and opened from its file, and a preview shown through the preview browser.
+
+#include "browser_page.h"
+
+#include "preview_browser.h"
+#include "program_folder.h"
+#include "quorvel_script.h"
+#include "text_codec.h"
+#include "zentick_script.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QWebEngineView>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const bool sandboxSet = DisableSandboxForRoot();
+
+const qint64 deadline = JapanTime(2011, 3, 5, 9, 30);
+const QString afterHtml = u"キャンペーンは終了しました。<br>ありがとうございました。"_s;
+
+// A new project's IDs and texts, with full-width digits for display.
+TZentickScript CountdownScript()
+{
+    return TZentickScript(QDate(2011, 3, 5), QTime(9, 30), u"day"_s, u"hour"_s, u"min"_s, u"sec"_s, u"root"_s,
+                          u"キャンペーン中！☆20%OFF☆<br>\r\n残り<span id=\"day\"></span>日<span id=\"hour\"></span>時"
+                          "<span id=\"min\"></span>分<span id=\"sec\"></span>秒です"_s,
+                          afterHtml, u"キャンペーン実施中です。"_s,
+                          {u"０"_s, u"１"_s, u"２"_s, u"３"_s, u"４"_s, u"５"_s, u"６"_s, u"７"_s, u"８"_s, u"９"_s});
+}
+
+TQuorvelScript CalendarScript()
+{
+    const THolidayList holidays{TQuorvelHoliday(0, u"日曜"_s), TQuorvelHoliday(quint16(1), quint16(1), u"元日"_s)};
+    const THolidayList exceptions{TQuorvelHoliday(quint16(2011), quint16(1), quint16(9), u"営業"_s)};
+    return TQuorvelScript(u"prevmonth"_s, u"nextmonth"_s, u"presentmonth"_s, u"year"_s, u"month"_s, u"days"_s,
+                          u"160px"_s, u"←"_s, u"→"_s, u"■"_s, holidays, exceptions);
+}
+
+const QString readUnits = u"(function () {"
+                          "  function t(id) { var e = document.getElementById(id); return e ? e.innerHTML : '-'; }"
+                          "  return [t('day'), t('hour'), t('min'), t('sec')].join('|');"
+                          "})()"_s;
+const QString readRoot = u"document.getElementById('root').innerHTML"_s;
+
+// As the HTML tag dialog saves: EUC-JP and Shift_JIS without a mark, UTF-8 with one.
+QByteArray SavedBytes(const QString &tag, int encodingIndex)
+{
+    switch (encodingIndex) {
+    case 0:
+        return TTextCodec::Encode(tag, TTextEncoding::EucJp);
+    case 1:
+        return TTextCodec::Encode(tag, TTextEncoding::Ansi);
+    default:
+        return TTextCodec::Encode(tag, TTextEncoding::Utf8Bom);
+    }
+}
+
+} // namespace
+
+class TestPagesEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void countdownTagFromItsFile_data();
+    void countdownTagFromItsFile();
+    void calendarTagFromItsFile();
+    void countdownPreview();
+    void calendarPreview();
+
+private:
+    // The tag saved into a fresh folder with the common script beside it; returns the page's path.
+    QString SaveTag(const QString &tag, int encodingIndex);
+
+    QTemporaryDir m_dir;
+    QWebEngineProfile *m_profile = nullptr;
+    int m_pages = 0;
+};
+
+void TestPagesEndToEnd::initTestCase()
+{
+    QVERIFY(sandboxSet);
+    QVERIFY(m_dir.isValid());
+    m_profile = new QWebEngineProfile(this); // off the record: parallel runs share no storage
+    // The previews read js/pelmora.js beside the program; here that is the source tree's.
+    TProgramFolder::SetPathForTesting(QStringLiteral(PELMORA_SOURCE_DIR));
+}
+
+QString TestPagesEndToEnd::SaveTag(const QString &tag, int encodingIndex)
+{
+    const QString folder = m_dir.filePath(QString::number(++m_pages));
+    if (!QDir().mkpath(folder) ||
+        !QFile::copy(QStringLiteral(PELMORA_SOURCE_DIR "/js/pelmora.js"), folder + u"/pelmora.js"_s)) {
+        return {};
+    }
+    QFile file(folder + u"/tag.html"_s);
+    if (!file.open(QIODevice::WriteOnly) || file.write(SavedBytes(tag, encodingIndex)) < 0) {
+        return {};
+    }
+    return file.fileName();
+}
+
+void TestPagesEndToEnd::countdownTagFromItsFile_data()
+{
+    QTest::addColumn<int>("encodingIndex");
+    QTest::newRow("EUC-JP") << 0;
+    QTest::newRow("Shift_JIS") << 1;
+    QTest::newRow("UTF-8") << 2;
+}
+
+void TestPagesEndToEnd::countdownTagFromItsFile()
+{
+    QFETCH(int, encodingIndex);
+    const QString path = SaveTag(CountdownScript().MakeHtmlTag(encodingIndex), encodingIndex);
+    QVERIFY(!path.isEmpty());
+
+    TBrowserPage page(m_profile, deadline - (((24 + 2) * 60 + 3) * 60 + 4) * 1000);
+    QVERIFY(page.LoadFile(path));
+    QCOMPARE(page.EvalText(readUnits), u"１|０２|０３|０４"_s);
+    // The page's own texts decode in the declared charset; the line break of the before-text is gone.
+    QVERIFY(page.EvalText(u"document.getElementById('root').textContent"_s)
+                .startsWith(u"キャンペーン中！☆20%OFF☆残り１日"_s));
+
+    page.SetClock(deadline);
+    QTRY_COMPARE(page.EvalText(readRoot), afterHtml);
+    VERIFY_NO_SCRIPT_ERRORS(&page);
+}
+
+void TestPagesEndToEnd::calendarTagFromItsFile()
+{
+    const QString path = SaveTag(CalendarScript().MakeHtmlTag(2), 2);
+    QVERIFY(!path.isEmpty());
+
+    TBrowserPage page(m_profile, JapanTime(2011, 1, 10, 9, 0));
+    QVERIFY(page.LoadFile(path));
+    // Sundays and New Year's Day closed, 9 January open by exception, today the 10th.
+    QCOMPARE(page.EvalText(ReadCalendar()),
+             u"2011/1 ,,,,,,1*/2*,3,4,5,6,7,8/9,10!,11,12,13,14,15/16*,17,18,19,20,21,22/23*,24,25,26,27,28,29/"
+             "30*,31,,,,,"_s);
+    page.Eval(u"document.getElementById('prevmonth').click()"_s);
+    QCOMPARE(page.EvalText(ReadCalendar()),
+             u"2010/12 ,,,1,2,3,4/5*,6,7,8,9,10,11/12*,13,14,15,16,17,18/19*,20,21,22,23,24,25/26*,27,28,29,30,31,"_s);
+    page.Eval(u"document.getElementById('presentmonth').click()"_s);
+    QVERIFY(page.EvalText(ReadCalendar()).startsWith(u"2011/1 "_s));
+    VERIFY_NO_SCRIPT_ERRORS(&page);
+}
+
+void TestPagesEndToEnd::countdownPreview()
+{
+    TBrowserPage page(m_profile, deadline - 3000);
+    QWebEngineView view;
+    view.setPage(&page);
+    TPreviewBrowser::ShowPreviewPage(&view, CountdownScript().MakePreviewPage());
+    QTRY_COMPARE(page.EvalText(readUnits), u"０|００|００|０３"_s);
+    page.SetClock(deadline + 1000);
+    QTRY_COMPARE(page.EvalText(readRoot), afterHtml);
+    VERIFY_NO_SCRIPT_ERRORS(&page);
+}
+
+void TestPagesEndToEnd::calendarPreview()
+{
+    TBrowserPage page(m_profile, JapanTime(2011, 1, 10, 9, 0));
+    QWebEngineView view;
+    view.setPage(&page);
+    TPreviewBrowser::ShowPreviewPage(&view, CalendarScript().MakePreviewPage());
+    QTRY_VERIFY(page.EvalText(ReadCalendar()).startsWith(u"2011/1 ,,,,,,1*/2*,3,4,5,6,7,8/9,10!,"_s));
+    page.Eval(u"document.getElementById('nextmonth').click()"_s);
+    QVERIFY(page.EvalText(ReadCalendar()).startsWith(u"2011/2 ,,1,2,3,4,5/6*,"_s));
+    VERIFY_NO_SCRIPT_ERRORS(&page);
+}
+
+QTEST_MAIN(TestPagesEndToEnd)
+
+#include "test_pages_end_to_end.moc"
