@@ -4,6 +4,7 @@
 #include "ini_document.h"
 #include "pelmora_error.h"
 #include "text_codec.h"
+#include "text_utilities.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -31,18 +32,8 @@ THolidayList LoadHolidaysCsv(const QString &path)
     file.close();
 
     THolidayList holidays;
-    const QStringView all(text);
-    const qsizetype length = all.size();
-    qsizetype start = 0;
-    while (start < length) {
-        qsizetype end = start;
-        while (end < length && all.at(end) != u'\r' && all.at(end) != u'\n')
-            ++end;
-        const QStringList fields = TCommaText::Decode(all.mid(start, end - start));
-        if (end + 1 < length && all.at(end) == u'\r' && all.at(end + 1) == u'\n')
-            ++end;
-        start = end + 1;
-
+    for (const QStringView line : TStringUtility::SplitLines(text)) {
+        const QStringList fields = TCommaText::Decode(line);
         const int year = FieldAsInteger(fields, 0);
         const int month = FieldAsInteger(fields, 1);
         const int day = FieldAsInteger(fields, 2);

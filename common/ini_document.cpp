@@ -44,17 +44,8 @@ TIniDocument TIniDocument::FromText(QStringView text, TTextEncoding encoding)
     TIniDocument document;
     document.m_encoding = encoding;
     qsizetype current = -1; // lines before the first section are dropped
-    const qsizetype length = text.size();
-    qsizetype start = 0;
-    while (start < length) {
-        qsizetype end = start;
-        while (end < length && text.at(end) != u'\r' && text.at(end) != u'\n')
-            ++end;
-        const QStringView line = TrimView(text.mid(start, end - start));
-        if (end + 1 < length && text.at(end) == u'\r' && text.at(end + 1) == u'\n')
-            ++end;
-        start = end + 1;
-
+    for (const QStringView rawLine : TStringUtility::SplitLines(text)) {
+        const QStringView line = TrimView(rawLine);
         if (line.isEmpty() || line.startsWith(u';'))
             continue;
         if (line.startsWith(u'[') && line.endsWith(u']')) {

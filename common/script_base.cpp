@@ -31,20 +31,8 @@ QString TPelmoraBase::LoadCommonScript()
 
     QString result;
     result.reserve(text.size() + text.size() / 16);
-    qsizetype lineStart = 0;
-    const qsizetype length = text.size();
-    for (qsizetype i = 0; i < length; ++i) {
-        const QChar c = text.at(i);
-        if (c != u'\r' && c != u'\n')
-            continue;
-        result += QStringView(text).mid(lineStart, i - lineStart);
-        result += u"\r\n"_s;
-        if (c == u'\r' && i + 1 < length && text.at(i + 1) == u'\n')
-            ++i;
-        lineStart = i + 1;
-    }
-    if (lineStart < length) {
-        result += QStringView(text).mid(lineStart);
+    for (const QStringView line : TStringUtility::SplitLines(text)) {
+        result += line;
         result += u"\r\n"_s;
     }
     return result;

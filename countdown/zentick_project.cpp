@@ -22,24 +22,6 @@ QString TimeTextKey(int digit)
     return u"HTML_TIMETEXT"_s + QString::number(digit);
 }
 
-// A line ends at CR LF, CR or LF; a break at the very end starts no further line.
-QStringList SplitLines(const QString &text)
-{
-    QStringList lines;
-    const qsizetype length = text.size();
-    qsizetype start = 0;
-    while (start < length) {
-        qsizetype end = start;
-        while (end < length && text.at(end) != u'\r' && text.at(end) != u'\n')
-            ++end;
-        lines.append(text.mid(start, end - start));
-        if (end + 1 < length && text.at(end) == u'\r' && text.at(end + 1) == u'\n')
-            ++end;
-        start = end + 1;
-    }
-    return lines;
-}
-
 // ASCII digits only, between minDigits and maxDigits of them; advances pos past them.
 std::optional<int> ReadNumber(QStringView text, qsizetype &pos, int minDigits, int maxDigits)
 {
@@ -183,7 +165,10 @@ QString TZentickProject::GetTimeText(int digit) const
 
 QString TZentickProject::HtmlToIniValue(const QString &html)
 {
-    return TCommaText::Encode(SplitLines(html));
+    QStringList lines;
+    for (const QStringView line : TStringUtility::SplitLines(html))
+        lines.append(line.toString());
+    return TCommaText::Encode(lines);
 }
 
 QString TZentickProject::IniValueToHtml(const QString &value)

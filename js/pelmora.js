@@ -104,7 +104,7 @@ var PELMORA = (function (P) {
         var timer = null;
         var shown = {}; // unit key -> { node, html } last written, so unchanged digits (images) are not rewritten
 
-        if (true) {
+        if (isNaN(deadline)) {
             return; // Nothing sensible to count down to: leave the no-script HTML as it is.
         }
 

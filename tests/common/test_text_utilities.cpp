@@ -17,6 +17,8 @@ private slots:
     void isMatch_data();
     void isMatch();
     void isMatch_badPatternThrows();
+    void splitLines_data();
+    void splitLines();
     void trim_data();
     void trim();
 };
@@ -101,6 +103,28 @@ void TestTextUtilities::isMatch()
 void TestTextUtilities::isMatch_badPatternThrows()
 {
     QVERIFY_THROWS_EXCEPTION(std::exception, TStringUtility::IsMatch(u"[a-"_s, u"a"_s));
+}
+
+void TestTextUtilities::splitLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("empty text has no lines") << QString() << QStringList();
+    QTest::newRow("one empty line") << u"\r\n"_s << QStringList{QString()};
+    QTest::newRow("final break starts nothing") << u"a\nb\n"_s << QStringList{u"a"_s, u"b"_s};
+    QTest::newRow("CR, LF, CR LF and LF CR") << u"a\rb\nc\r\nd\n\re"_s
+                                             << QStringList{u"a"_s, u"b"_s, u"c"_s, u"d"_s, QString(), u"e"_s};
+    QTest::newRow("other separators are no breaks") << u"a\u2028b\u0085c"_s << QStringList{u"a\u2028b\u0085c"_s};
+}
+
+void TestTextUtilities::splitLines()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, lines);
+    QStringList split;
+    for (const QStringView line : TStringUtility::SplitLines(text))
+        split.append(line.toString());
+    QCOMPARE(split, lines);
 }
 
 void TestTextUtilities::trim_data()

@@ -97,6 +97,7 @@ class TestPelmoraJs : public QObject
 private slots:
     void initTestCase();
 
+    void scriptIsPureAscii();
     void visitorClockIsInTheZoneUnderTest();
 
     void countdownShowsTimeLeft_data();
@@ -137,6 +138,16 @@ std::unique_ptr<TBrowserPage> TestPelmoraJs::OpenPage(const QString &html, qint6
         return nullptr;
     }
     return page;
+}
+
+void TestPelmoraJs::scriptIsPureAscii()
+{
+    // So that it reads the same in whatever character code the page beside it declares.
+    QFile file(scriptFolder + u"pelmora.js"_s);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const auto wide = std::find_if(bytes.begin(), bytes.end(), [](char c) { return uchar(c) > 0x7f; });
+    QCOMPARE(wide - bytes.begin(), bytes.size());
 }
 
 void TestPelmoraJs::visitorClockIsInTheZoneUnderTest()
