@@ -10,9 +10,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
-
 #include <memory>
-
 #include <unistd.h>
 
 // A page in the real browser engine whose clock the test sets. The clock script goes in before any page script
@@ -29,17 +27,16 @@ public:
         clock.setWorldId(QWebEngineScript::MainWorld);
         clock.setRunsOnSubFrames(false);
         // holdTimers lets a test stop the page's own timers, to see what else brings the display up to date.
-        clock.setSourceCode(QStringLiteral(
-            "(function () {"
-            "  var clock = { now: %1, holdTimers: false, held: 0 };"
-            "  var realSetTimeout = window.setTimeout;"
-            "  Object.defineProperty(window, '__testClock', { value: clock });"
-            "  Date.now = function () { return clock.now; };"
-            "  window.setTimeout = function () {"
-            "    if (clock.holdTimers) { clock.held++; return 0; }"
-            "    return realSetTimeout.apply(window, arguments);"
-            "  };"
-            "})();")
+        clock.setSourceCode(QStringLiteral("(function () {"
+                                           "  var clock = { now: %1, holdTimers: false, held: 0 };"
+                                           "  var realSetTimeout = window.setTimeout;"
+                                           "  Object.defineProperty(window, '__testClock', { value: clock });"
+                                           "  Date.now = function () { return clock.now; };"
+                                           "  window.setTimeout = function () {"
+                                           "    if (clock.holdTimers) { clock.held++; return 0; }"
+                                           "    return realSetTimeout.apply(window, arguments);"
+                                           "  };"
+                                           "})();")
                                 .arg(clockMs));
         scripts().insert(clock);
     }
