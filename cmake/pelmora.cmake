@@ -1,11 +1,11 @@
 # One test executable per unit; tests link the library they test.
 function(pelmora_add_test name)
     add_executable(${name} ${ARGN})
-    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PELMORA_BINARY_ROOT}/tests)
     target_link_libraries(${name} PRIVATE Qt6::Test)
     target_compile_definitions(${name} PRIVATE
-        TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
-        PELMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+        TEST_DATA_DIR="${PELMORA_SOURCE_ROOT}/tests/data"
+        PELMORA_SOURCE_DIR="${PELMORA_SOURCE_ROOT}"
         PELMORA_BIN_DIR="${PELMORA_BIN_DIR}")
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
@@ -19,7 +19,7 @@ function(pelmora_add_version_resource target product comments)
     set(PELMORA_COMMENTS "${comments}")
     set(PELMORA_INTERNAL_NAME "${target}")
     set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_version)
-    configure_file(${CMAKE_SOURCE_DIR}/common/version_info.ini.in ${out}/version_info.ini @ONLY)
+    configure_file(${PELMORA_SOURCE_ROOT}/common/version_info.ini.in ${out}/version_info.ini @ONLY)
     qt_add_resources(${target} "${target}_version"
         PREFIX "/pelmora"
         BASE ${out}
