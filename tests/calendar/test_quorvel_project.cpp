@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 class TestQuorvelProject : public QObject
@@ -19,6 +21,7 @@ private slots:
     void cleanup();
 
     void newProjectReadsDefaultClosedDays();
+    void shippedDefaultsHoldThisYearsHolidays();
     void newProjectWithoutDefaultFileRaises();
     void newProjectWithInvalidDefaultDateRaises();
 
@@ -128,6 +131,39 @@ void TestQuorvelProject::newProjectReadsDefaultClosedDays()
     QVERIFY(project.ExceptionalHolidays.isEmpty());
     QCOMPARE(Texts(project), Defaults);
     QVERIFY(project.FileName.isEmpty());
+}
+
+void TestQuorvelProject::shippedDefaultsHoldThisYearsHolidays()
+{
+    // The file that ships beside the program, against the published list of 2026.
+    TProgramFolder::SetPathForTesting(QStringLiteral(PELMORA_SOURCE_DIR));
+    const TQuorvelProject project;
+    auto isClosed = [&](const QDate &date) {
+        for (const TQuorvelHoliday &rule : project.Holidays) {
+            if ((rule.Year == date.year() && rule.Month == date.month() && rule.Day == date.day())
+                || (rule.Year == -1 && rule.Month == date.month() && rule.Day == date.day())
+                || (rule.Month == -1 && rule.DayOfWeek == date.dayOfWeek() % 7))
+                return true;
+        }
+        return false;
+    };
+    const QList<QDate> published2026{
+        {2026, 1, 1},  {2026, 1, 12}, {2026, 2, 11}, {2026, 2, 23}, {2026, 3, 20},  {2026, 4, 29},
+        {2026, 5, 3},  {2026, 5, 4},  {2026, 5, 5},  {2026, 5, 6},  {2026, 7, 20},  {2026, 8, 11},
+        {2026, 9, 21}, {2026, 9, 22}, {2026, 9, 23}, {2026, 10, 12}, {2026, 11, 3}, {2026, 11, 23}};
+    int closedWeekdays = 0;
+    for (QDate date(2026, 1, 1); date.year() == 2026; date = date.addDays(1)) {
+        const bool weekend = date.dayOfWeek() >= 6;
+        QCOMPARE(isClosed(date), weekend || published2026.contains(date));
+        if (!weekend && isClosed(date))
+            ++closedWeekdays;
+    }
+    QCOMPARE(closedWeekdays, 17); // 3 May falls on a Sunday in 2026
+    // A project started today holds this year's moving holidays too (the file must be renewed in time).
+    const int thisYear = QDate::currentDate().year();
+    QVERIFY2(std::any_of(project.Holidays.cbegin(), project.Holidays.cend(),
+                         [&](const TQuorvelHoliday &rule) { return rule.Year == thisYear; }),
+             "data/holidays.csv has no dates for this year: run the update_holidays_csv target");
 }
 
 void TestQuorvelProject::newProjectWithoutDefaultFileRaises()
