@@ -31,19 +31,6 @@ namespace {
 constexpr int kHelpTopicInstallation = 8;
 constexpr int kHelpTopicDialog = 12;
 
-// By the item index of ComboBoxEncoding, which is also the generator's encoding index.
-TTextEncoding SaveEncoding(int index)
-{
-    switch (index) {
-    case 0:
-        return TTextEncoding::EucJp;
-    case 1:
-        return TTextEncoding::Ansi;
-    default:
-        return TTextEncoding::Utf8Bom;
-    }
-}
-
 // The memo holds each CR LF as one line break; a position in it maps back to the generated text so.
 qsizetype TextOffset(const QString &text, int position)
 {
@@ -192,7 +179,7 @@ void TFormHtmlTag::ActionFileSaveToExecute()
         return;
 
     const int index = ComboBoxEncoding->currentIndex();
-    const TTextEncoding encoding = SaveEncoding(index);
+    const TTextEncoding encoding = TPelmoraBase::GetTagFileEncoding(index);
     // The code page would put another character in its place: the user decides whether that will do.
     if (const std::optional<char32_t> lost = TTextCodec::FirstUnencodable(m_tagText, encoding)) {
         const QString question =

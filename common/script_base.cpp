@@ -70,6 +70,18 @@ QString TPelmoraBase::GetEncodingName(int encodingIndex)
     }
 }
 
+TTextEncoding TPelmoraBase::GetTagFileEncoding(int encodingIndex)
+{
+    switch (encodingIndex) {
+    case 0:
+        return TTextEncoding::EucJp;
+    case 1:
+        return TTextEncoding::Ansi;
+    default:
+        return TTextEncoding::Utf8Bom;
+    }
+}
+
 QString TPelmoraBase::JoinItems(const QStringList &items)
 {
     QString page;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text_codec.h"
+
 #include <QString>
 
 // Base of both page generators. Generators are held by value; the HTML tag dialog only borrows one.
@@ -16,6 +18,8 @@ public:
     static QString EscapeJs(const QString &text);
     static QString MakeJsPair(const QString &name, const QString &value);
     static QString GetEncodingName(int encodingIndex);
+    // How a tag of that index is saved: EUC-JP and Shift_JIS without a mark, UTF-8 with one.
+    static TTextEncoding GetTagFileEncoding(int encodingIndex);
 
     // Joins page items, each followed by CR LF.
     static QString JoinItems(const QStringList &items);

@@ -92,11 +92,10 @@ std::optional<int> EncodingIndex(const QString &name)
     return std::nullopt;
 }
 
-// The bytes of a saved HTML tag: EUC-JP and Shift_JIS without a mark, UTF-8 with one.
+// The bytes of a saved HTML tag, as the HTML tag dialog writes them.
 QByteArray EncodeTag(const QString &tag, int encodingIndex)
 {
-    static const TTextEncoding encodings[] = {TTextEncoding::EucJp, TTextEncoding::Ansi, TTextEncoding::Utf8Bom};
-    return TTextCodec::Encode(tag, encodings[encodingIndex]);
+    return TTextCodec::Encode(tag, TPelmoraBase::GetTagFileEncoding(encodingIndex));
 }
 
 enum class TProjectKind { Countdown, Calendar };
