@@ -23,7 +23,9 @@ int RunProgram(int argc, char *argv[], const QString &title)
 {
     PrepareWebEngine();
     QApplication application(argc, argv);
-    QApplication::setApplicationDisplayName(title);
+    // The name, not the display name: Qt would append a display name to every window title ("Zentick - a.ztkprj —
+    // Zentick"), while applicationDisplayName() still answers the name for message boxes and the about box.
+    QApplication::setApplicationName(title);
     QApplication::setOrganizationName(QStringLiteral("Kestrane"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pelmora/icons/pelmora.svg")));
     try {
