@@ -4,8 +4,8 @@
 
 class QPlainTextEdit;
 
-// A memo's text with its lines joined by CR LF, exactly as it was set: QPlainTextEdit's toPlainText() would turn
-// no-break spaces into spaces and know only LF.
+// A memo's text with its lines joined by CR LF, and exactly as it was set while nobody edits it:
+// QPlainTextEdit's toPlainText() would turn no-break spaces into spaces and know only LF.
 class TMemoText
 {
 public:

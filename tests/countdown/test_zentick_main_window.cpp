@@ -428,7 +428,7 @@ void TestZentickMainWindow::window_buildsTheSameGeneratorAsTheTool()
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(u"[PARAMETER]\r\nPERIOD=2030/1/2 3:04:05\r\nID_DAY=  d ay\t\r\nID_SEC=\r\n"
-                   "HTML_BEFORE=\"a  b\",,\"c\"\"'\",\u00a0nbsp,\"\t\"\r\nHTML_AFTER=x y\r\n"
+                   "HTML_BEFORE=\"a  b\",,\"c\"\"'\",\u00a0nbsp,\"\t\",p\u2029q\u2028r\r\nHTML_AFTER=x y\r\n"
                    "HTML_TIMETEXT3=<img src='3.png'>\r\nHTML_NOSCRIPT=\"\"\r\n"_s.toUtf8().prepend("\xEF\xBB\xBF"));
     }
     m_window = StartWindow();

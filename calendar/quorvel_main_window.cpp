@@ -1,0 +1,538 @@
+#include "quorvel_main_window.h"
+
+#include "cursor_hourglass.h"
+#include "dialogs.h"
+#include "holiday_csv.h"
+#include "html_tag_dialog.h"
+#include "preview_browser.h"
+#include "quorvel_holiday_dialog.h"
+#include "text_utilities.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString ProjectFilter = u"Quorvelプロジェクトファイル(*.QVL *.qvl);;すべてのファイル(*)"_s;
+const QString ProjectSuffix = u"QVL"_s;
+const QString ImportFilter = u"CSVファイル(*.CSV *.csv);;すべてのファイル(*)"_s;
+const QString ImportSuffix = u"CSV"_s;
+
+} // namespace
+
+TFormQuorvelMain::TFormQuorvelMain(QWidget *parent)
+    : TMainFrame(u"Quorvel"_s, m_config, {u"ActionHelpHelp"_s, QString(), TQuorvelConfig::GetConfigFileName()}, parent)
+{
+    setObjectName(u"FormQuorvelMain"_s);
+    BuildControls();
+    BuildActions();
+    resize(DesignWidth, DesignHeight);
+    // Before the settings are read, as the project already is.
+    PageControl1->setCurrentIndex(0);
+    StartFrame();
+}
+
+QLineEdit *TFormQuorvelMain::AddLabelledEdit(QWidget *page, QGridLayout *layout, int row, int column,
+                                             const QString &name, const QString &label)
+{
+    auto *edit = new QLineEdit(page);
+    edit->setObjectName(name);
+    // IDs, a CSS width and link texts: an input method would only get in the way.
+    edit->setAttribute(Qt::WA_InputMethodEnabled, false);
+    edit->setMaxLength(std::numeric_limits<int>::max());
+    auto *caption = new QLabel(label, page);
+    caption->setObjectName(name + u"Label"_s);
+    caption->setBuddy(edit);
+    layout->addWidget(caption, row, column);
+    layout->addWidget(edit, row + 1, column);
+    return edit;
+}
+
+QTreeWidget *TFormQuorvelMain::AddRulePage(const QString &pageName, const QString &caption, const QString &listName,
+                                           const QString &firstColumn, const QString &panelName)
+{
+    auto *page = new QWidget(PageControl1);
+    page->setObjectName(pageName);
+    auto *layout = new QHBoxLayout(page);
+    layout->setContentsMargins(4, 4, 4, 4);
+
+    auto *list = new QTreeWidget(page);
+    list->setObjectName(listName);
+    list->setColumnCount(2);
+    list->setHeaderLabels({firstColumn, u"コメント"_s});
+    list->setRootIsDecorated(false);
+    list->setItemsExpandable(false);
+    list->setUniformRowHeights(true);
+    list->setAllColumnsShowFocus(true);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setColumnWidth(0, 100);
+    list->setColumnWidth(1, 200);
+    list->header()->setStretchLastSection(true);
+    list->header()->setSectionsMovable(false);
+    // A double click anywhere on the list, a row or an empty spot, changes the selected rule.
+    list->viewport()->installEventFilter(this);
+    layout->addWidget(list, 1);
+
+    auto *panel = new QWidget(page);
+    panel->setObjectName(panelName);
+    auto *panelLayout = new QVBoxLayout(panel);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(panel);
+
+    PageControl1->addTab(page, caption);
+    return list;
+}
+
+void TFormQuorvelMain::AddRuleButtons(const QString &panelName, const QList<QAction *> &actions)
+{
+    auto *panel = findChild<QWidget *>(panelName);
+    auto *panelLayout = static_cast<QVBoxLayout *>(panel->layout());
+    for (QAction *action : actions) {
+        auto *button = new QPushButton(action->text(), panel);
+        button->setObjectName(u"Button"_s + action->objectName().mid(int(u"Action"_s.size())));
+        button->setToolTip(action->toolTip());
+        button->setStatusTip(action->statusTip());
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, action, &QAction::trigger);
+        panelLayout->addWidget(button);
+    }
+    panelLayout->addStretch();
+}
+
+void TFormQuorvelMain::BuildControls()
+{
+    auto *toolBar = addToolBar(u"ActionToolBar1"_s);
+    toolBar->setObjectName(u"ActionToolBar1"_s);
+    toolBar->setMovable(false);
+
+    auto *splitter1 = new QSplitter(Qt::Vertical, this);
+    splitter1->setObjectName(u"Splitter1"_s);
+    splitter1->setChildrenCollapsible(false);
+    setCentralWidget(splitter1);
+
+    PageControl1 = new QTabWidget(splitter1);
+    PageControl1->setObjectName(u"PageControl1"_s);
+    ListViewHoliday =
+        AddRulePage(u"TabSheetHoliday"_s, u"定休日"_s, u"ListViewHoliday"_s, u"定休日"_s, u"Panel1"_s);
+    ListViewExceptionalHoliday = AddRulePage(u"TabSheetExceptionalHoliday"_s, u"定休日の例外"_s,
+                                             u"ListViewExceptionalHoliday"_s, u"定休日の例外日"_s, u"Panel2"_s);
+
+    auto *tagIdPage = new QWidget(PageControl1);
+    tagIdPage->setObjectName(u"TabSheetTagId"_s);
+    auto *tagIdLayout = new QGridLayout(tagIdPage);
+    tagIdLayout->setVerticalSpacing(2);
+    // Laid out in the keyboard order: previous, current and next month, then year, month and days.
+    EditTagIdPrevMonth = AddLabelledEdit(tagIdPage, tagIdLayout, 0, 0, u"EditTagIdPrevMonth"_s, u"先月リンクのID"_s);
+    EditTagIdPresentMonth =
+        AddLabelledEdit(tagIdPage, tagIdLayout, 0, 1, u"EditTagIdPresentMonth"_s, u"当月リンクのID"_s);
+    EditTagIdNextMonth = AddLabelledEdit(tagIdPage, tagIdLayout, 0, 2, u"EditTagIdNextMonth"_s, u"翌月リンクのID"_s);
+    EditTagIdYear = AddLabelledEdit(tagIdPage, tagIdLayout, 2, 0, u"EditTagIdYear"_s, u"年表示のID"_s);
+    EditTagIdMonth = AddLabelledEdit(tagIdPage, tagIdLayout, 2, 1, u"EditTagIdMonth"_s, u"月表示のID"_s);
+    EditTagIdDays = AddLabelledEdit(tagIdPage, tagIdLayout, 2, 2, u"EditTagIdDays"_s, u"日付表示(tbody)のID"_s);
+    tagIdLayout->setRowStretch(4, 1);
+    PageControl1->addTab(tagIdPage, u"タグのID"_s);
+    QWidget::setTabOrder(EditTagIdPrevMonth, EditTagIdPresentMonth);
+    QWidget::setTabOrder(EditTagIdPresentMonth, EditTagIdNextMonth);
+    QWidget::setTabOrder(EditTagIdNextMonth, EditTagIdYear);
+    QWidget::setTabOrder(EditTagIdYear, EditTagIdMonth);
+    QWidget::setTabOrder(EditTagIdMonth, EditTagIdDays);
+
+    auto *cssPage = new QWidget(PageControl1);
+    cssPage->setObjectName(u"TabSheetCss"_s);
+    auto *cssLayout = new QGridLayout(cssPage);
+    cssLayout->setVerticalSpacing(2);
+    EditCssCalendarWidth =
+        AddLabelledEdit(cssPage, cssLayout, 0, 0, u"EditCssCalendarWidth"_s, u"カレンダーの幅"_s);
+    EditTextPrevMonth = AddLabelledEdit(cssPage, cssLayout, 2, 0, u"EditTextPrevMonth"_s, u"先月リンクの文字"_s);
+    EditTextNextMonth = AddLabelledEdit(cssPage, cssLayout, 2, 1, u"EditTextNextMonth"_s, u"翌月リンクの文字"_s);
+    EditTextPresentMonth =
+        AddLabelledEdit(cssPage, cssLayout, 2, 2, u"EditTextPresentMonth"_s, u"当月リンクの文字"_s);
+    cssLayout->setRowStretch(4, 1);
+    PageControl1->addTab(cssPage, u"デザイン"_s);
+    QWidget::setTabOrder(EditCssCalendarWidth, EditTextPrevMonth);
+    QWidget::setTabOrder(EditTextPrevMonth, EditTextNextMonth);
+    QWidget::setTabOrder(EditTextNextMonth, EditTextPresentMonth);
+
+    auto *groupBoxPreview = new QGroupBox(u"プレビュー"_s, splitter1);
+    groupBoxPreview->setObjectName(u"GroupBoxPreview"_s);
+    auto *previewLayout = new QVBoxLayout(groupBoxPreview);
+    previewLayout->setContentsMargins(2, 2, 2, 2);
+    CppWebBrowser1 = new QWebEngineView(groupBoxPreview);
+    CppWebBrowser1->setObjectName(u"CppWebBrowser1"_s);
+    CppWebBrowser1->setContextMenuPolicy(Qt::NoContextMenu);
+    previewLayout->addWidget(CppWebBrowser1);
+
+    splitter1->addWidget(PageControl1);
+    splitter1->addWidget(groupBoxPreview);
+    splitter1->setStretchFactor(1, 1);
+    splitter1->setSizes({DesignHeight / 2 - 40, DesignHeight / 2});
+}
+
+QAction *TFormQuorvelMain::AddDocumentAction(const QString &name, const QString &category, const QString &caption,
+                                             const QString &hint, const QKeySequence &shortcut)
+{
+    QAction *action = AddAction(name, caption, hint, shortcut);
+    action->setProperty("category", category);
+    return action;
+}
+
+void TFormQuorvelMain::BuildActions()
+{
+    const QString file = u"ファイル"_s;
+    ActionFileNew = AddDocumentAction(u"ActionFileNew"_s, file, u"新規作成(&N)"_s,
+                                      u"プロジェクトを新規に作成します。"_s, QKeySequence(Qt::CTRL | Qt::Key_N));
+    ActionFileOpen = AddDocumentAction(u"ActionFileOpen"_s, file, u"開く(&O)"_s, u"プロジェクトを開きます。"_s,
+                                       QKeySequence(Qt::CTRL | Qt::Key_O));
+    ActionFileSave = AddDocumentAction(u"ActionFileSave"_s, file, u"上書き保存(&S)"_s,
+                                       u"プロジェクトを上書き保存します。"_s, QKeySequence(Qt::CTRL | Qt::Key_S));
+    ActionFileSaveAs = AddDocumentAction(u"ActionFileSaveAs"_s, file, u"名前をつけて保存(&A)"_s,
+                                         u"プロジェクトを名前をつけて保存します。"_s);
+
+    const QString holiday = u"定休日"_s;
+    ActionHolidayInsert =
+        AddDocumentAction(u"ActionHolidayInsert"_s, holiday, u"追加(&I)"_s, u"定休日を追加します。"_s);
+    ActionHolidayUpdate = AddDocumentAction(u"ActionHolidayUpdate"_s, holiday, u"修正(&U)"_s,
+                                            u"選択されている定休日を修正します。"_s);
+    ActionHolidayDelete = AddDocumentAction(u"ActionHolidayDelete"_s, holiday, u"削除(&D)"_s,
+                                            u"選択されている定休日を削除します。"_s);
+    ActionHolidayImport = AddDocumentAction(u"ActionHolidayImport"_s, holiday, u"インポート"_s,
+                                            u"CSVファイルから定休日情報を読み込みます。"_s);
+
+    const QString exceptional = u"定休日の例外"_s;
+    ActionExceptionalHolidayInsert = AddDocumentAction(u"ActionExceptionalHolidayInsert"_s, exceptional,
+                                                       u"追加(&I)"_s, u"定休日の例外を追加します。"_s);
+    ActionExceptionalHolidayUpdate = AddDocumentAction(u"ActionExceptionalHolidayUpdate"_s, exceptional,
+                                                       u"修正(&U)"_s, u"選択されている定休日の例外を修正します。"_s);
+    ActionExceptionalHolidayDelete = AddDocumentAction(u"ActionExceptionalHolidayDelete"_s, exceptional,
+                                                       u"削除(&D)"_s, u"選択されている定休日の例外を削除します。"_s);
+    ActionExceptionalHolidayImport =
+        AddDocumentAction(u"ActionExceptionalHolidayImport"_s, exceptional, u"インポート"_s,
+                          u"CSVファイルから定休日の例外情報を読み込みます。"_s);
+
+    ActionHtmlPreview = AddDocumentAction(u"ActionHtmlPreview"_s, u"HTML"_s, u"プレビュー(&H)"_s,
+                                          u"プレビュー表示を更新します。"_s, QKeySequence(Qt::Key_F5));
+    ActionShowHtmlTag = AddDocumentAction(u"ActionShowHtmlTag"_s, u"タグ"_s, u"HTMLタグ作成"_s,
+                                          u"HTMLタグを作成します。"_s, QKeySequence(Qt::Key_F9));
+
+    BindCommand(ActionFileNew, &TFormQuorvelMain::ActionFileNewExecute);
+    BindCommand(ActionFileOpen, &TFormQuorvelMain::ActionFileOpenExecute);
+    BindCommand(ActionFileSave, &TFormQuorvelMain::ActionFileSaveExecute);
+    BindCommand(ActionFileSaveAs, &TFormQuorvelMain::ActionFileSaveAsExecute);
+    BindCommand(ActionHolidayInsert, &TFormQuorvelMain::ActionHolidayInsertExecute);
+    BindCommand(ActionHolidayUpdate, &TFormQuorvelMain::ActionHolidayUpdateExecute);
+    BindCommand(ActionHolidayDelete, &TFormQuorvelMain::ActionHolidayDeleteExecute);
+    BindCommand(ActionHolidayImport, &TFormQuorvelMain::ActionHolidayImportExecute);
+    BindCommand(ActionExceptionalHolidayInsert, &TFormQuorvelMain::ActionExceptionalHolidayInsertExecute);
+    BindCommand(ActionExceptionalHolidayUpdate, &TFormQuorvelMain::ActionExceptionalHolidayUpdateExecute);
+    BindCommand(ActionExceptionalHolidayDelete, &TFormQuorvelMain::ActionExceptionalHolidayDeleteExecute);
+    BindCommand(ActionExceptionalHolidayImport, &TFormQuorvelMain::ActionExceptionalHolidayImportExecute);
+    BindCommand(ActionHtmlPreview, &TFormQuorvelMain::ActionHtmlPreviewExecute);
+    BindCommand(ActionShowHtmlTag, &TFormQuorvelMain::ActionShowHtmlTagExecute);
+
+    AddRuleButtons(u"Panel1"_s, {ActionHolidayInsert, ActionHolidayUpdate, ActionHolidayDelete, ActionHolidayImport});
+    AddRuleButtons(u"Panel2"_s, {ActionExceptionalHolidayInsert, ActionExceptionalHolidayUpdate,
+                                 ActionExceptionalHolidayDelete, ActionExceptionalHolidayImport});
+
+    auto *toolBar = findChild<QToolBar *>(u"ActionToolBar1"_s);
+    auto addToolButton = [&](QAction *action, const QString &name, const QString &caption) {
+        auto *button = new QToolButton(toolBar);
+        button->setObjectName(name);
+        button->setText(caption); // its own accelerator, as on the command bar
+        button->setToolTip(action->toolTip());
+        button->setStatusTip(action->statusTip());
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        connect(button, &QToolButton::clicked, action, &QAction::trigger);
+        toolBar->addWidget(button);
+    };
+    addToolButton(ActionHtmlPreview, u"ToolButtonHtmlPreview"_s, ActionHtmlPreview->text());
+    addToolButton(ActionShowHtmlTag, u"ToolButtonShowHtmlTag"_s, u"HTMLタグ作成(&T)"_s);
+
+    auto *menuTag = new QMenu(u"タグ(&T)"_s, this);
+    menuTag->setObjectName(u"T1"_s);
+    menuTag->addAction(ActionHtmlPreview);
+    menuTag->addAction(ActionShowHtmlTag);
+
+    BuildFrameMenus({ActionFileNew, ActionFileOpen, ActionFileSave, ActionFileSaveAs}, {menuTag});
+}
+
+bool TFormQuorvelMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == ListViewHoliday->viewport()) {
+            RunCommand(this, [this] { ActionHolidayUpdateExecute(); });
+            return true;
+        }
+        if (watched == ListViewExceptionalHoliday->viewport()) {
+            RunCommand(this, [this] { ActionExceptionalHolidayUpdateExecute(); });
+            return true;
+        }
+    }
+    return TMainFrame::eventFilter(watched, event);
+}
+
+void TFormQuorvelMain::ShowHolidayList(QTreeWidget *view, const THolidayList &list)
+{
+    view->setUpdatesEnabled(false);
+    view->clear();
+    QList<QTreeWidgetItem *> rows;
+    rows.reserve(list.size());
+    for (const TQuorvelHoliday &rule : list)
+        rows.append(new QTreeWidgetItem(QStringList{rule.GetDisplayText(), rule.Comment}));
+    view->addTopLevelItems(rows);
+    view->setUpdatesEnabled(true);
+    // The last column takes the rest of the width (stretchLastSection); an empty view keeps its widths.
+    if (!rows.isEmpty())
+        view->resizeColumnToContents(0);
+}
+
+void TFormQuorvelMain::SelectRow(QTreeWidget *view, int row)
+{
+    QTreeWidgetItem *item = view->topLevelItem(row);
+    if (!item)
+        return;
+    view->setCurrentItem(item);
+    view->scrollToItem(item);
+}
+
+int TFormQuorvelMain::SelectedRow(const QTreeWidget *view)
+{
+    const QList<QTreeWidgetItem *> selected = view->selectedItems();
+    return selected.isEmpty() ? -1 : view->indexOfTopLevelItem(selected.first());
+}
+
+void TFormQuorvelMain::ProjectToControls()
+{
+    ShowHolidayList(ListViewHoliday, m_project.Holidays);
+    ShowHolidayList(ListViewExceptionalHoliday, m_project.ExceptionalHolidays);
+    const auto Trim = &TStringUtility::Trim;
+    EditTagIdPrevMonth->setText(Trim(m_project.TagIdPrevMonth));
+    EditTagIdNextMonth->setText(Trim(m_project.TagIdNextMonth));
+    EditTagIdPresentMonth->setText(Trim(m_project.TagIdPresentMonth));
+    EditTagIdYear->setText(Trim(m_project.TagIdYear));
+    EditTagIdMonth->setText(Trim(m_project.TagIdMonth));
+    EditTagIdDays->setText(Trim(m_project.TagIdDays));
+    EditCssCalendarWidth->setText(Trim(m_project.CssCalendarWidth));
+    EditTextPrevMonth->setText(m_project.TextPrevMonth);
+    EditTextNextMonth->setText(m_project.TextNextMonth);
+    EditTextPresentMonth->setText(m_project.TextPresentMonth);
+}
+
+void TFormQuorvelMain::ControlsToProject()
+{
+    const auto Trim = &TStringUtility::Trim;
+    m_project.TagIdPrevMonth = Trim(EditTagIdPrevMonth->text());
+    m_project.TagIdNextMonth = Trim(EditTagIdNextMonth->text());
+    m_project.TagIdPresentMonth = Trim(EditTagIdPresentMonth->text());
+    m_project.TagIdYear = Trim(EditTagIdYear->text());
+    m_project.TagIdMonth = Trim(EditTagIdMonth->text());
+    m_project.TagIdDays = Trim(EditTagIdDays->text());
+    m_project.CssCalendarWidth = Trim(EditCssCalendarWidth->text());
+    m_project.TextPrevMonth = EditTextPrevMonth->text();
+    m_project.TextNextMonth = EditTextNextMonth->text();
+    m_project.TextPresentMonth = EditTextPresentMonth->text();
+}
+
+TQuorvelScript TFormQuorvelMain::MakeScriptFromControls() const
+{
+    return TQuorvelScript(EditTagIdPrevMonth->text(), EditTagIdNextMonth->text(), EditTagIdPresentMonth->text(),
+                          EditTagIdYear->text(), EditTagIdMonth->text(), EditTagIdDays->text(),
+                          EditCssCalendarWidth->text(), EditTextPrevMonth->text(), EditTextNextMonth->text(),
+                          EditTextPresentMonth->text(), m_project.Holidays, m_project.ExceptionalHolidays);
+}
+
+bool TFormQuorvelMain::CheckTagIds()
+{
+    const QString warning =
+        CheckTagIdsMessage(EditTagIdPrevMonth->text(), EditTagIdNextMonth->text(), EditTagIdPresentMonth->text(),
+                           EditTagIdYear->text(), EditTagIdMonth->text(), EditTagIdDays->text());
+    if (warning.isEmpty())
+        return true;
+    TDialogs::Warning(this, warning);
+    return false;
+}
+
+void TFormQuorvelMain::ActionHtmlPreviewExecute()
+{
+    if (!CheckTagIds())
+        return;
+    const QString page = MakeScriptFromControls().MakePreviewPage();
+    TPreviewBrowser::ShowPreviewPage(CppWebBrowser1, page);
+}
+
+void TFormQuorvelMain::ActionShowHtmlTagExecute()
+{
+    if (!CheckTagIds())
+        return;
+    const TQuorvelScript script = MakeScriptFromControls();
+    TFormHtmlTag dialog(this, script); // destroyed before the generator it borrows
+    dialog.exec();
+}
+
+void TFormQuorvelMain::ActionFileNewExecute()
+{
+    TCursorHourGlass hourGlass;
+    // Built whole before it replaces anything: an unreadable data/holidays.csv leaves the window as it was.
+    m_project = TQuorvelProject();
+    ProjectToControls();
+    ShowProjectName(m_project.FileName);
+    SetStatusText(u"プロジェクトを新規に作成しました。"_s);
+}
+
+void TFormQuorvelMain::OpenProject(const QString &path)
+{
+    TCursorHourGlass hourGlass;
+    m_project.Load(path);
+    ProjectToControls();
+    ShowProjectName(m_project.FileName);
+    SetStatusText(u"ファイルを開きました。"_s);
+}
+
+void TFormQuorvelMain::ActionFileOpenExecute()
+{
+    const QString path = TDialogs::GetOpenFileName(this, u"開く"_s, m_project.FileName, ProjectFilter, ProjectSuffix);
+    if (!path.isEmpty())
+        OpenProject(path);
+}
+
+void TFormQuorvelMain::ActionFileSaveExecute()
+{
+    if (m_project.FileName.isEmpty()) {
+        ActionFileSaveAsExecute();
+        return;
+    }
+    ControlsToProject();
+    m_project.Save(m_project.FileName);
+    SetStatusText(u"プロジェクトをファイルに保存しました。"_s);
+}
+
+void TFormQuorvelMain::ActionFileSaveAsExecute()
+{
+    const QString path =
+        TDialogs::GetSaveFileName(this, u"名前をつけて保存"_s, m_project.FileName, ProjectFilter, ProjectSuffix);
+    if (path.isEmpty())
+        return;
+    ControlsToProject();
+    m_project.Save(path);
+    ShowProjectName(m_project.FileName);
+    SetStatusText(u"ファイルに保存しました。"_s);
+}
+
+void TFormQuorvelMain::InsertRule(QTreeWidget *view, THolidayList &list, const TQuorvelHoliday &start)
+{
+    TFormQuorvelHoliday dialog(this, start);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    TCursorHourGlass hourGlass;
+    list.append(dialog.GetHoliday());
+    ShowHolidayList(view, list);
+    SelectRow(view, int(list.size()) - 1);
+}
+
+void TFormQuorvelMain::UpdateRule(QTreeWidget *view, THolidayList &list)
+{
+    const int row = SelectedRow(view);
+    if (row < 0 || row >= list.size())
+        return;
+    TFormQuorvelHoliday dialog(this, list.at(row));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    TCursorHourGlass hourGlass;
+    list[row] = dialog.GetHoliday();
+    ShowHolidayList(view, list);
+    SelectRow(view, row);
+}
+
+void TFormQuorvelMain::DeleteRule(QTreeWidget *view, THolidayList &list)
+{
+    const int row = SelectedRow(view);
+    if (row < 0 || row >= list.size())
+        return;
+    const QMessageBox::StandardButton answer =
+        TDialogs::Question(this, u"選択されている項目を削除します。\nよろしいですか？"_s,
+                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    if (answer != QMessageBox::Yes)
+        return;
+    TCursorHourGlass hourGlass;
+    list.removeAt(row);
+    ShowHolidayList(view, list);
+    if (row >= 1)
+        SelectRow(view, row - 1);
+    else if (!list.isEmpty())
+        SelectRow(view, 0);
+}
+
+void TFormQuorvelMain::ImportRules(QTreeWidget *view, THolidayList &list)
+{
+    const QString path =
+        TDialogs::GetOpenFileName(this, u"インポート"_s, m_lastImportPath, ImportFilter, ImportSuffix);
+    if (path.isEmpty())
+        return;
+    m_lastImportPath = path;
+    TCursorHourGlass hourGlass;
+    // Read whole first: a bad line stops the import with the list as it was.
+    const THolidayList imported = LoadHolidaysCsv(path);
+    list.append(imported);
+    ShowHolidayList(view, list);
+}
+
+void TFormQuorvelMain::ActionHolidayInsertExecute()
+{
+    InsertRule(ListViewHoliday, m_project.Holidays, TQuorvelHoliday(0, QString()));
+}
+
+void TFormQuorvelMain::ActionHolidayUpdateExecute()
+{
+    UpdateRule(ListViewHoliday, m_project.Holidays);
+}
+
+void TFormQuorvelMain::ActionHolidayDeleteExecute()
+{
+    DeleteRule(ListViewHoliday, m_project.Holidays);
+}
+
+void TFormQuorvelMain::ActionHolidayImportExecute()
+{
+    ImportRules(ListViewHoliday, m_project.Holidays);
+}
+
+void TFormQuorvelMain::ActionExceptionalHolidayInsertExecute()
+{
+    const QDate today = QDate::currentDate();
+    InsertRule(ListViewExceptionalHoliday, m_project.ExceptionalHolidays,
+               TQuorvelHoliday(quint16(today.year()), quint16(today.month()), quint16(today.day()), QString()));
+}
+
+void TFormQuorvelMain::ActionExceptionalHolidayUpdateExecute()
+{
+    UpdateRule(ListViewExceptionalHoliday, m_project.ExceptionalHolidays);
+}
+
+void TFormQuorvelMain::ActionExceptionalHolidayDeleteExecute()
+{
+    DeleteRule(ListViewExceptionalHoliday, m_project.ExceptionalHolidays);
+}
+
+void TFormQuorvelMain::ActionExceptionalHolidayImportExecute()
+{
+    ImportRules(ListViewExceptionalHoliday, m_project.ExceptionalHolidays);
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "main_frame.h"
+#include "quorvel_config.h"
+#include "quorvel_project.h"
+#include "quorvel_script.h"
+
+class QGridLayout;
+class QLineEdit;
+class QTabWidget;
+class QTreeWidget;
+class QWebEngineView;
+
+// The calendar program's only main window. The rule lists are edited in the project at once; the ten texts stay
+// in the edits until the project is saved.
+class TFormQuorvelMain : public TMainFrame
+{
+    Q_OBJECT
+
+public:
+    // Raises the project's error when data/holidays.csv cannot be read: the program then ends.
+    explicit TFormQuorvelMain(QWidget *parent = nullptr);
+
+    TQuorvelScript MakeScriptFromControls() const;
+    const TQuorvelProject &Project() const { return m_project; }
+
+    static constexpr int DesignWidth = 720;
+    static constexpr int DesignHeight = 640;
+
+protected:
+    void OpenProject(const QString &path) override;
+    void ActionFileNewExecute() override;
+    QString ProjectFileName() const override { return m_project.FileName; }
+    void AfterStartup() override { ActionHtmlPreviewExecute(); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void BuildControls();
+    void BuildActions();
+    QTreeWidget *AddRulePage(const QString &pageName, const QString &caption, const QString &listName,
+                             const QString &firstColumn, const QString &panelName);
+    void AddRuleButtons(const QString &panelName, const QList<QAction *> &actions);
+    QAction *AddDocumentAction(const QString &name, const QString &category, const QString &caption,
+                               const QString &hint, const QKeySequence &shortcut = {});
+    QLineEdit *AddLabelledEdit(QWidget *page, QGridLayout *layout, int row, int column, const QString &name,
+                               const QString &label);
+
+    static void ShowHolidayList(QTreeWidget *view, const THolidayList &list);
+    static void SelectRow(QTreeWidget *view, int row);
+    static int SelectedRow(const QTreeWidget *view);
+    void ProjectToControls();
+    void ControlsToProject();
+    bool CheckTagIds();
+
+    // One implementation for both lists; they differ only in the rule a new entry starts with.
+    void InsertRule(QTreeWidget *view, THolidayList &list, const TQuorvelHoliday &start);
+    void UpdateRule(QTreeWidget *view, THolidayList &list);
+    void DeleteRule(QTreeWidget *view, THolidayList &list);
+    void ImportRules(QTreeWidget *view, THolidayList &list);
+
+    void ActionHtmlPreviewExecute();
+    void ActionFileOpenExecute();
+    void ActionFileSaveExecute();
+    void ActionFileSaveAsExecute();
+    void ActionShowHtmlTagExecute();
+    void ActionHolidayInsertExecute();
+    void ActionHolidayUpdateExecute();
+    void ActionHolidayDeleteExecute();
+    void ActionHolidayImportExecute();
+    void ActionExceptionalHolidayInsertExecute();
+    void ActionExceptionalHolidayUpdateExecute();
+    void ActionExceptionalHolidayDeleteExecute();
+    void ActionExceptionalHolidayImportExecute();
+
+    TQuorvelConfig m_config;
+    TQuorvelProject m_project;
+
+    QTabWidget *PageControl1 = nullptr;
+    QTreeWidget *ListViewHoliday = nullptr;
+    QTreeWidget *ListViewExceptionalHoliday = nullptr;
+    QLineEdit *EditTagIdPrevMonth = nullptr;
+    QLineEdit *EditTagIdNextMonth = nullptr;
+    QLineEdit *EditTagIdPresentMonth = nullptr;
+    QLineEdit *EditTagIdYear = nullptr;
+    QLineEdit *EditTagIdMonth = nullptr;
+    QLineEdit *EditTagIdDays = nullptr;
+    QLineEdit *EditCssCalendarWidth = nullptr;
+    QLineEdit *EditTextPrevMonth = nullptr;
+    QLineEdit *EditTextNextMonth = nullptr;
+    QLineEdit *EditTextPresentMonth = nullptr;
+    QWebEngineView *CppWebBrowser1 = nullptr;
+    QString m_lastImportPath; // the import dialog starts where it was left
+
+    QAction *ActionFileNew = nullptr;
+    QAction *ActionFileOpen = nullptr;
+    QAction *ActionFileSave = nullptr;
+    QAction *ActionFileSaveAs = nullptr;
+    QAction *ActionHolidayInsert = nullptr;
+    QAction *ActionHolidayUpdate = nullptr;
+    QAction *ActionHolidayDelete = nullptr;
+    QAction *ActionHolidayImport = nullptr;
+    QAction *ActionExceptionalHolidayInsert = nullptr;
+    QAction *ActionExceptionalHolidayUpdate = nullptr;
+    QAction *ActionExceptionalHolidayDelete = nullptr;
+    QAction *ActionExceptionalHolidayImport = nullptr;
+    QAction *ActionHtmlPreview = nullptr;
+    QAction *ActionShowHtmlTag = nullptr;
+};
