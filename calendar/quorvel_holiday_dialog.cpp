@@ -55,7 +55,8 @@ TFormQuorvelHoliday::TFormQuorvelHoliday(QWidget *owner, const TQuorvelHoliday &
     commentLabel->setBuddy(EditComment);
     layout->addWidget(commentLabel, 1, 0, 1, 2, Qt::AlignBottom);
     layout->addWidget(EditComment, 2, 0, 1, 2);
-    layout->setRowStretch(1, 1);
+    layout->setRowMinimumHeight(1, commentLabel->sizeHint().height() + 8);
+    layout->setRowStretch(3, 1);
 
     BitBtn1 = new QPushButton(u"OK"_s, this);
     BitBtn1->setObjectName(u"BitBtn1"_s);
@@ -67,7 +68,7 @@ TFormQuorvelHoliday::TFormQuorvelHoliday(QWidget *owner, const TQuorvelHoliday &
     buttons->addStretch();
     buttons->addWidget(BitBtn1);
     buttons->addWidget(BitBtn2);
-    layout->addLayout(buttons, 3, 0, 1, 2);
+    layout->addLayout(buttons, 4, 0, 1, 2);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 

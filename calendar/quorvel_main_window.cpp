@@ -24,7 +24,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWebEngineView>
-
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -61,6 +60,8 @@ QLineEdit *TFormQuorvelMain::AddLabelledEdit(QWidget *page, QGridLayout *layout,
     auto *caption = new QLabel(label, page);
     caption->setObjectName(name + u"Label"_s);
     caption->setBuddy(edit);
+    if (row > 0)
+        caption->setContentsMargins(0, 6, 0, 0); // a gap between one row of edits and the next row's labels
     layout->addWidget(caption, row, column);
     layout->addWidget(edit, row + 1, column);
     return edit;
@@ -132,8 +133,7 @@ void TFormQuorvelMain::BuildControls()
 
     PageControl1 = new QTabWidget(splitter1);
     PageControl1->setObjectName(u"PageControl1"_s);
-    ListViewHoliday =
-        AddRulePage(u"TabSheetHoliday"_s, u"定休日"_s, u"ListViewHoliday"_s, u"定休日"_s, u"Panel1"_s);
+    ListViewHoliday = AddRulePage(u"TabSheetHoliday"_s, u"定休日"_s, u"ListViewHoliday"_s, u"定休日"_s, u"Panel1"_s);
     ListViewExceptionalHoliday = AddRulePage(u"TabSheetExceptionalHoliday"_s, u"定休日の例外"_s,
                                              u"ListViewExceptionalHoliday"_s, u"定休日の例外日"_s, u"Panel2"_s);
 
@@ -161,12 +161,10 @@ void TFormQuorvelMain::BuildControls()
     cssPage->setObjectName(u"TabSheetCss"_s);
     auto *cssLayout = new QGridLayout(cssPage);
     cssLayout->setVerticalSpacing(2);
-    EditCssCalendarWidth =
-        AddLabelledEdit(cssPage, cssLayout, 0, 0, u"EditCssCalendarWidth"_s, u"カレンダーの幅"_s);
+    EditCssCalendarWidth = AddLabelledEdit(cssPage, cssLayout, 0, 0, u"EditCssCalendarWidth"_s, u"カレンダーの幅"_s);
     EditTextPrevMonth = AddLabelledEdit(cssPage, cssLayout, 2, 0, u"EditTextPrevMonth"_s, u"先月リンクの文字"_s);
     EditTextNextMonth = AddLabelledEdit(cssPage, cssLayout, 2, 1, u"EditTextNextMonth"_s, u"翌月リンクの文字"_s);
-    EditTextPresentMonth =
-        AddLabelledEdit(cssPage, cssLayout, 2, 2, u"EditTextPresentMonth"_s, u"当月リンクの文字"_s);
+    EditTextPresentMonth = AddLabelledEdit(cssPage, cssLayout, 2, 2, u"EditTextPresentMonth"_s, u"当月リンクの文字"_s);
     cssLayout->setRowStretch(4, 1);
     PageControl1->addTab(cssPage, u"デザイン"_s);
     QWidget::setTabOrder(EditCssCalendarWidth, EditTextPrevMonth);
@@ -211,20 +209,20 @@ void TFormQuorvelMain::BuildActions()
     const QString holiday = u"定休日"_s;
     ActionHolidayInsert =
         AddDocumentAction(u"ActionHolidayInsert"_s, holiday, u"追加(&I)"_s, u"定休日を追加します。"_s);
-    ActionHolidayUpdate = AddDocumentAction(u"ActionHolidayUpdate"_s, holiday, u"修正(&U)"_s,
-                                            u"選択されている定休日を修正します。"_s);
-    ActionHolidayDelete = AddDocumentAction(u"ActionHolidayDelete"_s, holiday, u"削除(&D)"_s,
-                                            u"選択されている定休日を削除します。"_s);
+    ActionHolidayUpdate =
+        AddDocumentAction(u"ActionHolidayUpdate"_s, holiday, u"修正(&U)"_s, u"選択されている定休日を修正します。"_s);
+    ActionHolidayDelete =
+        AddDocumentAction(u"ActionHolidayDelete"_s, holiday, u"削除(&D)"_s, u"選択されている定休日を削除します。"_s);
     ActionHolidayImport = AddDocumentAction(u"ActionHolidayImport"_s, holiday, u"インポート"_s,
                                             u"CSVファイルから定休日情報を読み込みます。"_s);
 
     const QString exceptional = u"定休日の例外"_s;
-    ActionExceptionalHolidayInsert = AddDocumentAction(u"ActionExceptionalHolidayInsert"_s, exceptional,
-                                                       u"追加(&I)"_s, u"定休日の例外を追加します。"_s);
-    ActionExceptionalHolidayUpdate = AddDocumentAction(u"ActionExceptionalHolidayUpdate"_s, exceptional,
-                                                       u"修正(&U)"_s, u"選択されている定休日の例外を修正します。"_s);
-    ActionExceptionalHolidayDelete = AddDocumentAction(u"ActionExceptionalHolidayDelete"_s, exceptional,
-                                                       u"削除(&D)"_s, u"選択されている定休日の例外を削除します。"_s);
+    ActionExceptionalHolidayInsert = AddDocumentAction(u"ActionExceptionalHolidayInsert"_s, exceptional, u"追加(&I)"_s,
+                                                       u"定休日の例外を追加します。"_s);
+    ActionExceptionalHolidayUpdate = AddDocumentAction(u"ActionExceptionalHolidayUpdate"_s, exceptional, u"修正(&U)"_s,
+                                                       u"選択されている定休日の例外を修正します。"_s);
+    ActionExceptionalHolidayDelete = AddDocumentAction(u"ActionExceptionalHolidayDelete"_s, exceptional, u"削除(&D)"_s,
+                                                       u"選択されている定休日の例外を削除します。"_s);
     ActionExceptionalHolidayImport =
         AddDocumentAction(u"ActionExceptionalHolidayImport"_s, exceptional, u"インポート"_s,
                           u"CSVファイルから定休日の例外情報を読み込みます。"_s);
@@ -483,8 +481,7 @@ void TFormQuorvelMain::DeleteRule(QTreeWidget *view, THolidayList &list)
 
 void TFormQuorvelMain::ImportRules(QTreeWidget *view, THolidayList &list)
 {
-    const QString path =
-        TDialogs::GetOpenFileName(this, u"インポート"_s, m_lastImportPath, ImportFilter, ImportSuffix);
+    const QString path = TDialogs::GetOpenFileName(this, u"インポート"_s, m_lastImportPath, ImportFilter, ImportSuffix);
     if (path.isEmpty())
         return;
     m_lastImportPath = path;

@@ -1,0 +1,643 @@
+#include "dialogs.h"
+#include "holiday_csv.h"
+#include "pelmora_error.h"
+#include "program_entry.h"
+#include "program_folder.h"
+#include "quorvel_holiday_dialog.h"
+#include "quorvel_main_window.h"
+#include "text_codec.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+// Drives the real calendar window headless, with its settings in a folder of the test's own.
+class TestQuorvelMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void missingHolidayFile_failsConstruction();
+    void firstStart_defaultsAndCalendarPreview();
+    void emptyTagId_warnsAndDoesNothingElse_data();
+    void emptyTagId_warnsAndDoesNothingElse();
+    void leadingSpace_usedByPreviewAndTag_savedTrimmed();
+    void saveNeverSaved_isSaveAs_cancelChangesNothing();
+    void openTypedNameThatIsNoFile();
+    void newWithoutHolidayFile_leavesEverything();
+    void insert_unchangedDialogAppendsSelected_data();
+    void insert_unchangedDialogAppendsSelected();
+    void update_byActionAndDoubleClick();
+    void delete_selectsNeighbour_data();
+    void delete_selectsNeighbour();
+    void noSelection_changeDeleteAndDoubleClickDoNothing();
+    void import_appendsOrLeavesList_data();
+    void import_appendsOrLeavesList();
+    void window_buildsTheSameGeneratorAsTheTool();
+
+private:
+    std::unique_ptr<TFormQuorvelMain> StartWindow();
+    template <typename T> T *Child(const QString &name) const
+    {
+        T *child = m_window->findChild<T *>(name);
+        if (!child)
+            qFatal("no child %s", qPrintable(name));
+        return child;
+    }
+    QAction *Action(const QString &name) const { return Child<QAction>(name); }
+    QLineEdit *Edit(const QString &name) const { return Child<QLineEdit>(name); }
+    QTreeWidget *List(const QString &name) const { return Child<QTreeWidget>(name); }
+    QVariant Evaluate(const QString &script);
+    // A mark in the preview's document, gone once the preview writes a new page.
+    void MarkPreview() { QCOMPARE(Evaluate(u"document.body.setAttribute('data-mark', '1'); 1"_s).toInt(), 1); }
+    bool PreviewMarked() { return Evaluate(u"document.body.getAttribute('data-mark') === '1'"_s).toBool(); }
+    QString WriteFile(const QString &name, const QByteArray &bytes);
+    // Runs the command while a modal dialog, if one opens, is handled by answer; true when one opened.
+    bool TriggerWithDialog(QAction *action, const std::function<void(QDialog *)> &answer);
+    static QStringList Column(const QTreeWidget *list, int column);
+    static int SelectedRow(const QTreeWidget *list);
+
+    QTemporaryDir m_config;
+    QTemporaryDir m_files;
+    std::unique_ptr<TFormQuorvelMain> m_window;
+};
+
+void TestQuorvelMainWindow::init()
+{
+    qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+    QFile::remove(m_config.filePath(u"Kestrane/Pelmora/Quorvel.ini"_s));
+    TProgramFolder::SetPathForTesting(QStringLiteral(PELMORA_BIN_DIR));
+    TDialogs::ResetForTesting();
+}
+
+void TestQuorvelMainWindow::cleanup()
+{
+    m_window.reset();
+    TProgramFolder::SetPathForTesting(QStringLiteral(PELMORA_BIN_DIR));
+}
+
+std::unique_ptr<TFormQuorvelMain> TestQuorvelMainWindow::StartWindow()
+{
+    auto window = std::make_unique<TFormQuorvelMain>();
+    window->show();
+    // The start-up step runs at the first idle moment: a new project, then the preview, which has been written
+    // once this wait returns.
+    if (!QTest::qWaitFor([&] { return !window->statusBar()->currentMessage().isEmpty(); }, 20000))
+        qWarning("the start-up step did not finish");
+    return window;
+}
+
+QVariant TestQuorvelMainWindow::Evaluate(const QString &script)
+{
+    QVariant result = u"<no answer>"_s;
+    bool done = false;
+    Child<QWebEngineView>(u"CppWebBrowser1"_s)->page()->runJavaScript(script, [&](const QVariant &value) {
+        result = value;
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, 20000))
+        qWarning("the page did not answer");
+    return result;
+}
+
+QString TestQuorvelMainWindow::WriteFile(const QString &name, const QByteArray &bytes)
+{
+    const QString path = m_files.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+bool TestQuorvelMainWindow::TriggerWithDialog(QAction *action, const std::function<void(QDialog *)> &answer)
+{
+    bool opened = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        opened = true;
+        answer(dialog);
+    });
+    action->trigger();
+    QCoreApplication::processEvents(); // the guard fires now when no dialog opened
+    return opened;
+}
+
+QStringList TestQuorvelMainWindow::Column(const QTreeWidget *list, int column)
+{
+    QStringList texts;
+    for (int row = 0; row < list->topLevelItemCount(); ++row)
+        texts << list->topLevelItem(row)->text(column);
+    return texts;
+}
+
+int TestQuorvelMainWindow::SelectedRow(const QTreeWidget *list)
+{
+    const QList<QTreeWidgetItem *> selected = list->selectedItems();
+    return selected.isEmpty() ? -1 : list->indexOfTopLevelItem(selected.first());
+}
+
+void TestQuorvelMainWindow::missingHolidayFile_failsConstruction()
+{
+    QTemporaryDir empty;
+    TProgramFolder::SetPathForTesting(empty.path());
+    QVERIFY_THROWS_EXCEPTION(EFileOpenError, TFormQuorvelMain());
+}
+
+void TestQuorvelMainWindow::firstStart_defaultsAndCalendarPreview()
+{
+    m_window = StartWindow();
+    QCOMPARE(m_window->statusBar()->currentMessage(), u"プロジェクトを新規に作成しました。"_s);
+    QCOMPARE(m_window->windowTitle(), u"Quorvel"_s);
+    QCOMPARE(m_window->size(), QSize(TFormQuorvelMain::DesignWidth, TFormQuorvelMain::DesignHeight));
+    QCOMPARE(Child<QTabWidget>(u"PageControl1"_s)->currentWidget()->objectName(), u"TabSheetHoliday"_s);
+
+    const THolidayList defaults = LoadHolidaysCsv(QStringLiteral(PELMORA_BIN_DIR "/data/holidays.csv"));
+    QVERIFY(defaults.size() > 2);
+    QStringList texts, comments;
+    for (const TQuorvelHoliday &rule : defaults) {
+        texts << rule.GetDisplayText();
+        comments << rule.Comment;
+    }
+    QTreeWidget *holidays = List(u"ListViewHoliday"_s);
+    QCOMPARE(Column(holidays, 0), texts);
+    QCOMPARE(Column(holidays, 1), comments);
+    QCOMPARE(SelectedRow(holidays), -1);
+    QCOMPARE(holidays->headerItem()->text(0), u"定休日"_s);
+    QTreeWidget *exceptions = List(u"ListViewExceptionalHoliday"_s);
+    QCOMPARE(exceptions->topLevelItemCount(), 0);
+    QCOMPARE(exceptions->headerItem()->text(0), u"定休日の例外日"_s);
+    QCOMPARE(exceptions->headerItem()->text(1), u"コメント"_s);
+
+    const QStringList edits{u"EditTagIdPrevMonth"_s,   u"EditTagIdNextMonth"_s, u"EditTagIdPresentMonth"_s,
+                            u"EditTagIdYear"_s,        u"EditTagIdMonth"_s,     u"EditTagIdDays"_s,
+                            u"EditCssCalendarWidth"_s, u"EditTextPrevMonth"_s,  u"EditTextNextMonth"_s,
+                            u"EditTextPresentMonth"_s};
+    const QStringList values{u"prevmonth"_s, u"nextmonth"_s, u"presentmonth"_s, u"year"_s,
+                             u"month"_s,     u"days"_s,      u"160px"_s,        u"←"_s,
+                             u"→"_s,         u"■"_s};
+    for (int i = 0; i < edits.size(); ++i) {
+        QCOMPARE(Edit(edits.at(i))->text(), values.at(i));
+        QVERIFY(!Edit(edits.at(i))->testAttribute(Qt::WA_InputMethodEnabled));
+        QCOMPARE(Edit(edits.at(i))->maxLength(), std::numeric_limits<int>::max());
+    }
+
+    // The start-up step previewed: the script filled the table body with the month's days.
+    QTRY_VERIFY_WITH_TIMEOUT(Evaluate(u"document.querySelectorAll('#days td').length"_s).toInt() >= 28, 20000);
+    const int filled = Evaluate(u"Array.from(document.querySelectorAll('#days td'))"
+                                ".filter(function (c) { return /^\\d+/.test(c.textContent); }).length"_s)
+                           .toInt();
+    QVERIFY2(filled >= 28 && filled <= 31, qPrintable(QString::number(filled)));
+    // The default rules reached the page: every month has at least four Saturdays and four Sundays.
+    QVERIFY(Evaluate(u"document.querySelectorAll('#days td.holiday').length"_s).toInt() >= 8);
+    QVERIFY(Evaluate(u"document.getElementById('year').textContent"_s).toString().size() == 4);
+    QCOMPARE(TDialogs::LastMessage(), QString());
+}
+
+void TestQuorvelMainWindow::emptyTagId_warnsAndDoesNothingElse_data()
+{
+    QTest::addColumn<QStringList>("emptied");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("year") << QStringList{u"EditTagIdYear"_s} << u"年表示のID"_s;
+    QTest::newRow("days holding only spaces") << QStringList{u"EditTagIdDays"_s} << u"日付表示(tbody)のID"_s;
+    QTest::newRow("two empty: the first in the check order")
+        << QStringList{u"EditTagIdMonth"_s, u"EditTagIdNextMonth"_s} << u"翌月リンクのID"_s;
+    QTest::newRow("current month before year")
+        << QStringList{u"EditTagIdYear"_s, u"EditTagIdPresentMonth"_s} << u"当月リンクのID"_s;
+    QTest::newRow("previous month") << QStringList{u"EditTagIdPrevMonth"_s} << u"先月リンクのID"_s;
+}
+
+void TestQuorvelMainWindow::emptyTagId_warnsAndDoesNothingElse()
+{
+    QFETCH(QStringList, emptied);
+    QFETCH(QString, label);
+    m_window = StartWindow();
+    for (const QString &name : emptied)
+        Edit(name)->setText(name == u"EditTagIdDays"_s ? u" \t "_s : QString());
+    MarkPreview();
+
+    const QString warning = u"タグのID「"_s + label + u"」が入力されていません。"_s;
+    for (const QString &command : {u"ActionHtmlPreview"_s, u"ActionShowHtmlTag"_s}) {
+        TDialogs::ResetForTesting();
+        TDialogs::SetNextAnswer(QMessageBox::Ok);
+        const bool opened = TriggerWithDialog(Action(command), [](QDialog *dialog) { dialog->reject(); });
+        QVERIFY2(!opened, qPrintable(command));
+        QCOMPARE(TDialogs::LastMessage(), warning);
+    }
+    QVERIFY(PreviewMarked()); // the preview was not rewritten
+    QCOMPARE(m_window->statusBar()->currentMessage(), u"プロジェクトを新規に作成しました。"_s);
+
+    // With the IDs back, the preview is rewritten, and the mark goes with it.
+    for (const QString &name : emptied)
+        Edit(name)->setText(u"id"_s + name);
+    Action(u"ActionHtmlPreview"_s)->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!PreviewMarked(), 20000);
+}
+
+void TestQuorvelMainWindow::leadingSpace_usedByPreviewAndTag_savedTrimmed()
+{
+    m_window = StartWindow();
+    Edit(u"EditTagIdYear"_s)->setText(u" y"_s);
+    Edit(u"EditCssCalendarWidth"_s)->setText(u"200px "_s);
+    Edit(u"EditTextPrevMonth"_s)->setText(u" 前 "_s);
+
+    Action(u"ActionHtmlPreview"_s)->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(Evaluate(u"(function () { var e = document.getElementById(' y');"
+                                      " return e ? e.textContent : ''; })()"_s)
+                                     .toString()
+                                     .size() == 4,
+                             20000);
+    QCOMPARE(Evaluate(u"document.getElementById('prevmonth').textContent"_s).toString(), u" 前 "_s);
+
+    QString eucTag, utfTag;
+    const bool opened = TriggerWithDialog(Action(u"ActionShowHtmlTag"_s), [&](QDialog *dialog) {
+        auto *memo = dialog->findChild<QPlainTextEdit *>(u"MemoTag"_s);
+        eucTag = memo->toPlainText();
+        dialog->findChild<QComboBox *>(u"ComboBoxEncoding"_s)->setCurrentIndex(2);
+        utfTag = memo->toPlainText();
+        dialog->close();
+    });
+    QVERIFY(opened);
+    QVERIFY(eucTag.contains(u"<span id=\" y\"></span>年"_s));
+    QVERIFY(eucTag.contains(u"width:200px ;"_s));
+    QVERIFY(eucTag.contains(u"charset=EUC-JP"_s));
+    // The other character code shows the same calendar.
+    QVERIFY(utfTag.contains(u"charset=UTF-8"_s));
+    QCOMPARE(QString(utfTag).replace(u"UTF-8"_s, u"EUC-JP"_s), eucTag);
+
+    const QString path = m_files.filePath(u"space.QVL"_s);
+    TDialogs::SetNextSaveFileName(path);
+    Action(u"ActionFileSaveAs"_s)->trigger();
+    QCOMPARE(m_window->Project().TagIdYear, u"y"_s);
+    QCOMPARE(m_window->Project().CssCalendarWidth, u"200px"_s);
+    QCOMPARE(m_window->Project().TextPrevMonth, u" 前 "_s); // link texts as typed
+    QCOMPARE(Edit(u"EditTagIdYear"_s)->text(), u" y"_s);    // the edits stay as they are
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains("\r\nTagIdYear=y\r\n"));
+}
+
+void TestQuorvelMainWindow::saveNeverSaved_isSaveAs_cancelChangesNothing()
+{
+    m_window = StartWindow();
+    const QString first = m_files.filePath(u"first.QVL"_s);
+    const QString second = m_files.filePath(u"second.QVL"_s);
+
+    Edit(u"EditTagIdDays"_s)->setText(u"d1"_s);
+    TDialogs::SetNextSaveFileName(QString()); // cancelled: nothing copied, nothing written
+    Action(u"ActionFileSaveAs"_s)->trigger();
+    QCOMPARE(m_window->Project().TagIdDays, u"days"_s);
+    QCOMPARE(m_window->Project().FileName, QString());
+    QCOMPARE(m_window->windowTitle(), u"Quorvel"_s);
+    QCOMPARE(m_window->statusBar()->currentMessage(), u"プロジェクトを新規に作成しました。"_s);
+
+    TDialogs::SetNextSaveFileName(first);
+    Action(u"ActionFileSave"_s)->trigger(); // never saved before: acts as save as
+    QVERIFY(QFile::exists(first));
+    QCOMPARE(m_window->windowTitle(), u"Quorvel - first.QVL"_s);
+    QCOMPARE(m_window->statusBar()->currentMessage(), u"ファイルに保存しました。"_s);
+
+    Edit(u"EditTagIdDays"_s)->setText(u"d2"_s);
+    TDialogs::SetNextSaveFileName(second);
+    Action(u"ActionFileSaveAs"_s)->trigger();
+    Edit(u"EditTagIdDays"_s)->setText(u"d3"_s);
+    Action(u"ActionFileSave"_s)->trigger(); // to the file of the save as; caption and history stay
+    QCOMPARE(m_window->statusBar()->currentMessage(), u"プロジェクトをファイルに保存しました。"_s);
+    QCOMPARE(m_window->windowTitle(), u"Quorvel - second.QVL"_s);
+    QCOMPARE(m_window->Config().History, QStringList({second, first}));
+
+    TQuorvelProject saved;
+    saved.Load(second);
+    QCOMPARE(saved.TagIdDays, u"d3"_s);
+    saved.Load(first);
+    QCOMPARE(saved.TagIdDays, u"d1"_s);
+    QCOMPARE(saved.Holidays, m_window->Project().Holidays);
+}
+
+void TestQuorvelMainWindow::openTypedNameThatIsNoFile()
+{
+    m_window = StartWindow();
+    Edit(u"EditTagIdMonth"_s)->setText(u"edited"_s);
+    MarkPreview();
+    const QString path = m_files.filePath(u"typed.QVL"_s);
+    TDialogs::SetNextOpenFileName(path);
+    Action(u"ActionFileOpen"_s)->trigger();
+
+    QCOMPARE(m_window->windowTitle(), u"Quorvel - typed.QVL"_s);
+    QCOMPARE(m_window->Project().FileName, path);
+    QCOMPARE(m_window->statusBar()->currentMessage(), u"ファイルを開きました。"_s);
+    QCOMPARE(m_window->Config().History, QStringList{path});
+    QCOMPARE(List(u"ListViewHoliday"_s)->topLevelItemCount(), 0);
+    QCOMPARE(List(u"ListViewExceptionalHoliday"_s)->topLevelItemCount(), 0);
+    QCOMPARE(Edit(u"EditTagIdMonth"_s)->text(), u"month"_s);
+    QCOMPARE(Edit(u"EditTextNextMonth"_s)->text(), u"→"_s);
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(PreviewMarked()); // opening does not preview
+}
+
+void TestQuorvelMainWindow::newWithoutHolidayFile_leavesEverything()
+{
+    m_window = StartWindow();
+    const QString path = WriteFile(u"one.QVL"_s, "[HOLIDAY]\r\nCOUNT=1\r\n[HOLIDAY_0]\r\nDAY_OF_WEEK=3\r\n"
+                                                 "[TAG_ID]\r\nTagIdYear=kept\r\n");
+    TDialogs::SetNextOpenFileName(path);
+    Action(u"ActionFileOpen"_s)->trigger();
+    Edit(u"EditTagIdDays"_s)->setText(u"typed"_s);
+
+    QTemporaryDir empty;
+    TProgramFolder::SetPathForTesting(empty.path());
+    TDialogs::SetNextAnswer(QMessageBox::Ok);
+    Action(u"ActionFileNew"_s)->trigger();
+    QVERIFY2(TDialogs::LastMessage().contains(empty.filePath(u"data/holidays.csv"_s)),
+             qPrintable(TDialogs::LastMessage()));
+    QVERIFY(!QGuiApplication::overrideCursor()); // the wait cursor is gone again
+    QCOMPARE(m_window->Project().FileName, path);
+    QCOMPARE(m_window->Project().Holidays.size(), 1);
+    QCOMPARE(Column(List(u"ListViewHoliday"_s), 0), QStringList{u"毎週水曜日"_s});
+    QCOMPARE(Edit(u"EditTagIdYear"_s)->text(), u"kept"_s);
+    QCOMPARE(Edit(u"EditTagIdDays"_s)->text(), u"typed"_s);
+    QCOMPARE(m_window->windowTitle(), u"Quorvel - one.QVL"_s);
+    QCOMPARE(m_window->statusBar()->currentMessage(), u"ファイルを開きました。"_s);
+}
+
+void TestQuorvelMainWindow::insert_unchangedDialogAppendsSelected_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("expectedText");
+    QTest::newRow("closed day: every Sunday") << u"ActionHolidayInsert"_s << u"ListViewHoliday"_s << u"毎週日曜日"_s;
+    QTest::newRow("exception: today") << u"ActionExceptionalHolidayInsert"_s << u"ListViewExceptionalHoliday"_s
+                                      << QDate::currentDate().toString(u"yyyy年MM月dd日"_s);
+}
+
+void TestQuorvelMainWindow::insert_unchangedDialogAppendsSelected()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, list);
+    QFETCH(QString, expectedText);
+    m_window = StartWindow();
+    QTreeWidget *view = List(list);
+    const int before = view->topLevelItemCount();
+
+    // Cancel adds nothing.
+    QVERIFY(TriggerWithDialog(Action(action), [](QDialog *dialog) {
+        QVERIFY(qobject_cast<TFormQuorvelHoliday *>(dialog));
+        dialog->findChild<QPushButton *>(u"BitBtn2"_s)->click();
+    }));
+    QCOMPARE(view->topLevelItemCount(), before);
+
+    for (int round = 1; round <= 2; ++round) { // the same rule twice stays twice
+        QVERIFY(TriggerWithDialog(Action(action),
+                                  [](QDialog *dialog) { dialog->findChild<QPushButton *>(u"BitBtn1"_s)->click(); }));
+        QCOMPARE(view->topLevelItemCount(), before + round);
+        QCOMPARE(view->topLevelItem(before + round - 1)->text(0), expectedText);
+        QCOMPARE(view->topLevelItem(before + round - 1)->text(1), QString());
+        QCOMPARE(SelectedRow(view), before + round - 1);
+    }
+    const THolidayList &rules =
+        list == u"ListViewHoliday"_s ? m_window->Project().Holidays : m_window->Project().ExceptionalHolidays;
+    QCOMPARE(rules.size(), before + 2);
+    QCOMPARE(rules.at(before), rules.at(before + 1));
+    // Both reach the page.
+    const QString literal = rules.at(before).GetJavaScript();
+    QVERIFY(m_window->MakeScriptFromControls().MakeScriptCall().contains(literal + u',' + literal));
+}
+
+void TestQuorvelMainWindow::update_byActionAndDoubleClick()
+{
+    m_window = StartWindow();
+    const QString path = WriteFile(u"three.QVL"_s, "[HOLIDAY]\r\nCOUNT=3\r\n"
+                                                   "[HOLIDAY_0]\r\nDAY_OF_WEEK=0\r\nCOMMENT=a\r\n"
+                                                   "[HOLIDAY_1]\r\nMONTH=1\r\nDAY=1\r\nCOMMENT=b\r\n"
+                                                   "[HOLIDAY_2]\r\nYEAR=2011\r\nMONTH=5\r\nDAY=3\r\nCOMMENT=c\r\n");
+    TDialogs::SetNextOpenFileName(path);
+    Action(u"ActionFileOpen"_s)->trigger();
+    QTreeWidget *view = List(u"ListViewHoliday"_s);
+
+    view->setCurrentItem(view->topLevelItem(2));
+    int kindShown = -1;
+    QVERIFY(TriggerWithDialog(Action(u"ActionHolidayUpdate"_s), [&](QDialog *dialog) {
+        kindShown = dialog->findChild<QComboBox *>(u"ComboBoxType"_s)->currentIndex();
+        dialog->findChild<QComboBox *>(u"ComboBoxType"_s)->setCurrentIndex(1);
+        dialog->findChild<QLineEdit *>(u"EditComment"_s)->setText(u"毎年"_s);
+        dialog->accept();
+    }));
+    QCOMPARE(kindShown, 0);
+    QCOMPARE(m_window->Project().Holidays.at(2), TQuorvelHoliday(quint16(5), quint16(3), u"毎年"_s));
+    QCOMPARE(Column(view, 0), QStringList({u"毎週日曜日"_s, u"毎年01月01日"_s, u"毎年05月03日"_s}));
+    QCOMPARE(SelectedRow(view), 2);
+
+    // A double click on a row changes that row; Cancel leaves it.
+    const QPoint rowCentre = view->visualItemRect(view->topLevelItem(1)).center();
+    bool opened = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *dialog = qobject_cast<TFormQuorvelHoliday *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        opened = true;
+        kindShown = dialog->findChild<QComboBox *>(u"ComboBoxType"_s)->currentIndex();
+        dialog->findChild<QLineEdit *>(u"EditComment"_s)->setText(u"not taken"_s);
+        dialog->reject();
+    });
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rowCentre);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, rowCentre);
+    QVERIFY(opened);
+    QCOMPARE(kindShown, 1);
+    QCOMPARE(Column(view, 1), QStringList({u"a"_s, u"b"_s, u"毎年"_s}));
+}
+
+void TestQuorvelMainWindow::delete_selectsNeighbour_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("remaining");
+    QTest::addColumn<int>("selectedAfter");
+    const QMessageBox::StandardButton yes = QMessageBox::Yes;
+    QTest::newRow("middle of three: the row before") << 3 << 1 << int(yes) << QStringList{u"r0"_s, u"r2"_s} << 0;
+    QTest::newRow("last of three: the row before") << 3 << 2 << int(yes) << QStringList{u"r0"_s, u"r1"_s} << 1;
+    QTest::newRow("first of three: the new first") << 3 << 0 << int(yes) << QStringList{u"r1"_s, u"r2"_s} << 0;
+    QTest::newRow("the only row: no selection") << 1 << 0 << int(yes) << QStringList{} << -1;
+    QTest::newRow("No changes nothing") << 3 << 1 << int(QMessageBox::No) << QStringList{u"r0"_s, u"r1"_s, u"r2"_s}
+                                        << 1;
+    QTest::newRow("Cancel changes nothing")
+        << 3 << 1 << int(QMessageBox::Cancel) << QStringList{u"r0"_s, u"r1"_s, u"r2"_s} << 1;
+}
+
+void TestQuorvelMainWindow::delete_selectsNeighbour()
+{
+    QFETCH(int, count);
+    QFETCH(int, selected);
+    QFETCH(int, answer);
+    QFETCH(QStringList, remaining);
+    QFETCH(int, selectedAfter);
+    m_window = StartWindow();
+    QByteArray csv;
+    for (int i = 0; i < count; ++i)
+        csv += "2011,1," + QByteArray::number(i + 1) + ",,r" + QByteArray::number(i) + "\r\n";
+    TDialogs::SetNextOpenFileName(WriteFile(u"rows.csv"_s, csv));
+    Action(u"ActionExceptionalHolidayImport"_s)->trigger();
+    QTreeWidget *view = List(u"ListViewExceptionalHoliday"_s);
+    QCOMPARE(view->topLevelItemCount(), count);
+
+    view->setCurrentItem(view->topLevelItem(selected));
+    TDialogs::SetNextAnswer(QMessageBox::StandardButton(answer));
+    Action(u"ActionExceptionalHolidayDelete"_s)->trigger();
+    QCOMPARE(TDialogs::LastMessage(), u"選択されている項目を削除します。\nよろしいですか？"_s);
+    QCOMPARE(Column(view, 1), remaining);
+    QStringList inProject;
+    for (const TQuorvelHoliday &rule : m_window->Project().ExceptionalHolidays)
+        inProject << rule.Comment;
+    QCOMPARE(inProject, remaining);
+    QCOMPARE(SelectedRow(view), selectedAfter);
+}
+
+void TestQuorvelMainWindow::noSelection_changeDeleteAndDoubleClickDoNothing()
+{
+    m_window = StartWindow();
+    const THolidayList before = m_window->Project().Holidays;
+    for (const QString &command : {u"ActionHolidayUpdate"_s, u"ActionHolidayDelete"_s,
+                                   u"ActionExceptionalHolidayUpdate"_s, u"ActionExceptionalHolidayDelete"_s}) {
+        const bool opened = TriggerWithDialog(Action(command), [](QDialog *dialog) { dialog->reject(); });
+        QVERIFY2(!opened, qPrintable(command));
+    }
+    QCOMPARE(TDialogs::LastMessage(), QString()); // no confirmation was asked
+
+    // A double click on an empty spot of the empty exception list.
+    QTreeWidget *view = List(u"ListViewExceptionalHoliday"_s);
+    Child<QTabWidget>(u"PageControl1"_s)->setCurrentIndex(1);
+    bool opened = false;
+    QTimer::singleShot(0, this, [&] {
+        if (QWidget *dialog = QApplication::activeModalWidget()) {
+            opened = true;
+            dialog->close();
+        }
+    });
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    QCoreApplication::processEvents();
+    QVERIFY(!opened);
+    QCOMPARE(m_window->Project().Holidays, before);
+    QCOMPARE(m_window->Project().ExceptionalHolidays.size(), 0);
+}
+
+void TestQuorvelMainWindow::import_appendsOrLeavesList_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QByteArray>("content"); // empty: no such file
+    QTest::addColumn<QString>("message");    // empty: no message, the rules are appended
+    const QByteArray good =
+        TTextCodec::Encode(u"2011,1,1,,元日\r\n,,,6,\"土曜 日\"\r\nheader,line\r\n"_s, TTextEncoding::Ansi);
+    QTest::newRow("closed days, twice") << u"ActionHolidayImport"_s << u"ListViewHoliday"_s << good << QString();
+    QTest::newRow("exceptions, twice") << u"ActionExceptionalHolidayImport"_s << u"ListViewExceptionalHoliday"_s << good
+                                       << QString();
+    QTest::newRow("a bad date after good lines leaves the list")
+        << u"ActionHolidayImport"_s << u"ListViewHoliday"_s << QByteArray(",,,3,x\r\n2011,4,31,-1,x\r\n")
+        << u"日付に変換できない値が渡されました"_s;
+    QTest::newRow("a file that is not there") << u"ActionExceptionalHolidayImport"_s << u"ListViewExceptionalHoliday"_s
+                                              << QByteArray() << u" は開けません。"_s;
+}
+
+void TestQuorvelMainWindow::import_appendsOrLeavesList()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, list);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    m_window = StartWindow();
+    QTreeWidget *view = List(list);
+    const QStringList before = Column(view, 0);
+    const QString path = content.isEmpty() ? m_files.filePath(u"missing.csv"_s) : WriteFile(u"in.csv"_s, content);
+
+    TDialogs::SetNextOpenFileName(QString()); // cancelled
+    Action(action)->trigger();
+    QCOMPARE(Column(view, 0), before);
+
+    if (!message.isEmpty()) {
+        TDialogs::SetNextOpenFileName(path);
+        TDialogs::SetNextAnswer(QMessageBox::Ok);
+        Action(action)->trigger();
+        QVERIFY2(TDialogs::LastMessage().contains(message), qPrintable(TDialogs::LastMessage()));
+        QCOMPARE(Column(view, 0), before);
+        return;
+    }
+
+    const QStringList imported{u"2011年01月01日"_s, u"毎週土曜日"_s};
+    view->setCurrentItem(view->topLevelItem(0));
+    for (int round = 1; round <= 2; ++round) {
+        TDialogs::SetNextOpenFileName(path);
+        Action(action)->trigger();
+        QStringList expected = before;
+        for (int i = 0; i < round; ++i)
+            expected += imported;
+        QCOMPARE(Column(view, 0), expected);
+        QCOMPARE(view->topLevelItem(int(expected.size()) - 1)->text(1), u"土曜 日"_s);
+        QCOMPARE(SelectedRow(view), -1);
+    }
+    QCOMPARE(TDialogs::LastMessage(), QString());
+    QCOMPARE(m_window->statusBar()->currentMessage(), u"プロジェクトを新規に作成しました。"_s);
+}
+
+void TestQuorvelMainWindow::window_buildsTheSameGeneratorAsTheTool()
+{
+    const QString path = WriteFile(
+        u"odd.QVL"_s, u"[HOLIDAY]\r\nCOUNT=3\r\n[HOLIDAY_0]\r\nYEAR=2011\r\nMONTH=2\r\nDAY=28\r\nCOMMENT=  spaced  \r\n"
+                      "[HOLIDAY_1]\r\nMONTH=2\r\nDAY=29\r\n[HOLIDAY_2]\r\nDAY_OF_WEEK=9\r\n"
+                      "[EXCEPTIONAL_HOLIDAY]\r\nCOUNT=1\r\n[EXCEPTIONAL_HOLIDAY_0]\r\nYEAR=5\r\nMONTH=1\r\nDAY=1\r\n"
+                      "[tag_id]\r\ntagidyear = y \r\nTagIdDays=\t d\u3000ays\r\nTagIdMonth=\"m\"\r\n"
+                      "[CSS]\r\nCssCalendarWidth=\r\n[TEXT]\r\nTextPrevMonth=<b>前</b>\r\nTextNextMonth=\r\n"_s.toUtf8()
+                          .prepend("\xEF\xBB\xBF"));
+    m_window = StartWindow();
+    TDialogs::SetNextOpenFileName(path);
+    Action(u"ActionFileOpen"_s)->trigger();
+    QCOMPARE(m_window->statusBar()->currentMessage(), u"ファイルを開きました。"_s);
+    QCOMPARE(Column(List(u"ListViewHoliday"_s), 0),
+             QStringList({u"2011年02月28日"_s, u"毎年02月29日"_s, u"毎週日曜日"_s}));
+    QCOMPARE(Column(List(u"ListViewExceptionalHoliday"_s), 0), QStringList{u"0005年01月01日"_s});
+
+    TQuorvelProject project;
+    project.Load(path);
+    const TQuorvelScript fromTool = MakeScriptFromProject(project);
+    const TQuorvelScript fromWindow = m_window->MakeScriptFromControls();
+    for (int encoding = 0; encoding < 3; ++encoding)
+        QCOMPARE(fromWindow.MakeHtmlTag(encoding), fromTool.MakeHtmlTag(encoding));
+    QCOMPARE(fromWindow.MakePreviewPage(), fromTool.MakePreviewPage());
+
+    // Saved again unchanged, the file says the same.
+    Action(u"ActionFileSave"_s)->trigger();
+    QCOMPARE(m_window->statusBar()->currentMessage(), u"プロジェクトをファイルに保存しました。"_s);
+    TQuorvelProject again;
+    again.Load(path);
+    QCOMPARE(MakeScriptFromProject(again).MakeHtmlTag(2), fromTool.MakeHtmlTag(2));
+    QCOMPARE(again.Holidays, project.Holidays);
+}
+
+int main(int argc, char *argv[])
+{
+    PrepareWebEngine();
+    QApplication application(argc, argv);
+    QApplication::setApplicationDisplayName(u"Quorvel"_s);
+    TestQuorvelMainWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_quorvel_main_window.moc"
