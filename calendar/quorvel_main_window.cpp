@@ -38,7 +38,10 @@ const QString ImportSuffix = u"CSV"_s;
 } // namespace
 
 TFormQuorvelMain::TFormQuorvelMain(QWidget *parent)
-    : TMainFrame(u"Quorvel"_s, m_config, {u"ActionHelpHelp"_s, QString(), TQuorvelConfig::GetConfigFileName()}, parent)
+    : TMainFrame(u"Quorvel"_s, m_config,
+                 {u"ActionHelpHelp"_s, QString(), TQuorvelConfig::GetConfigFileName(),
+                  u"プロジェクトを新規に作成します。"_s, ProjectFilter, ProjectSuffix},
+                 parent)
 {
     setObjectName(u"FormQuorvelMain"_s);
     BuildControls();
@@ -196,16 +199,6 @@ QAction *TFormQuorvelMain::AddDocumentAction(const QString &name, const QString 
 
 void TFormQuorvelMain::BuildActions()
 {
-    const QString file = u"ファイル"_s;
-    ActionFileNew = AddDocumentAction(u"ActionFileNew"_s, file, u"新規作成(&N)"_s,
-                                      u"プロジェクトを新規に作成します。"_s, QKeySequence(Qt::CTRL | Qt::Key_N));
-    ActionFileOpen = AddDocumentAction(u"ActionFileOpen"_s, file, u"開く(&O)"_s, u"プロジェクトを開きます。"_s,
-                                       QKeySequence(Qt::CTRL | Qt::Key_O));
-    ActionFileSave = AddDocumentAction(u"ActionFileSave"_s, file, u"上書き保存(&S)"_s,
-                                       u"プロジェクトを上書き保存します。"_s, QKeySequence(Qt::CTRL | Qt::Key_S));
-    ActionFileSaveAs = AddDocumentAction(u"ActionFileSaveAs"_s, file, u"名前をつけて保存(&A)"_s,
-                                         u"プロジェクトを名前をつけて保存します。"_s);
-
     const QString holiday = u"定休日"_s;
     ActionHolidayInsert =
         AddDocumentAction(u"ActionHolidayInsert"_s, holiday, u"追加(&I)"_s, u"定休日を追加します。"_s);
@@ -232,10 +225,6 @@ void TFormQuorvelMain::BuildActions()
     ActionShowHtmlTag = AddDocumentAction(u"ActionShowHtmlTag"_s, u"タグ"_s, u"HTMLタグ作成"_s,
                                           u"HTMLタグを作成します。"_s, QKeySequence(Qt::Key_F9));
 
-    BindCommand(ActionFileNew, &TFormQuorvelMain::ActionFileNewExecute);
-    BindCommand(ActionFileOpen, &TFormQuorvelMain::ActionFileOpenExecute);
-    BindCommand(ActionFileSave, &TFormQuorvelMain::ActionFileSaveExecute);
-    BindCommand(ActionFileSaveAs, &TFormQuorvelMain::ActionFileSaveAsExecute);
     BindCommand(ActionHolidayInsert, &TFormQuorvelMain::ActionHolidayInsertExecute);
     BindCommand(ActionHolidayUpdate, &TFormQuorvelMain::ActionHolidayUpdateExecute);
     BindCommand(ActionHolidayDelete, &TFormQuorvelMain::ActionHolidayDeleteExecute);
@@ -270,7 +259,7 @@ void TFormQuorvelMain::BuildActions()
     menuTag->addAction(ActionHtmlPreview);
     menuTag->addAction(ActionShowHtmlTag);
 
-    BuildFrameMenus({ActionFileNew, ActionFileOpen, ActionFileSave, ActionFileSaveAs}, {menuTag});
+    BuildFrameMenus({menuTag});
 }
 
 bool TFormQuorvelMain::eventFilter(QObject *watched, QEvent *event)
@@ -384,55 +373,6 @@ void TFormQuorvelMain::ActionShowHtmlTagExecute()
     const TQuorvelScript script = MakeScriptFromControls();
     TFormHtmlTag dialog(this, script); // destroyed before the generator it borrows
     dialog.exec();
-}
-
-void TFormQuorvelMain::ActionFileNewExecute()
-{
-    TCursorHourGlass hourGlass;
-    // Built whole before it replaces anything: an unreadable data/holidays.csv leaves the window as it was.
-    m_project = TQuorvelProject();
-    ProjectToControls();
-    ShowProjectName(m_project.FileName);
-    SetStatusText(u"プロジェクトを新規に作成しました。"_s);
-}
-
-void TFormQuorvelMain::OpenProject(const QString &path)
-{
-    TCursorHourGlass hourGlass;
-    m_project.Load(path);
-    ProjectToControls();
-    ShowProjectName(m_project.FileName);
-    SetStatusText(u"ファイルを開きました。"_s);
-}
-
-void TFormQuorvelMain::ActionFileOpenExecute()
-{
-    const QString path = TDialogs::GetOpenFileName(this, u"開く"_s, m_project.FileName, ProjectFilter, ProjectSuffix);
-    if (!path.isEmpty())
-        OpenProject(path);
-}
-
-void TFormQuorvelMain::ActionFileSaveExecute()
-{
-    if (m_project.FileName.isEmpty()) {
-        ActionFileSaveAsExecute();
-        return;
-    }
-    ControlsToProject();
-    m_project.Save(m_project.FileName);
-    SetStatusText(u"プロジェクトをファイルに保存しました。"_s);
-}
-
-void TFormQuorvelMain::ActionFileSaveAsExecute()
-{
-    const QString path =
-        TDialogs::GetSaveFileName(this, u"名前をつけて保存"_s, m_project.FileName, ProjectFilter, ProjectSuffix);
-    if (path.isEmpty())
-        return;
-    ControlsToProject();
-    m_project.Save(path);
-    ShowProjectName(m_project.FileName);
-    SetStatusText(u"ファイルに保存しました。"_s);
 }
 
 void TFormQuorvelMain::InsertRule(QTreeWidget *view, THolidayList &list, const TQuorvelHoliday &start)

@@ -28,9 +28,14 @@ public:
     static constexpr int DesignHeight = 640;
 
 protected:
-    void OpenProject(const QString &path) override;
-    void ActionFileNewExecute() override;
+    // Built whole before it replaces anything: an unreadable data/holidays.csv leaves the window as it was.
+    void ResetProject() override { m_project = TQuorvelProject(); }
+    void LoadProject(const QString &path) override { m_project.Load(path); }
+    void SaveProject(const QString &path) override { m_project.Save(path); }
     QString ProjectFileName() const override { return m_project.FileName; }
+    // No preview here: only the start-up step and the preview command show the calendar.
+    void ProjectToControls() override;
+    void ControlsToProject() override;
     void AfterStartup() override { ActionHtmlPreviewExecute(); }
 
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -49,8 +54,6 @@ private:
     static void ShowHolidayList(QTreeWidget *view, const THolidayList &list);
     static void SelectRow(QTreeWidget *view, int row);
     static int SelectedRow(const QTreeWidget *view);
-    void ProjectToControls();
-    void ControlsToProject();
     bool CheckTagIds();
 
     // One implementation for both lists; they differ only in the rule a new entry starts with.
@@ -60,9 +63,6 @@ private:
     void ImportRules(QTreeWidget *view, THolidayList &list);
 
     void ActionHtmlPreviewExecute();
-    void ActionFileOpenExecute();
-    void ActionFileSaveExecute();
-    void ActionFileSaveAsExecute();
     void ActionShowHtmlTagExecute();
     void ActionHolidayInsertExecute();
     void ActionHolidayUpdateExecute();
@@ -92,10 +92,6 @@ private:
     QWebEngineView *CppWebBrowser1 = nullptr;
     QString m_lastImportPath; // the import dialog starts where it was left
 
-    QAction *ActionFileNew = nullptr;
-    QAction *ActionFileOpen = nullptr;
-    QAction *ActionFileSave = nullptr;
-    QAction *ActionFileSaveAs = nullptr;
     QAction *ActionHolidayInsert = nullptr;
     QAction *ActionHolidayUpdate = nullptr;
     QAction *ActionHolidayDelete = nullptr;

@@ -2,6 +2,7 @@
 
 #include "about_box.h"
 #include "config_base.h"
+#include "cursor_hourglass.h"
 #include "dialogs.h"
 #include "help_window.h"
 #include "pelmora_error.h"
@@ -45,6 +46,22 @@ TMainFrame::TMainFrame(const QString &applicationTitle, TConfigBase &config, TFr
     ActionFileClose = AddAction(u"ActionFileClose"_s, u"閉じる(&X)"_s, m_traits.closeActionHint);
     ActionFileSavePelmora = AddAction(u"ActionFileSavePelmora"_s, u"共通スクリプトを保存"_s,
                                       u"共通JavaScriptをファイルに保存します。"_s);
+    const QString fileCategory = u"ファイル"_s;
+    ActionFileNew = AddAction(u"ActionFileNew"_s, u"新規作成(&N)"_s, m_traits.newProjectHint,
+                              QKeySequence(Qt::CTRL | Qt::Key_N));
+    ActionFileOpen = AddAction(u"ActionFileOpen"_s, u"開く(&O)"_s, u"プロジェクトを開きます。"_s,
+                               QKeySequence(Qt::CTRL | Qt::Key_O));
+    ActionFileSave = AddAction(u"ActionFileSave"_s, u"上書き保存(&S)"_s, u"プロジェクトを上書き保存します。"_s,
+                               QKeySequence(Qt::CTRL | Qt::Key_S));
+    ActionFileSaveAs = AddAction(u"ActionFileSaveAs"_s, u"名前をつけて保存(&A)"_s,
+                                 u"プロジェクトを名前をつけて保存します。"_s);
+    for (QAction *action : {ActionFileNew, ActionFileOpen, ActionFileSave, ActionFileSaveAs})
+        action->setProperty("category", fileCategory);
+    BindCommand(ActionFileNew, &TMainFrame::ActionFileNewExecute);
+    BindCommand(ActionFileOpen, &TMainFrame::ActionFileOpenExecute);
+    BindCommand(ActionFileSave, &TMainFrame::ActionFileSaveExecute);
+    BindCommand(ActionFileSaveAs, &TMainFrame::ActionFileSaveAsExecute);
+
     BindCommand(ActionConfigGeneral, &TMainFrame::ActionConfigGeneralExecute);
     BindCommand(ActionHelp, &TMainFrame::ActionHelpExecute);
     BindCommand(ActionHelpAbout, &TMainFrame::ActionHelpAboutExecute);
@@ -65,11 +82,11 @@ QAction *TMainFrame::AddAction(const QString &name, const QString &caption, cons
     return action;
 }
 
-void TMainFrame::BuildFrameMenus(const QList<QAction *> &fileActions, const QList<QMenu *> &documentMenus)
+void TMainFrame::BuildFrameMenus(const QList<QMenu *> &documentMenus)
 {
     MenuFile = new QMenu(u"ファイル(&F)"_s, this);
     MenuFile->setObjectName(u"MenuFile"_s);
-    MenuFile->addActions(fileActions);
+    MenuFile->addActions({ActionFileNew, ActionFileOpen, ActionFileSave, ActionFileSaveAs});
     MenuFile->addSeparator();
     MenuFileReOpen = MenuFile->addMenu(u"開き直す(&R)"_s);
     MenuFileReOpen->setObjectName(u"MenuFileReOpen"_s);
@@ -216,6 +233,55 @@ void TMainFrame::closeEvent(QCloseEvent *event)
     } else {
         event->ignore();
     }
+}
+
+void TMainFrame::ActionFileNewExecute()
+{
+    TCursorHourGlass hourGlass;
+    ResetProject();
+    ProjectToControls();
+    ShowProjectName(ProjectFileName());
+    SetStatusText(u"プロジェクトを新規に作成しました。"_s);
+}
+
+void TMainFrame::OpenProject(const QString &path)
+{
+    TCursorHourGlass hourGlass;
+    LoadProject(path);
+    ProjectToControls();
+    ShowProjectName(ProjectFileName());
+    SetStatusText(u"ファイルを開きました。"_s);
+}
+
+void TMainFrame::ActionFileOpenExecute()
+{
+    const QString path = TDialogs::GetOpenFileName(this, u"開く"_s, ProjectFileName(), m_traits.projectFilter,
+                                                   m_traits.projectSuffix);
+    if (!path.isEmpty())
+        OpenProject(path);
+}
+
+void TMainFrame::ActionFileSaveExecute()
+{
+    if (ProjectFileName().isEmpty()) {
+        ActionFileSaveAsExecute();
+        return;
+    }
+    ControlsToProject();
+    SaveProject(ProjectFileName());
+    SetStatusText(u"プロジェクトをファイルに保存しました。"_s);
+}
+
+void TMainFrame::ActionFileSaveAsExecute()
+{
+    const QString path = TDialogs::GetSaveFileName(this, u"名前をつけて保存"_s, ProjectFileName(),
+                                                   m_traits.projectFilter, m_traits.projectSuffix);
+    if (path.isEmpty())
+        return; // nothing is copied or written
+    ControlsToProject();
+    SaveProject(path);
+    ShowProjectName(ProjectFileName());
+    SetStatusText(u"ファイルに保存しました。"_s);
 }
 
 void TMainFrame::ActionConfigGeneralExecute()

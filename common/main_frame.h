@@ -24,6 +24,9 @@ public:
         QString helpActionName;     // "ActionHelpShow" or "ActionHelpHelp"
         QString closeActionHint;    // the countdown's exit has a hint, the calendar's none
         QString configFileName;     // the program's settings file
+        QString newProjectHint;     // the two programs word it differently
+        QString projectFilter;      // of the project open and save dialogs
+        QString projectSuffix;      // added to a name typed without one
     };
 
     // Call StartFrame() at the end of the window's constructor, once the document side is built.
@@ -34,17 +37,25 @@ public:
 
     TConfigBase &Config() { return m_config; }
 
+    // The project commands, the same in both programs around the document side's hooks below.
+    void OpenProject(const QString &path);
+    void ActionFileNewExecute();
+
 protected:
-    // The document side.
-    virtual void OpenProject(const QString &path) = 0;
-    virtual void ActionFileNewExecute() = 0;
+    // The document side. ResetProject replaces the project by a new one (built whole first, so that a failure
+    // leaves the old one); ProjectToControls and ControlsToProject move the values between project and controls.
+    virtual void ResetProject() = 0;
+    virtual void LoadProject(const QString &path) = 0;
+    virtual void SaveProject(const QString &path) = 0;
     virtual QString ProjectFileName() const = 0;
+    virtual void ProjectToControls() = 0;
+    virtual void ControlsToProject() = 0;
     // The calendar previews at the end of the start-up step; opening a countdown project already does.
     virtual void AfterStartup() {}
 
-    // Puts the document's file actions at the top of the File menu and builds the rest of the frame's menus;
-    // documentMenus go between "ファイル" and "設定".
-    void BuildFrameMenus(const QList<QAction *> &fileActions, const QList<QMenu *> &documentMenus);
+    // Builds the File menu (the project commands first) and the frame's other menus; documentMenus go between
+    // "ファイル" and "設定".
+    void BuildFrameMenus(const QList<QMenu *> &documentMenus);
     void StartFrame();
 
     QAction *AddAction(const QString &name, const QString &caption, const QString &hint,
@@ -71,8 +82,15 @@ protected:
     QAction *ActionHelpAbout = nullptr;
     QAction *ActionFileClose = nullptr;
     QAction *ActionFileSavePelmora = nullptr;
+    QAction *ActionFileNew = nullptr;
+    QAction *ActionFileOpen = nullptr;
+    QAction *ActionFileSave = nullptr;
+    QAction *ActionFileSaveAs = nullptr;
 
 private:
+    void ActionFileOpenExecute();
+    void ActionFileSaveExecute();
+    void ActionFileSaveAsExecute();
     void StartupStep();
     void FormShow();
     bool FormClose();

@@ -1,7 +1,5 @@
 #include "zentick_main_window.h"
 
-#include "cursor_hourglass.h"
-#include "dialogs.h"
 #include "html_tag_dialog.h"
 #include "memo_text.h"
 #include "preview_browser.h"
@@ -49,7 +47,9 @@ QPlainTextEdit *AddMemoPage(QTabWidget *pages, const QString &pageName, const QS
 
 TFormZentickMain::TFormZentickMain(QWidget *parent)
     : TMainFrame(u"Zentick"_s, m_config,
-                 {u"ActionHelpShow"_s, u"終了します。"_s, TZentickConfig::GetConfigFileName()}, parent)
+                 {u"ActionHelpShow"_s, u"終了します。"_s, TZentickConfig::GetConfigFileName(),
+                  u"新しいプロジェクトを作成します。"_s, ProjectFilter, u"ztkprj"_s},
+                 parent)
 {
     setObjectName(u"FormZentickMain"_s);
     BuildControls();
@@ -169,23 +169,11 @@ void TFormZentickMain::BuildControls()
 
 void TFormZentickMain::BuildActions()
 {
-    ActionFileNew = AddAction(u"ActionFileNew"_s, u"新規作成(&N)"_s, u"新しいプロジェクトを作成します。"_s,
-                              QKeySequence(Qt::CTRL | Qt::Key_N));
-    ActionFileOpen = AddAction(u"ActionFileOpen"_s, u"開く(&O)"_s, u"プロジェクトを開きます。"_s,
-                               QKeySequence(Qt::CTRL | Qt::Key_O));
-    ActionFileSave = AddAction(u"ActionFileSave"_s, u"上書き保存(&S)"_s, u"プロジェクトを上書き保存します。"_s,
-                               QKeySequence(Qt::CTRL | Qt::Key_S));
-    ActionFileSaveAs = AddAction(u"ActionFileSaveAs"_s, u"名前をつけて保存(&A)"_s,
-                                 u"プロジェクトを名前をつけて保存します。"_s);
     ActionShowPreview = AddAction(u"ActionShowPreview"_s, u"プレビュー"_s, u"プレビューを更新します。"_s,
                                   QKeySequence(Qt::Key_F5));
     ActionShowHtmlTag = AddAction(u"ActionShowHtmlTag"_s, u"HTMLタグ作成"_s, u"HTMLタグを作成します。"_s,
                                   QKeySequence(Qt::Key_F9));
     ActionSetIdAll = AddAction(u"ActionSetIdAll"_s, u"タグID一括設定"_s, u"タグを一括して設定します。"_s);
-    BindCommand(ActionFileNew, &TFormZentickMain::ActionFileNewExecute);
-    BindCommand(ActionFileOpen, &TFormZentickMain::ActionFileOpenExecute);
-    BindCommand(ActionFileSave, &TFormZentickMain::ActionFileSaveExecute);
-    BindCommand(ActionFileSaveAs, &TFormZentickMain::ActionFileSaveAsExecute);
     BindCommand(ActionShowPreview, &TFormZentickMain::ActionShowPreviewExecute);
     BindCommand(ActionShowHtmlTag, &TFormZentickMain::ActionShowHtmlTagExecute);
     BindCommand(ActionSetIdAll, &TFormZentickMain::ActionSetIdAllExecute);
@@ -221,7 +209,7 @@ void TFormZentickMain::BuildActions()
     suffixItem->setStatusTip(u"タグのIDに接尾辞を追加します。"_s);
     suffixItem->setEnabled(false); // no command behind it yet
 
-    BuildFrameMenus({ActionFileNew, ActionFileOpen, ActionFileSave, ActionFileSaveAs}, {menuTag});
+    BuildFrameMenus({menuTag});
 }
 
 void TFormZentickMain::InitializeControls()
@@ -294,54 +282,6 @@ void TFormZentickMain::ActionShowHtmlTagExecute()
     const TZentickScript script = MakeScriptFromControls();
     TFormHtmlTag dialog(this, script); // destroyed before the generator it borrows
     dialog.exec();
-}
-
-void TFormZentickMain::ActionFileNewExecute()
-{
-    TCursorHourGlass hourGlass;
-    m_project = TZentickProject();
-    ProjectToControls();
-    ShowProjectName(m_project.FileName);
-    SetStatusText(u"プロジェクトを新規に作成しました。"_s);
-}
-
-void TFormZentickMain::OpenProject(const QString &path)
-{
-    TCursorHourGlass hourGlass;
-    m_project.Load(path);
-    ProjectToControls();
-    ShowProjectName(m_project.FileName);
-    SetStatusText(u"ファイルを開きました。"_s);
-}
-
-void TFormZentickMain::ActionFileOpenExecute()
-{
-    const QString path = TDialogs::GetOpenFileName(this, u"開く"_s, QString(), ProjectFilter, u"ztkprj"_s);
-    if (!path.isEmpty())
-        OpenProject(path);
-}
-
-void TFormZentickMain::ActionFileSaveExecute()
-{
-    if (m_project.FileName.isEmpty()) {
-        ActionFileSaveAsExecute();
-        return;
-    }
-    ControlsToProject();
-    m_project.Save(m_project.FileName);
-    SetStatusText(u"プロジェクトをファイルに保存しました。"_s);
-}
-
-void TFormZentickMain::ActionFileSaveAsExecute()
-{
-    const QString path =
-        TDialogs::GetSaveFileName(this, u"名前をつけて保存"_s, m_project.FileName, ProjectFilter, u"ztkprj"_s);
-    if (path.isEmpty())
-        return;
-    ControlsToProject();
-    m_project.Save(path);
-    ShowProjectName(m_project.FileName);
-    SetStatusText(u"ファイルに保存しました。"_s);
 }
 
 void TFormZentickMain::ActionSetIdAllExecute()

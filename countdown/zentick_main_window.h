@@ -30,9 +30,13 @@ public:
     static constexpr int DesignHeight = 640;
 
 protected:
-    void OpenProject(const QString &path) override;
-    void ActionFileNewExecute() override;
+    void ResetProject() override { m_project = TZentickProject(); }
+    void LoadProject(const QString &path) override { m_project.Load(path); }
+    void SaveProject(const QString &path) override { m_project.Save(path); }
     QString ProjectFileName() const override { return m_project.FileName; }
+    // Ends with a preview, so that every new or opened project is shown at once.
+    void ProjectToControls() override;
+    void ControlsToProject() override;
 
 private:
     void BuildControls();
@@ -40,12 +44,6 @@ private:
     void InitializeControls();
     QLineEdit *AddIdEdit(QWidget *page, const QString &name, const QString &label, const QString &hint);
 
-    void ProjectToControls();
-    void ControlsToProject();
-
-    void ActionFileOpenExecute();
-    void ActionFileSaveExecute();
-    void ActionFileSaveAsExecute();
     void ActionShowPreviewExecute();
     void ActionShowHtmlTagExecute();
     void ActionSetIdAllExecute();
@@ -68,10 +66,6 @@ private:
     QPlainTextEdit *MemoNoScript = nullptr;
     QWebEngineView *CppWebBrowser1 = nullptr;
 
-    QAction *ActionFileNew = nullptr;
-    QAction *ActionFileOpen = nullptr;
-    QAction *ActionFileSave = nullptr;
-    QAction *ActionFileSaveAs = nullptr;
     QAction *ActionShowPreview = nullptr;
     QAction *ActionShowHtmlTag = nullptr;
     QAction *ActionSetIdAll = nullptr;
