@@ -125,9 +125,7 @@ void TFormQuorvelMain::AddRuleButtons(const QString &panelName, const QList<QAct
 
 void TFormQuorvelMain::BuildControls()
 {
-    auto *toolBar = addToolBar(u"ActionToolBar1"_s);
-    toolBar->setObjectName(u"ActionToolBar1"_s);
-    toolBar->setMovable(false);
+    AddCommandBar(u"ActionToolBar1"_s);
 
     auto *splitter1 = new QSplitter(Qt::Vertical, this);
     splitter1->setObjectName(u"Splitter1"_s);
@@ -174,14 +172,7 @@ void TFormQuorvelMain::BuildControls()
     QWidget::setTabOrder(EditTextPrevMonth, EditTextNextMonth);
     QWidget::setTabOrder(EditTextNextMonth, EditTextPresentMonth);
 
-    auto *groupBoxPreview = new QGroupBox(u"プレビュー"_s, splitter1);
-    groupBoxPreview->setObjectName(u"GroupBoxPreview"_s);
-    auto *previewLayout = new QVBoxLayout(groupBoxPreview);
-    previewLayout->setContentsMargins(2, 2, 2, 2);
-    CppWebBrowser1 = new QWebEngineView(groupBoxPreview);
-    CppWebBrowser1->setObjectName(u"CppWebBrowser1"_s);
-    CppWebBrowser1->setContextMenuPolicy(Qt::NoContextMenu);
-    previewLayout->addWidget(CppWebBrowser1);
+    QGroupBox *groupBoxPreview = AddPreview(splitter1, CppWebBrowser1);
 
     splitter1->addWidget(PageControl1);
     splitter1->addWidget(groupBoxPreview);
@@ -240,19 +231,9 @@ void TFormQuorvelMain::BuildActions()
     AddRuleButtons(u"Panel2"_s, {ActionExceptionalHolidayInsert, ActionExceptionalHolidayUpdate,
                                  ActionExceptionalHolidayDelete, ActionExceptionalHolidayImport});
 
-    auto *toolBar = findChild<QToolBar *>(u"ActionToolBar1"_s);
-    auto addToolButton = [&](QAction *action, const QString &name, const QString &caption) {
-        auto *button = new QToolButton(toolBar);
-        button->setObjectName(name);
-        button->setText(caption); // its own accelerator, as on the command bar
-        button->setToolTip(action->toolTip());
-        button->setStatusTip(action->statusTip());
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        connect(button, &QToolButton::clicked, action, &QAction::trigger);
-        toolBar->addWidget(button);
-    };
-    addToolButton(ActionHtmlPreview, u"ToolButtonHtmlPreview"_s, ActionHtmlPreview->text());
-    addToolButton(ActionShowHtmlTag, u"ToolButtonShowHtmlTag"_s, u"HTMLタグ作成(&T)"_s);
+    auto *commandBar = findChild<QToolBar *>(u"ActionToolBar1"_s);
+    AddCommandButton(commandBar, ActionHtmlPreview, ActionHtmlPreview->text(), u"ToolButtonHtmlPreview"_s);
+    AddCommandButton(commandBar, ActionShowHtmlTag, u"HTMLタグ作成(&T)"_s, u"ToolButtonShowHtmlTag"_s);
 
     auto *menuTag = new QMenu(u"タグ(&T)"_s, this);
     menuTag->setObjectName(u"T1"_s);

@@ -13,12 +13,17 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QMenuBar>
 #include <QSaveFile>
 #include <QScreen>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWebEngineView>
 
 using namespace Qt::StringLiterals;
 
@@ -80,6 +85,40 @@ QAction *TMainFrame::AddAction(const QString &name, const QString &caption, cons
         action->setShortcut(shortcut);
     addAction(action); // shortcuts work even while no menu shows the action
     return action;
+}
+
+QToolBar *TMainFrame::AddCommandBar(const QString &name)
+{
+    QToolBar *bar = addToolBar(name);
+    bar->setObjectName(name);
+    bar->setMovable(false);
+    return bar;
+}
+
+void TMainFrame::AddCommandButton(QToolBar *bar, QAction *action, const QString &caption, const QString &name)
+{
+    auto *button = new QToolButton(bar);
+    if (!name.isEmpty())
+        button->setObjectName(name);
+    button->setText(caption);
+    button->setToolTip(action->toolTip());
+    button->setStatusTip(action->statusTip());
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    connect(button, &QToolButton::clicked, action, &QAction::trigger);
+    bar->addWidget(button);
+}
+
+QGroupBox *TMainFrame::AddPreview(QWidget *parent, QWebEngineView *&browser)
+{
+    auto *groupBoxPreview = new QGroupBox(u"プレビュー"_s, parent);
+    groupBoxPreview->setObjectName(u"GroupBoxPreview"_s);
+    auto *previewLayout = new QVBoxLayout(groupBoxPreview);
+    previewLayout->setContentsMargins(2, 2, 2, 2);
+    browser = new QWebEngineView(groupBoxPreview);
+    browser->setObjectName(u"CppWebBrowser1"_s);
+    browser->setContextMenuPolicy(Qt::NoContextMenu);
+    previewLayout->addWidget(browser);
+    return groupBoxPreview;
 }
 
 void TMainFrame::BuildFrameMenus(const QList<QMenu *> &documentMenus)

@@ -6,6 +6,9 @@
 #include <QMainWindow>
 
 class QAction;
+class QGroupBox;
+class QToolBar;
+class QWebEngineView;
 class QLabel;
 class QMenu;
 class QSystemTrayIcon;
@@ -60,6 +63,11 @@ protected:
 
     QAction *AddAction(const QString &name, const QString &caption, const QString &hint,
                        const QKeySequence &shortcut = {});
+    // The command bar across the top; its buttons carry captions (and accelerators) of their own.
+    QToolBar *AddCommandBar(const QString &name);
+    void AddCommandButton(QToolBar *bar, QAction *action, const QString &caption, const QString &name = {});
+    // The group box "プレビュー" with the browser CppWebBrowser1 in it.
+    QGroupBox *AddPreview(QWidget *parent, QWebEngineView *&browser);
     template <typename Window>
     void BindCommand(QAction *action, void (Window::*handler)())
     {

@@ -76,9 +76,7 @@ QLineEdit *TFormZentickMain::AddIdEdit(QWidget *page, const QString &name, const
 
 void TFormZentickMain::BuildControls()
 {
-    auto *toolBar = addToolBar(u"ActionMainMenuBar1"_s);
-    toolBar->setObjectName(u"ActionMainMenuBar1"_s);
-    toolBar->setMovable(false);
+    AddCommandBar(u"ActionMainMenuBar1"_s);
 
     auto *splitter1 = new QSplitter(Qt::Horizontal, this);
     splitter1->setObjectName(u"Splitter1"_s);
@@ -151,14 +149,7 @@ void TFormZentickMain::BuildControls()
                                u"MemoNoScript"_s);
     mainLayout->addWidget(PageControlHtml);
 
-    auto *groupBoxPreview = new QGroupBox(u"プレビュー"_s, splitter2);
-    groupBoxPreview->setObjectName(u"GroupBoxPreview"_s);
-    auto *previewLayout = new QVBoxLayout(groupBoxPreview);
-    previewLayout->setContentsMargins(2, 2, 2, 2);
-    CppWebBrowser1 = new QWebEngineView(groupBoxPreview);
-    CppWebBrowser1->setObjectName(u"CppWebBrowser1"_s);
-    CppWebBrowser1->setContextMenuPolicy(Qt::NoContextMenu);
-    previewLayout->addWidget(CppWebBrowser1);
+    AddPreview(splitter2, CppWebBrowser1);
 
     splitter1->addWidget(panelProperty);
     splitter1->addWidget(splitter2);
@@ -178,18 +169,9 @@ void TFormZentickMain::BuildActions()
     BindCommand(ActionShowHtmlTag, &TFormZentickMain::ActionShowHtmlTagExecute);
     BindCommand(ActionSetIdAll, &TFormZentickMain::ActionSetIdAllExecute);
 
-    auto *toolBar = findChild<QToolBar *>(u"ActionMainMenuBar1"_s);
-    auto addToolButton = [&](QAction *action, const QString &caption) {
-        auto *button = new QToolButton(toolBar);
-        button->setText(caption); // its own accelerator, as on the command bar
-        button->setToolTip(action->toolTip());
-        button->setStatusTip(action->statusTip());
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        connect(button, &QToolButton::clicked, action, &QAction::trigger);
-        toolBar->addWidget(button);
-    };
-    addToolButton(ActionShowPreview, u"プレビュー(&Z)"_s);
-    addToolButton(ActionShowHtmlTag, u"HTMLタグ作成(&H)"_s);
+    auto *commandBar = findChild<QToolBar *>(u"ActionMainMenuBar1"_s);
+    AddCommandButton(commandBar, ActionShowPreview, u"プレビュー(&Z)"_s);
+    AddCommandButton(commandBar, ActionShowHtmlTag, u"HTMLタグ作成(&H)"_s);
 
     auto *tagPage = findChild<QWidget *>(u"TabSheetHtmlTagId"_s);
     auto *btnSetIdAll = new QToolButton(tagPage);
