@@ -49,12 +49,17 @@ TIniDocument TIniDocument::FromText(QStringView text, TTextEncoding encoding)
         if (line.isEmpty() || line.startsWith(u';'))
             continue;
         if (line.startsWith(u'[') && line.endsWith(u']')) {
+            // A name seen before opens that section again: its lines go on there.
             const QString name = TrimView(line.mid(1, line.size() - 2)).toString();
-            document.m_sections.push_back(Section{name, {}, {}});
-            current = qsizetype(document.m_sections.size()) - 1;
             const QString folded = Fold(name);
-            if (!document.m_sectionIndex.contains(folded))
+            const auto known = document.m_sectionIndex.constFind(folded);
+            if (known != document.m_sectionIndex.constEnd()) {
+                current = known.value();
+            } else {
+                document.m_sections.push_back(Section{name, {}, {}});
+                current = qsizetype(document.m_sections.size()) - 1;
                 document.m_sectionIndex.insert(folded, current);
+            }
             continue;
         }
         if (current < 0)

@@ -9,7 +9,8 @@
 #include <vector>
 
 // An INI file read whole and written whole. Lines are trimmed of characters 0 to 32, blank and ";" lines are
-// dropped, names match without regard to case and the first of two equal keys counts. Sections and keys that
+// dropped, names match without regard to case, a section named again goes on where it stood first, and the
+// first of two equal keys counts. Sections and keys that
 // the programs do not know stay in their places on a rewrite.
 class TIniDocument
 {

@@ -37,6 +37,37 @@ QByteArray Mark(TTextEncoding encoding)
     }
 }
 
+// ICU's Windows-31J table follows IBM's order of three control characters (0x1A to U+001C, 0x1C to U+007F,
+// 0x7F to U+001A); code page 932 maps them to themselves. Those bytes never stand inside a double-byte
+// character, so swapping them around the conversion gives code page 932 exactly.
+QByteArray ToIbmControlOrder(QByteArrayView bytes)
+{
+    QByteArray swapped(bytes.data(), bytes.size());
+    for (char &byte : swapped) {
+        if (byte == '\x1A')
+            byte = '\x7F';
+        else if (byte == '\x1C')
+            byte = '\x1A';
+        else if (byte == '\x7F')
+            byte = '\x1C';
+    }
+    return swapped;
+}
+
+QString ToIbmControlOrder(const QString &text)
+{
+    QString swapped = text;
+    for (QChar &c : swapped) {
+        if (c == u'\x1A')
+            c = u'\x1C';
+        else if (c == u'\x1C')
+            c = u'\x7F';
+        else if (c == u'\x7F')
+            c = u'\x1A';
+    }
+    return swapped;
+}
+
 bool IsUnicode(TTextEncoding encoding)
 {
     return encoding != TTextEncoding::Ansi && encoding != TTextEncoding::EucJp;
@@ -63,6 +94,8 @@ QString TTextCodec::Decode(const QByteArray &bytes, TTextEncoding encoding)
                                                        : QByteArrayView(bytes);
     QStringDecoder decoder(CodecName(encoding), QStringConverter::Flag::Stateless);
     Q_ASSERT(decoder.isValid());
+    if (encoding == TTextEncoding::Ansi)
+        return decoder.decode(ToIbmControlOrder(body));
     return decoder.decode(body);
 }
 
@@ -70,7 +103,7 @@ QByteArray TTextCodec::Encode(const QString &text, TTextEncoding encoding)
 {
     QStringEncoder encoder(CodecName(encoding), QStringConverter::Flag::Stateless);
     Q_ASSERT(encoder.isValid());
-    QByteArray bytes = encoder.encode(text);
+    const QByteArray bytes = encoder.encode(encoding == TTextEncoding::Ansi ? ToIbmControlOrder(text) : text);
     return Mark(encoding) + bytes;
 }
 

@@ -185,10 +185,10 @@ void TestConfigBase::loadValues_data()
     QTest::newRow("CR only")
         << QByteArray("[STARTUP]\rWindowPositionRight=1000\rWindowPositionBottom=700\rProjectFileRestore=1\r")
         << TNumbers{0, 0, 0, 1000, 700, 0, 1, 0};
-    QTest::newRow("first of duplicate keys counts")
+    QTest::newRow("first of duplicate keys counts, a section named again goes on")
         << QByteArray(
                "[STARTUP]\r\nWindowPositionLeft=1\r\nwindowpositionleft=2\r\n[STARTUP]\r\nWindowPositionTop=3\r\n")
-        << TNumbers{0, 1, 0, 800, 600, 0, 0, 0};
+        << TNumbers{0, 1, 3, 800, 600, 0, 0, 0};
     QTest::newRow("comments skipped")
         << QByteArray("; WindowPositionLeft=9\r\n[STARTUP]\r\n;WindowPositionLeft=9\r\nWindowPositionTop=4\r\n")
         << TNumbers{0, 0, 4, 800, 600, 0, 0, 0};

@@ -16,6 +16,8 @@ private slots:
     void read();
     void rewriteKeepsUnknownAndDropsComments();
     void newKeysAndSections();
+    void repeatedSectionIsWrittenOnce();
+    void controlBytesOfCodePage932();
     void integers_data();
     void integers();
     void encodingKeptAndWidened_data();
@@ -37,7 +39,10 @@ void TestIniDocument::read_data()
     QTest::newRow("CR line ends") << u"[A]\rk=v\rj=w"_s << u"A"_s << u"j"_s << u"w"_s;
     QTest::newRow("spaces and tabs trimmed") << u"  [ A ]  \n\t k \t=\t v w \t\n"_s << u"A"_s << u"k"_s << u"v w"_s;
     QTest::newRow("first of two keys counts") << u"[A]\nk=1\nK=2\n"_s << u"A"_s << u"k"_s << u"1"_s;
-    QTest::newRow("first of two sections counts") << u"[A]\nk=1\n[a]\nk=2\n"_s << u"A"_s << u"k"_s << u"1"_s;
+    QTest::newRow("a section named again: first key still counts") << u"[A]\nk=1\n[B]\n[a]\nk=2\n"_s << u"A"_s
+                                                                 << u"k"_s << u"1"_s;
+    QTest::newRow("a section named again: its new keys count") << u"[A]\nk=1\n[B]\n[ a ]\nj=2\n"_s << u"A"_s
+                                                              << u"j"_s << u"2"_s;
     QTest::newRow("comment skipped") << u"[A]\n;k=1\nk=2\n"_s << u"A"_s << u"k"_s << u"2"_s;
     QTest::newRow("before first section ignored") << u"k=0\n[A]\n"_s << u"A"_s << u"k"_s << none;
     QTest::newRow("empty value is present") << u"[A]\nk=\n"_s << u"A"_s << u"k"_s << QString();
@@ -76,6 +81,22 @@ void TestIniDocument::newKeysAndSections()
     QCOMPARE(document.ToText(), u"[A]\r\nk=1\r\nj=2\r\n\r\n[B]\r\n\r\n[C]\r\nm=3\r\n\r\n"_s);
     document.Clear();
     QCOMPARE(document.ToText(), QString());
+}
+
+void TestIniDocument::repeatedSectionIsWrittenOnce()
+{
+    TIniDocument document = TIniDocument::FromText(u"[A]\nk=1\n[B]\nx=0\n[a]\nk=2\nj=3\n"_s);
+    document.WriteString(u"A"_s, u"m"_s, u"4"_s);
+    QCOMPARE(document.ToText(), u"[A]\r\nk=1\r\nk=2\r\nj=3\r\nm=4\r\n\r\n[B]\r\nx=0\r\n\r\n"_s);
+}
+
+void TestIniDocument::controlBytesOfCodePage932()
+{
+    // 0x1A, 0x1C and 0x7F are themselves in code page 932 (ICU's table would swap them), both ways.
+    const QByteArray bytes("[A]\r\nk=a\x1A" "b\x1C" "c\x7F" "d\x93\xfa\r\n\r\n");
+    const TIniDocument document = TIniDocument::FromText(TTextCodec::Decode(bytes, TTextEncoding::Ansi));
+    QCOMPARE(document.ReadString(u"A"_s, u"k"_s, QString()), u"a\x1A" "b\x1C" "c\x7F" "d日"_s);
+    QCOMPARE(document.ToBytes(), bytes);
 }
 
 void TestIniDocument::integers_data()

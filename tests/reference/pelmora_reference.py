@@ -1,0 +1,599 @@
+#!/usr/bin/env python3
+"""A second, independent implementation of the `pelmora` command-line tool, in plain Python.
+
+It exists to be compared with the real tool byte for byte (differential.py), so it keeps to the
+programs' documented behaviour to the letter, even where a shorter Python idiom would do "nearly" the
+same (str.strip, int() and str.splitlines all differ from it in small ways).
+
+Usable as a module (`run(argv, program_dir)`) or as a program with the tool's own command line.
+"""
+
+import datetime
+import os
+import re
+import sys
+
+# --------------------------------------------------------------------------------------------------
+# Text primitives
+# --------------------------------------------------------------------------------------------------
+
+CRLF = "\r\n"
+
+
+def trim(text):
+    """Removes leading and trailing characters with code 0..32 (not Unicode white space)."""
+    begin, end = 0, len(text)
+    while begin < end and ord(text[begin]) <= 32:
+        begin += 1
+    while end > begin and ord(text[end - 1]) <= 32:
+        end -= 1
+    return text[begin:end]
+
+
+def split_lines(text):
+    """Lines end at CR LF, a lone CR or a lone LF; a break at the very end starts no further line."""
+    lines = re.split(r"\r\n|\r|\n", text)
+    if lines and lines[-1] == "":
+        lines.pop()
+    return lines
+
+
+def trim_trailing_line_breaks(text):
+    return text.rstrip("\r\n")
+
+
+def join_items(items):
+    """The pages are items each followed by CR LF, the last one included."""
+    return "".join(item + CRLF for item in items)
+
+
+def parse_integer(text):
+    """Optional sign and ASCII decimal digits within 32 bits; anything else is missing (None)."""
+    if re.fullmatch(r"[+-]?[0-9]+", text):
+        value = int(text)
+        if -2**31 <= value < 2**31:
+            return value
+    return None
+
+
+# --------------------------------------------------------------------------------------------------
+# Comma text: the one coding shared by the multi-line INI values and the CSV field splitting
+# --------------------------------------------------------------------------------------------------
+
+def _is_blank(ch):
+    return 1 <= ord(ch) <= 32
+
+
+def comma_text_decode(text):
+    # A NUL ends a text for the platform's string routines; without this cut an unquoted NUL would
+    # make an endless run of empty items (it ends an item but is not skipped as blank).
+    text = text.split("\0", 1)[0]
+    items, i, n = [], 0, len(text)
+
+    def skip_blanks(i):
+        while i < n and _is_blank(text[i]):
+            i += 1
+        return i
+
+    i = skip_blanks(i)
+    while i < n:
+        if text[i] == '"':
+            i += 1
+            chars = []
+            while i < n:
+                if text[i] == '"':
+                    if i + 1 < n and text[i + 1] == '"':
+                        chars.append('"')
+                        i += 2
+                        continue
+                    i += 1
+                    break
+                chars.append(text[i])
+                i += 1
+            item = "".join(chars)
+        else:
+            j = i
+            while j < n and text[j] != "," and ord(text[j]) > 32:
+                j += 1
+            item, i = text[i:j], j
+        items.append(item)
+        i = skip_blanks(i)
+        if i < n and text[i] == ",":
+            if i == n - 1:
+                items.append("")
+            i = skip_blanks(i + 1)
+    return items
+
+
+def html_to_ini_value(text):
+    lines = split_lines(text)
+    if not lines:
+        return ""
+    if lines == [""]:
+        return '""'
+
+    def code(line):
+        if any(ch in '",' or 1 <= ord(ch) <= 32 for ch in line):
+            return '"' + line.replace('"', '""') + '"'
+        return line
+    return ",".join(code(line) for line in lines)
+
+
+def ini_value_to_html(value):
+    return trim_trailing_line_breaks(join_items(comma_text_decode(value)))
+
+
+# --------------------------------------------------------------------------------------------------
+# Files
+# --------------------------------------------------------------------------------------------------
+
+ANSI = "cp932"  # Windows-31J on every system
+
+
+def decode_with_bom(data):
+    """A byte-order mark selects UTF-8 / UTF-16 LE / UTF-16 BE; anything else is the ANSI code page."""
+    if data.startswith(b"\xef\xbb\xbf"):
+        return data[3:].decode("utf-8", "replace")
+    if data.startswith(b"\xff\xfe"):
+        return data[2:].decode("utf-16-le", "replace")
+    if data.startswith(b"\xfe\xff"):
+        return data[2:].decode("utf-16-be", "replace")
+    return data.decode(ANSI, "replace")
+
+
+class Ini:
+    """The INI reading rules shared by settings and project files."""
+
+    def __init__(self, text):
+        self.sections = {}
+        current = None
+        for raw in split_lines(text):
+            line = trim(raw)
+            if not line or line.startswith(";"):
+                continue
+            if line.startswith("[") and line.endswith("]") and len(line) >= 2:
+                # A section named twice is one section: its keys are looked up together.
+                current = self.sections.setdefault(trim(line[1:-1]).lower(), {})
+                continue
+            if current is None or "=" not in line:
+                continue  # before the first section, or a line without a value
+            key, value = line.split("=", 1)
+            current.setdefault(trim(key).lower(), trim(value))  # the first line of a key counts
+
+    def value(self, section, key):
+        """The value, or None when the key or its section is missing."""
+        return self.sections.get(section.lower(), {}).get(key.lower())
+
+    def string(self, section, key, default):
+        found = self.value(section, key)
+        return default if found is None else found
+
+    def integer(self, section, key, default):
+        found = self.value(section, key)
+        parsed = None if found is None else parse_integer(found)
+        return default if parsed is None else parsed
+
+
+class ToolError(Exception):
+    """An error whose text the tool writes to standard error (exit 1)."""
+
+
+class DateConversionError(ToolError):
+    def __init__(self):
+        super().__init__("日付に変換できない値が渡されました")
+
+
+class FileOpenError(ToolError):
+    # The reason part is the system's own text, which a comparison cannot know.
+    exact = False
+
+
+def read_bytes(path):
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except OSError as error:
+        raise FileOpenError(f"ファイル {path} は開けません。 {error.strerror} ")
+
+
+def load_common_script(program_dir):
+    path = os.path.join(program_dir, "js", "pelmora.js")
+    text = decode_with_bom(read_bytes(path)).split("\0", 1)[0]
+    return join_items(split_lines(text))
+
+
+# --------------------------------------------------------------------------------------------------
+# Shared page pieces
+# --------------------------------------------------------------------------------------------------
+
+ENCODING_NAMES = ["EUC-JP", "Shift_JIS", "UTF-8"]
+
+
+def meta_line(encoding_index):
+    return ('<html><head><meta http-equiv="Content-Type" content="text/html; charset='
+            + ENCODING_NAMES[encoding_index] + '"><meta http-equiv="Content-Language" content="ja">')
+
+
+def escape_js(text):
+    return text.replace("\r", "").replace("\n", "").replace("'", "\\'")
+
+
+# --------------------------------------------------------------------------------------------------
+# Countdown: project file, window controls, generator
+# --------------------------------------------------------------------------------------------------
+
+DEFAULT_BEFORE = ("キャンペーン中！☆20%OFF☆<br>\r\n残り\r\n<span id=\"day\"></span>日\r\n"
+                  "<span id=\"hour\"></span>時\r\n<span id=\"min\"></span>分\r\n"
+                  "<span id=\"sec\"></span>秒です\r\n")
+DEFAULT_AFTER = "キャンペーンは終了しました。<br>ありがとうございました。"
+DEFAULT_NOSCRIPT = "キャンペーン実施中です。"
+
+PERIOD_PATTERN = re.compile(
+    r"([0-9]{4})/([0-9]{1,2})/([0-9]{1,2})"
+    r"(?:[ \t]+([0-9]{1,2}):([0-9]{1,2})(?::([0-9]{1,2}))?)?")  # white space: blanks and tabs
+
+FIRST_PICKER_DATE = datetime.date(100, 1, 1)  # the date picker holds years 100..9999
+
+
+def parse_period(text):
+    """A PERIOD value as the Japanese regional settings read it, or None (then the fallback applies)."""
+    match = PERIOD_PATTERN.fullmatch(text)
+    if not match:
+        return None
+    year, month, day, hour, minute, second = (int(g) if g is not None else 0 for g in match.groups())
+    try:
+        return datetime.datetime(year, month, day, hour, minute, second)
+    except ValueError:  # also year 0, which no calendar has
+        return None
+
+
+def countdown_tag_texts(ini, today):
+    """Returns the generator's values as the window's controls hold them after the project was opened."""
+    period = parse_period(ini.string("PARAMETER", "PERIOD", ""))
+    if period is None:
+        period = datetime.datetime.combine(today + datetime.timedelta(days=1), datetime.time())
+    date = max(period.date(), FIRST_PICKER_DATE)
+
+    def html(key, default):
+        return ini_value_to_html(ini.string("PARAMETER", key, html_to_ini_value(default)))
+
+    return {
+        "date": date, "hour": period.hour, "minute": period.minute,
+        # The generator trims the IDs.
+        "ids": [trim(ini.string("PARAMETER", key, default)) for key, default in
+                (("ID_DAY", "day"), ("ID_HOUR", "hour"), ("ID_MIN", "min"), ("ID_SEC", "sec"),
+                 ("ID_ROOT", "root"))],
+        "before": html("HTML_BEFORE", DEFAULT_BEFORE),
+        "after": html("HTML_AFTER", DEFAULT_AFTER),
+        "noscript": html("HTML_NOSCRIPT", DEFAULT_NOSCRIPT),
+        "timetext": [ini.string("PARAMETER", f"HTML_TIMETEXT{d}", str(d)) for d in range(10)],
+    }
+
+
+def countdown_script_call(v):
+    ids = v["ids"]
+    nodes = ",".join(f"{key}:'{value}'" for key, value in zip(("day", "hour", "min", "sec"), ids) if value)
+    timetext = ",".join(f"'{escape_js(t)}'" for t in v["timetext"])
+    date = v["date"]
+    return ('<script type="text/javascript">'
+            f"Zentick({{period:[{date.year:04d},{date.month},{date.day},{v['hour']},{v['minute']}],"
+            f"nodeid:{{{nodes}}},html:{{root:'{ids[4]}',before:'{escape_js(v['before'])}',"
+            f"after:'{escape_js(v['after'])}',timetext:[{timetext}]}}}});"
+            "</script>")
+
+
+def countdown_noscript_block(v):
+    return f'<div id="{v["ids"][4]}">{v["noscript"]}</div>'
+
+
+def countdown_html_tag(v, encoding_index):
+    head = (meta_line(encoding_index) + CRLF + '<script type="text/javascript" src="pelmora.js"></script>'
+            + CRLF + "</head><body>")
+    return join_items([head, countdown_noscript_block(v), countdown_script_call(v), "</body></html>"])
+
+
+def countdown_preview(v, script):
+    return join_items(["<html><head>", '<script type="text/javascript">', script, "</script>",
+                       "</head><body>", countdown_noscript_block(v), countdown_script_call(v),
+                       "</body></html>"])
+
+
+# --------------------------------------------------------------------------------------------------
+# Closed-day rules
+# --------------------------------------------------------------------------------------------------
+
+WEEKDAY_NAMES = "日月火水木金土"
+
+
+def _days_in_month(year, month):
+    if month == 2:
+        return 29 if (year % 4 == 0 and year % 100 != 0) or year % 400 == 0 else 28
+    return 30 if month in (4, 6, 9, 11) else 31
+
+
+def _check_date(year, month, day):
+    if not (1 <= year <= 9999 and 1 <= month <= 12 and 1 <= day <= _days_in_month(year, month)):
+        raise DateConversionError()
+
+
+class Holiday:
+    def __init__(self, year=-1, month=-1, day=-1, day_of_week=-1, comment=""):
+        self.year, self.month, self.day, self.day_of_week, self.comment = year, month, day, day_of_week, comment
+
+    @staticmethod
+    def from_fields(year, month, day, day_of_week, comment):
+        u16 = lambda n: n & 0xFFFF  # the date constructors take unsigned 16-bit numbers
+        if year != -1 and month != -1 and day != -1:
+            y, m, d = u16(year), u16(month), u16(day)
+            _check_date(y, m, d)
+            return Holiday(y, m, d, -1, comment)
+        if year == -1 and month != -1 and day != -1:
+            m, d = u16(month), u16(day)
+            _check_date(2000, m, d)
+            return Holiday(-1, m, d, -1, comment)
+        return Holiday(day_of_week=day_of_week if 0 <= day_of_week <= 6 else 0, comment=comment)
+
+    @staticmethod
+    def is_valid_fields(year, month, day, day_of_week):
+        return (1 <= month <= 12 and 1 <= day <= 31) or 0 <= day_of_week <= 6
+
+    @staticmethod
+    def from_ini(ini, section):
+        comment = ini.string(section, "COMMENT", "")
+        dow = ini.integer(section, "DAY_OF_WEEK", -1)
+        day = ini.integer(section, "DAY", -1)
+        month = ini.integer(section, "MONTH", -1)
+        year = ini.integer(section, "YEAR", -1)
+        return Holiday.from_fields(year, month, day, dow, comment)
+
+    def kind(self):
+        if self.year != -1 and self.month != -1 and self.day != -1:
+            return "date"
+        if self.month != -1 and self.day != -1:
+            return "yearly"
+        if self.day_of_week != -1:
+            return "weekly"
+        return None
+
+    def display_text(self):
+        kind = self.kind()
+        if kind == "date":
+            return f"{self.year:04d}年{self.month:02d}月{self.day:02d}日"
+        if kind == "yearly":
+            return f"毎年{self.month:02d}月{self.day:02d}日"
+        if kind == "weekly":
+            return f"毎週{WEEKDAY_NAMES[self.day_of_week]}曜日"
+        return ""
+
+    def javascript(self):
+        kind = self.kind()
+        if kind == "date":
+            return f"{{year:{self.year},month:{self.month},day:{self.day}}}"
+        if kind == "yearly":
+            return f"{{month:{self.month},day:{self.day}}}"
+        if kind == "weekly":
+            return f"{{dayOfWeek:{self.day_of_week}}}"
+        return ""
+
+
+def load_holidays_csv(data):
+    """The CSV is read in the ANSI code page with no byte-order-mark detection."""
+    rules = []
+    for line in split_lines(data.decode(ANSI, "replace")):
+        fields = comma_text_decode(line)
+
+        def number(i):
+            value = parse_integer(fields[i]) if i < len(fields) else None
+            return -1 if value is None else value
+        year, month, day, dow = number(0), number(1), number(2), number(3)
+        comment = fields[4] if len(fields) > 4 else ""
+        if Holiday.is_valid_fields(year, month, day, dow):
+            rules.append(Holiday.from_fields(year, month, day, dow, comment))
+    return rules
+
+
+# --------------------------------------------------------------------------------------------------
+# Calendar: project file, window controls, generator
+# --------------------------------------------------------------------------------------------------
+
+# (section, key, default, label of the window's edit); the six IDs come first, in the check order.
+CALENDAR_TEXTS = [
+    ("TAG_ID", "TagIdPrevMonth", "prevmonth", "先月リンクのID"),
+    ("TAG_ID", "TagIdNextMonth", "nextmonth", "翌月リンクのID"),
+    ("TAG_ID", "TagIdPresentMonth", "presentmonth", "当月リンクのID"),
+    ("TAG_ID", "TagIdYear", "year", "年表示のID"),
+    ("TAG_ID", "TagIdMonth", "month", "月表示のID"),
+    ("TAG_ID", "TagIdDays", "days", "日付表示(tbody)のID"),
+    ("CSS", "CssCalendarWidth", "160px", None),
+    ("TEXT", "TextPrevMonth", "←", None),
+    ("TEXT", "TextNextMonth", "→", None),
+    ("TEXT", "TextPresentMonth", "■", None),
+]
+
+
+def load_calendar(ini):
+    def rules(name):
+        count = ini.integer(name, "COUNT", 0)
+        return [Holiday.from_ini(ini, f"{name}_{i}") for i in range(count)]  # negative: none
+    holidays = rules("HOLIDAY")
+    exceptions = rules("EXCEPTIONAL_HOLIDAY")
+    texts = [ini.string(section, key, default) for section, key, default, _ in CALENDAR_TEXTS]
+    # The window shows the IDs and the width trimmed, the link texts as they are.
+    texts = [trim(t) for t in texts[:7]] + texts[7:]
+    for text, (_, _, _, label) in zip(texts[:6], CALENDAR_TEXTS):
+        if trim(text) == "":
+            raise ToolError(f"タグのID「{label}」が入力されていません。")
+    return texts, holidays, exceptions
+
+
+CSS_LINES = [
+    ".pelmora-quorvel{text-align:center;font-weight:400;width:%s;background-color:#FFF;font-size:10px;margin:0;padding:0;}",
+    ".pelmora-quorvel .calendar-link{cursor:pointer;}",
+    ".pelmora-quorvel .calendar-date{float:left;}",
+    ".pelmora-quorvel .calendar-navi{float:right;}",
+    ".pelmora-quorvel thead{color:#333;}",
+    ".pelmora-quorvel tbody{border-bottom:solid 1px #CCC;}",
+    '.pelmora-quorvel td{border-bottom:solid 1px #CCC;font-family:"Myriad Pro",Verdana,Arial, Helvetica, sans-serif;padding:5px;}',
+    ".pelmora-quorvel .today{font-weight:700;text-decoration:underline;}",
+    ".pelmora-quorvel .holiday{color:red;background-color:#FCC;}",
+]
+
+
+def calendar_css(texts):
+    # Replace only the one %s: the width is inserted unchanged and never searched again.
+    return CRLF.join([CSS_LINES[0].replace("%s", texts[6], 1)] + CSS_LINES[1:])
+
+
+def calendar_table(texts):
+    prev_id, next_id, present_id, year_id, month_id, days_id = texts[:6]
+    prev_text, next_text, present_text = texts[7:]
+    return ('<table class="pelmora-quorvel" border="0" cellpadding="0" cellspacing="0"><thead><tr><td colspan="7">'
+            f'<div class="calendar-date"><span id="{year_id}"></span>年<span id="{month_id}"></span>月</div>'
+            '<div class="calendar-navi">'
+            f'<span id="{prev_id}" class="calendar-link" title="前月">{prev_text}</span>'
+            f'<span id="{present_id}" class="calendar-link" title="当月">{present_text}</span>'
+            f'<span id="{next_id}" class="calendar-link" title="翌月">{next_text}</span>'
+            "</div></td></tr><tr><td>日</td><td>月</td><td>火</td><td>水</td><td>木</td><td>金</td><td>土</td></tr></thead>"
+            f'<tbody id="{days_id}">'
+            '<tr><td colspan="7">JavaScriptが無効です。</td></tr></tbody></table>')
+
+
+def holiday_list(rules):
+    return ",".join(rule.javascript() for rule in rules) if rules else " "
+
+
+def calendar_script_call(texts, holidays, exceptions):
+    p, n, c, y, m, d = texts[:6]
+    call = (f"PELMORA.Quorvel({{html:{{prevmonth:'{p}',nextmonth:'{n}',presentmonth:'{c}',year:'{y}',"
+            f"month:'{m}',days:'{d}'}},holidays:[{holiday_list(holidays)}],"
+            f"exceptions:[{holiday_list(exceptions)}]}}).run();")
+    return '<script type="text/javascript">' + CRLF + call + CRLF + "</script>" + CRLF
+
+
+def calendar_html_tag(project, encoding_index):
+    texts, holidays, exceptions = project
+    return join_items([meta_line(encoding_index), '<style type="text/css">', calendar_css(texts), "</style>",
+                       '<script type="text/javascript" src="pelmora.js"></script>', "</head><body>",
+                       calendar_table(texts), calendar_script_call(texts, holidays, exceptions),
+                       "</body></html>"])
+
+
+def calendar_preview(project, script):
+    texts, holidays, exceptions = project
+    return join_items(["<html><head>", '<script type="text/javascript">', script, "</script>",
+                       "</head><body>", '<style type="text/css">', calendar_css(texts), "</style>",
+                       calendar_table(texts), calendar_script_call(texts, holidays, exceptions),
+                       "</body></html>"])
+
+
+# --------------------------------------------------------------------------------------------------
+# The command line
+# --------------------------------------------------------------------------------------------------
+
+# Python's codec names for what the HTML tag dialog writes.
+TAG_CODECS = {0: ("euc_jp", b""), 1: ("cp932", b""), 2: ("utf-8", b"\xef\xbb\xbf")}
+
+USAGE = ("usage:\n"
+         "  pelmora tag PROJECT [--encoding EUC-JP|Shift_JIS|UTF-8] [--output FILE]\n"
+         "  pelmora preview PROJECT [--output FILE]\n"
+         "  pelmora rules CSVFILE [--output FILE]\n")
+
+
+class WrongCall(Exception):
+    pass
+
+
+def parse_call(argv):
+    if len(argv) < 2 or argv[0] not in ("tag", "preview", "rules"):
+        raise WrongCall()
+    command, path, options = argv[0], argv[1], {}
+    allowed = {"--output"} | ({"--encoding"} if command == "tag" else set())
+    rest = argv[2:]
+    while rest:
+        if rest[0] not in allowed or len(rest) < 2 or rest[0] in options:
+            raise WrongCall()
+        options[rest[0]] = rest[1]
+        rest = rest[2:]
+    encoding = 0
+    if "--encoding" in options:
+        names = [name.lower() for name in ENCODING_NAMES]
+        if options["--encoding"].lower() not in names:
+            raise WrongCall()
+        encoding = names.index(options["--encoding"].lower())
+    return command, path, encoding, options.get("--output")
+
+
+class Unencodable(Exception):
+    """The tag holds a character its code page cannot hold: what is written for it is not fixed."""
+
+
+def produce(command, path, encoding, program_dir, today):
+    """The output bytes of one valid call; raises ToolError (or Unencodable)."""
+    if command == "rules":
+        rules = load_holidays_csv(read_bytes(path))
+        return "".join(f"{r.display_text()}\t{r.comment}\t{r.javascript()}\n" for r in rules).encode("utf-8")
+    lower = path.lower()
+    if not (lower.endswith(".ztkprj") or lower.endswith(".qvl")):
+        raise FileOpenError(f"{path}: not a project file")  # the tool's own words, not fixed
+    if not os.path.isfile(path):
+        raise FileOpenError(f"{path}: no such file")
+    ini = Ini(decode_with_bom(read_bytes(path)))
+    if lower.endswith(".ztkprj"):
+        values = countdown_tag_texts(ini, today)
+        tag = lambda: countdown_html_tag(values, encoding)
+        preview = lambda: countdown_preview(values, load_common_script(program_dir))
+    else:
+        # The window builds its project before it opens the file, and a new project reads the
+        # default closed days: without them (or with a bad date in them) the program cannot start.
+        load_holidays_csv(read_bytes(os.path.join(program_dir, "data", "holidays.csv")))
+        project = load_calendar(ini)
+        tag = lambda: calendar_html_tag(project, encoding)
+        preview = lambda: calendar_preview(project, load_common_script(program_dir))
+    if command == "preview":
+        return preview().encode("utf-8")
+    codec, bom = TAG_CODECS[encoding]
+    try:
+        return bom + tag().encode(codec)
+    except UnicodeEncodeError:
+        raise Unencodable()
+
+
+class Result:
+    """What the tool must do: exit code, stdout bytes, stderr text. `out_exact` is false when the bytes
+    are not fixed (an unencodable character); `err_exact` when the error text is not fully known (the
+    system's reason of a file error, the usage text)."""
+
+    def __init__(self, code, out=b"", err="", out_exact=True, err_exact=True):
+        self.code, self.out, self.err, self.out_exact, self.err_exact = code, out, err, out_exact, err_exact
+
+
+def run(argv, program_dir, today=None):
+    today = today or datetime.date.today()
+    try:
+        command, path, encoding, output = parse_call(argv)
+    except WrongCall:
+        return Result(2, err=USAGE, err_exact=False)
+    try:
+        data = produce(command, path, encoding, program_dir, today)
+    except ToolError as error:
+        return Result(1, err=str(error), err_exact=getattr(error, "exact", True))
+    except Unencodable:
+        return Result(0, out_exact=False)
+    if output is not None:
+        with open(output, "wb") as f:
+            f.write(data)
+        return Result(0)
+    return Result(0, data)
+
+
+def main():
+    program_dir = os.environ.get("PELMORA_PROGRAM_DIR", os.path.dirname(os.path.abspath(__file__)))
+    result = run(sys.argv[1:], program_dir)
+    sys.stdout.buffer.write(result.out)
+    if result.err:
+        sys.stderr.write(result.err.rstrip("\n") + "\n")
+    return result.code
+
+
+if __name__ == "__main__":
+    sys.exit(main())
