@@ -7,6 +7,8 @@
 #include "quorvel_main_window.h"
 #include "text_codec.h"
 
+#include "../support/web_test_support.h"
+
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -54,18 +56,19 @@ private slots:
     void window_buildsTheSameGeneratorAsTheTool();
 
 private:
-    std::unique_ptr<TFormQuorvelMain> StartWindow();
-    template <typename T> T *Child(const QString &name) const
+    static std::unique_ptr<TFormQuorvelMain> StartWindow() { return StartMainWindow<TFormQuorvelMain>(); }
+    template <typename T>
+    T *Child(const QString &name) const
     {
-        T *child = m_window->findChild<T *>(name);
-        if (!child)
-            qFatal("no child %s", qPrintable(name));
-        return child;
+        return RequireChild<T>(m_window.get(), name);
     }
     QAction *Action(const QString &name) const { return Child<QAction>(name); }
     QLineEdit *Edit(const QString &name) const { return Child<QLineEdit>(name); }
     QTreeWidget *List(const QString &name) const { return Child<QTreeWidget>(name); }
-    QVariant Evaluate(const QString &script);
+    QVariant Evaluate(const QString &script)
+    {
+        return EvaluateJs(Child<QWebEngineView>(u"CppWebBrowser1"_s)->page(), script);
+    }
     // A mark in the preview's document, gone once the preview writes a new page.
     void MarkPreview() { QCOMPARE(Evaluate(u"document.body.setAttribute('data-mark', '1'); 1"_s).toInt(), 1); }
     bool PreviewMarked() { return Evaluate(u"document.body.getAttribute('data-mark') === '1'"_s).toBool(); }
@@ -92,30 +95,6 @@ void TestQuorvelMainWindow::cleanup()
 {
     m_window.reset();
     TProgramFolder::SetPathForTesting(QStringLiteral(PELMORA_BIN_DIR));
-}
-
-std::unique_ptr<TFormQuorvelMain> TestQuorvelMainWindow::StartWindow()
-{
-    auto window = std::make_unique<TFormQuorvelMain>();
-    window->show();
-    // The start-up step runs at the first idle moment: a new project, then the preview, which has been written
-    // once this wait returns.
-    if (!QTest::qWaitFor([&] { return !window->statusBar()->currentMessage().isEmpty(); }, 20000))
-        qWarning("the start-up step did not finish");
-    return window;
-}
-
-QVariant TestQuorvelMainWindow::Evaluate(const QString &script)
-{
-    QVariant result = u"<no answer>"_s;
-    bool done = false;
-    Child<QWebEngineView>(u"CppWebBrowser1"_s)->page()->runJavaScript(script, [&](const QVariant &value) {
-        result = value;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, 20000))
-        qWarning("the page did not answer");
-    return result;
 }
 
 QString TestQuorvelMainWindow::WriteFile(const QString &name, const QByteArray &bytes)

@@ -1,6 +1,8 @@
 #include "preview_browser.h"
 #include "program_entry.h"
 
+#include "../support/web_test_support.h"
+
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEnginePage>
@@ -20,21 +22,8 @@ private slots:
     void jsStringLiteralIsAscii();
 
 private:
-    QVariant Evaluate(QWebEngineView &view, const QString &script);
+    static QVariant Evaluate(QWebEngineView &view, const QString &script) { return EvaluateJs(view.page(), script); }
 };
-
-QVariant TestPreviewBrowser::Evaluate(QWebEngineView &view, const QString &script)
-{
-    QVariant result;
-    bool done = false;
-    view.page()->runJavaScript(script, [&](const QVariant &value) {
-        result = value;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, 20000))
-        return u"<no answer>"_s;
-    return result;
-}
 
 void TestPreviewBrowser::writesPageWhole_data()
 {

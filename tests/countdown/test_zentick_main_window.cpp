@@ -5,6 +5,8 @@
 #include "zentick_id_dialog.h"
 #include "zentick_main_window.h"
 
+#include "../support/web_test_support.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -52,20 +54,20 @@ private slots:
     void window_buildsTheSameGeneratorAsTheTool();
 
 private:
-    std::unique_ptr<TFormZentickMain> StartWindow();
+    static std::unique_ptr<TFormZentickMain> StartWindow() { return StartMainWindow<TFormZentickMain>(); }
     QString ConfigPath() const { return m_config.filePath(u"Kestrane/Pelmora/Zentick.ini"_s); }
     QString ReadConfig() const;
     template <typename T>
     T *Child(const QString &name) const
     {
-        T *child = m_window->findChild<T *>(name);
-        if (!child)
-            qFatal("no child %s", qPrintable(name));
-        return child;
+        return RequireChild<T>(m_window.get(), name);
     }
     QAction *Action(const QString &name) const { return Child<QAction>(name); }
     QStringList RecentItems();
-    QVariant Evaluate(const QString &script);
+    QVariant Evaluate(const QString &script)
+    {
+        return EvaluateJs(Child<QWebEngineView>(u"CppWebBrowser1"_s)->page(), script);
+    }
 
     QTemporaryDir m_config;
     QTemporaryDir m_files;
@@ -85,16 +87,6 @@ void TestZentickMainWindow::cleanup()
     m_window.reset();
 }
 
-std::unique_ptr<TFormZentickMain> TestZentickMainWindow::StartWindow()
-{
-    auto window = std::make_unique<TFormZentickMain>();
-    window->show();
-    // The start-up step runs at the first idle moment and ends with a status text.
-    if (!QTest::qWaitFor([&] { return !window->statusBar()->currentMessage().isEmpty(); }, 20000))
-        qWarning("the start-up step did not finish");
-    return window;
-}
-
 QString TestZentickMainWindow::ReadConfig() const
 {
     QFile file(ConfigPath());
@@ -111,19 +103,6 @@ QStringList TestZentickMainWindow::RecentItems()
     for (QAction *item : Child<QMenu>(u"MenuFileReOpen"_s)->actions())
         items << item->text();
     return items;
-}
-
-QVariant TestZentickMainWindow::Evaluate(const QString &script)
-{
-    QVariant result = u"<no answer>"_s;
-    bool done = false;
-    Child<QWebEngineView>(u"CppWebBrowser1"_s)->page()->runJavaScript(script, [&](const QVariant &value) {
-        result = value;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, 20000))
-        qWarning("the page did not answer");
-    return result;
 }
 
 void TestZentickMainWindow::firstStart_defaultsAndCountingPreview()

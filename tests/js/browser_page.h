@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../support/web_test_support.h"
+
 #include <QDateTime>
 #include <QSignalSpy>
 #include <QStringList>
@@ -58,15 +60,10 @@ public:
     // Runs a script in the page and waits for its value.
     QVariant Eval(const QString &script)
     {
-        auto state = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
-        runJavaScript(script, [state](const QVariant &value) {
-            state->first = true;
-            state->second = value;
-        });
-        if (!QTest::qWaitFor([&] { return state->first; }, 10000)) {
+        const std::optional<QVariant> value = TryEvaluateJs(this, script, 10000);
+        if (!value)
             Errors << QStringLiteral("no answer to: %1").arg(script);
-        }
-        return state->second;
+        return value.value_or(QVariant());
     }
 
     QString EvalText(const QString &script) { return Eval(script).toString(); }

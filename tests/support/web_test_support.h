@@ -1,0 +1,56 @@
+#pragma once
+
+// Small pieces the tests that run real windows and pages share.
+
+#include <QObject>
+#include <QStatusBar>
+#include <QTest>
+#include <QVariant>
+#include <QWebEnginePage>
+
+#include <memory>
+#include <optional>
+
+// Runs a script in the page and waits for its value; nothing when no answer came in time. The answer lands in
+// state the callback owns too, so a late one cannot write into a call that has returned.
+inline std::optional<QVariant> TryEvaluateJs(QWebEnginePage *page, const QString &script, int timeoutMs = 20000)
+{
+    auto state = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
+    page->runJavaScript(script, [state](const QVariant &value) {
+        state->first = true;
+        state->second = value;
+    });
+    if (!QTest::qWaitFor([&] { return state->first; }, timeoutMs))
+        return std::nullopt;
+    return state->second;
+}
+
+inline QVariant EvaluateJs(QWebEnginePage *page, const QString &script)
+{
+    const std::optional<QVariant> value = TryEvaluateJs(page, script);
+    if (!value)
+        qWarning("the page did not answer: %s", qPrintable(script));
+    return value.value_or(QVariant(QStringLiteral("<no answer>")));
+}
+
+// The named child, or the test ends: a renamed widget must not pass as "nothing to check".
+template <typename T>
+T *RequireChild(const QObject *parent, const QString &name)
+{
+    T *child = parent->findChild<T *>(name);
+    if (!child)
+        qFatal("no child %s", qPrintable(name));
+    return child;
+}
+
+// Shows a new main window and waits for its start-up step, which runs at the first idle moment and ends with a
+// status text (for the calendar after its preview has been written).
+template <typename Window>
+std::unique_ptr<Window> StartMainWindow()
+{
+    auto window = std::make_unique<Window>();
+    window->show();
+    if (!QTest::qWaitFor([&] { return !window->statusBar()->currentMessage().isEmpty(); }, 20000))
+        qWarning("the start-up step did not finish");
+    return window;
+}
