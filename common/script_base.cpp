@@ -1,11 +1,10 @@
 #include "script_base.h"
 
-#include "pelmora_error.h"
+#include "file_utility.h"
 #include "program_folder.h"
 #include "text_codec.h"
 #include "text_utilities.h"
 
-#include <QFile>
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
@@ -21,10 +20,7 @@ QString TPelmoraBase::GetCommonScriptPath()
 QString TPelmoraBase::LoadCommonScript()
 {
     const QString path = GetCommonScriptPath();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFileOpenError(path, file.errorString());
-    QString text = TTextCodec::DecodeDetectingBom(file.readAll()).text;
+    QString text = TTextCodec::DecodeDetectingBom(TFileUtility::ReadFile(path)).text;
     const qsizetype nul = text.indexOf(QChar(0));
     if (nul >= 0)
         text.truncate(nul);
@@ -45,10 +41,48 @@ bool TPelmoraBase::IsValidId(const QString &candidate)
     return TStringUtility::IsMatch(u"\\A[A-Za-z][\\w\\-\\_]*\\Z"_s, candidate);
 }
 
+namespace {
+
+// The HTML parser ends a script element at "</script" in any ASCII letter case, and only ASCII.
+bool StartsScriptWord(QStringView text)
+{
+    static constexpr char16_t word[] = u"script";
+    if (text.size() < 6)
+        return false;
+    for (int i = 0; i < 6; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c != word[i] && c != word[i] - (u'a' - u'A'))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 QString TPelmoraBase::EscapeJs(const QString &text)
 {
-    return TStringUtility::Replace(TStringUtility::RemoveLineBreaks(text), u"'"_s, u"\\'"_s,
-                                   TStringUtility::rfReplaceAll);
+    const QString plain = TStringUtility::RemoveLineBreaks(text);
+    const QStringView view(plain);
+    QString result;
+    result.reserve(plain.size() + plain.size() / 16);
+    for (qsizetype i = 0; i < view.size(); ++i) {
+        const QChar c = view.at(i);
+        if (c == u'\\') {
+            result += u"\\\\"_s;
+        } else if (c == u'\'') {
+            result += u"\\'"_s;
+        } else if (c == u'<' && view.sliced(i + 1).startsWith(u"!--")) {
+            // Inside a script element "<!--" may start a comment state that swallows the closing tag.
+            result += u"<\\!"_s;
+            ++i;
+        } else if (c == u'<' && i + 1 < view.size() && view.at(i + 1) == u'/' && StartsScriptWord(view.sliced(i + 2))) {
+            result += u"<\\/"_s;
+            ++i;
+        } else {
+            result += c;
+        }
+    }
+    return result;
 }
 
 QString TPelmoraBase::MakeJsPair(const QString &name, const QString &value)

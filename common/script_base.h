@@ -15,6 +15,8 @@ public:
     // Lines re-joined with CR LF, the last one too; raises EFileOpenError when the file cannot be read.
     static QString LoadCommonScript();
     static bool IsValidId(const QString &candidate);
+    // Text inside a '...' literal of the page's script: line breaks dropped, backslash and apostrophe escaped,
+    // and "<!--" and "</script" broken up, so the text shows as typed and cannot end the script element.
     static QString EscapeJs(const QString &text);
     static QString MakeJsPair(const QString &name, const QString &value);
     static QString GetEncodingName(int encodingIndex);

@@ -60,7 +60,15 @@ void TestScriptBase::escapeJs_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("apostrophe") << u"it's"_s << u"it\\'s"_s;
     QTest::newRow("line breaks removed") << u"a\r\nb\rc\nd"_s << u"abcd"_s;
-    QTest::newRow("backslash not doubled") << u"c:\\x"_s << u"c:\\x"_s;
+    QTest::newRow("backslash doubled") << u"C:\\new"_s << u"C:\\\\new"_s;
+    QTest::newRow("yen key price") << u"\\1,000"_s << u"\\\\1,000"_s;
+    QTest::newRow("backslash before apostrophe") << u"\\'"_s << u"\\\\\\'"_s;
+    QTest::newRow("comment opener") << u"a<!--b-->"_s << u"a<\\!--b-->"_s;
+    QTest::newRow("short of a comment") << u"<!-x<!"_s << u"<!-x<!"_s;
+    QTest::newRow("end tag, any case") << u"</script></SCRIPT></ScRiPt>"_s << u"<\\/script><\\/SCRIPT><\\/ScRiPt>"_s;
+    QTest::newRow("other end tags pass") << u"</b></scrip></ style>"_s << u"</b></scrip></ style>"_s;
+    QTest::newRow("only ASCII letters count") << u"</\u017Fcript>"_s << u"</\u017Fcript>"_s;
+    QTest::newRow("broken by a line break") << u"</scr\r\nipt>"_s << u"<\\/script>"_s;
     QTest::newRow("double quotes pass") << u"say \"hi\""_s << u"say \"hi\""_s;
     QTest::newRow("tab passes") << u"a\tb"_s << u"a\tb"_s;
 }

@@ -70,6 +70,8 @@ private slots:
     void countdownTagFromItsFile_data();
     void countdownTagFromItsFile();
     void calendarTagFromItsFile();
+    void countdownTextsShowAsTyped_data();
+    void countdownTextsShowAsTyped();
     void countdownPreview();
     void calendarPreview();
 
@@ -146,6 +148,46 @@ void TestPagesEndToEnd::calendarTagFromItsFile()
              u"2010/12 ,,,1,2,3,4/5*,6,7,8,9,10,11/12*,13,14,15,16,17,18/19*,20,21,22,23,24,25/26*,27,28,29,30,31,"_s);
     page.Eval(u"document.getElementById('presentmonth').click()"_s);
     QVERIFY(page.EvalText(ReadCalendar()).startsWith(u"2011/1 "_s));
+    VERIFY_NO_SCRIPT_ERRORS(&page);
+}
+
+void TestPagesEndToEnd::countdownTextsShowAsTyped_data()
+{
+    QTest::addColumn<int>("encodingIndex"); // -1: the preview
+    QTest::newRow("EUC-JP") << 0;
+    QTest::newRow("Shift_JIS") << 1;
+    QTest::newRow("UTF-8") << 2;
+    QTest::newRow("preview") << -1;
+}
+
+// Backslashes (a Windows path, a price typed with the yen key), apostrophes, a comment and script elements
+// in the user's texts: the countdown still starts, and every text reads back exactly as typed.
+void TestPagesEndToEnd::countdownTextsShowAsTyped()
+{
+    QFETCH(int, encodingIndex);
+    const QString before = u"残り<span id=\"sec\"></span>秒 \\1,000 C:\\new it's <!-- メモ -->"
+                           "<script>var s = '\\'';</script>"_s;
+    const QString after = u"終了 \\\\server\\share '' <!--<script>--><b>C:\\new</b><SCRIPT>x = 1;</SCRIPT>"_s;
+    const TZentickScript script(QDate(2011, 3, 5), QTime(9, 30), u"day"_s, u"hour"_s, u"min"_s, u"sec"_s, u"root"_s,
+                                before, after, u"JavaScript をオンにしてください。"_s,
+                                {u"\\0"_s, u"1'"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s, u"8"_s, u"9"_s});
+
+    TBrowserPage page(m_profile, deadline - 10000);
+    QWebEngineView view;
+    if (encodingIndex < 0) {
+        view.setPage(&page);
+        TPreviewBrowser::ShowPreviewPage(&view, script.MakePreviewPage());
+    } else {
+        const QString path = SaveTag(script.MakeHtmlTag(encodingIndex), encodingIndex);
+        QVERIFY(!path.isEmpty());
+        QVERIFY(page.LoadFile(path));
+    }
+    const QString beforeShown = u"残り<span id=\"sec\">1'\\0</span>秒 \\1,000 C:\\new it's <!-- メモ -->"
+                                "<script>var s = '\\'';</script>"_s;
+    QTRY_COMPARE(page.EvalText(readRoot), beforeShown);
+    page.SetClock(deadline);
+    // The browser writes element names in lower case when it gives the HTML back.
+    QTRY_COMPARE(page.EvalText(readRoot), QString(after).replace(u"SCRIPT"_s, u"script"_s));
     VERIFY_NO_SCRIPT_ERRORS(&page);
 }
 

@@ -37,6 +37,9 @@ EXOTIC = ["😀", "한", "ẞ", "₿", "ǅ", "\u0085", "\u2028", "\u00a0"]
 # Characters 1..32 but the line breaks, and DEL. 1A, 1C and 7F are in: the programs map them as code page 932
 # does, although ICU's Windows-31J table follows IBM's order for them.
 CONTROLS = "".join(chr(c) for c in range(1, 33) if c not in (10, 13)) + "\x7f"
+# Pieces that a page's script literal must escape, and near misses that it must leave alone.
+SCRIPT_PIECES = ["\\", "\\\\", "\\'", "<!--", "<!-", "</script>", "</SCRIPT", "</sCrIpT", "</scrip", "< /script",
+                 "<\\/script", "<!--<script>", "\\1,000"]
 
 
 def rand_text(rng, max_len=12, exotic=False, controls=True):
@@ -48,6 +51,8 @@ def rand_text(rng, max_len=12, exotic=False, controls=True):
             out.append(rng.choice(EXOTIC))
         elif controls and r < 0.05:
             out.append(rng.choice(CONTROLS))
+        elif r < 0.08:
+            out.append(rng.choice(SCRIPT_PIECES))
         else:
             out.append(rng.choice(rng.choice(pools)))
     return "".join(out)

@@ -215,7 +215,12 @@ def meta_line(encoding_index):
 
 
 def escape_js(text):
-    return text.replace("\r", "").replace("\n", "").replace("'", "\\'")
+    """The five steps in their order; "script" matches in ASCII letters of either case only."""
+    text = text.replace("\r", "").replace("\n", "")
+    text = text.replace("\\", "\\\\")
+    text = text.replace("'", "\\'")
+    text = text.replace("<!--", "<\\!--")
+    return re.sub(r"</(?=[Ss][Cc][Rr][Ii][Pp][Tt])", r"<\\/", text)
 
 
 # --------------------------------------------------------------------------------------------------
