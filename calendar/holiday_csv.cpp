@@ -1,12 +1,12 @@
 #include "holiday_csv.h"
 
 #include "comma_text.h"
+#include "file_utility.h"
 #include "ini_document.h"
 #include "pelmora_error.h"
 #include "text_codec.h"
 #include "text_utilities.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -23,13 +23,10 @@ int FieldAsInteger(const QStringList &fields, qsizetype index)
 
 THolidayList LoadHolidaysCsv(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFileOpenError(QFileInfo(path).absoluteFilePath(), file.errorString());
     // No byte-order-mark detection: a mark's bytes are characters of the first line. Trail bytes of
     // Windows-31J never fall on CR or LF, so splitting after decoding finds the same lines.
-    const QString text = TTextCodec::Decode(file.readAll(), TTextEncoding::Ansi);
-    file.close();
+    const QString text =
+        TTextCodec::Decode(TFileUtility::ReadFile(path, QFileInfo(path).absoluteFilePath()), TTextEncoding::Ansi);
 
     THolidayList holidays;
     for (const QStringView line : TStringUtility::SplitLines(text)) {

@@ -1,6 +1,7 @@
 #include "html_tag_dialog.h"
 
 #include "dialogs.h"
+#include "file_utility.h"
 #include "help_window.h"
 #include "pelmora_error.h"
 #include "run_command.h"
@@ -16,7 +17,6 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -190,10 +190,7 @@ void TFormHtmlTag::ActionFileSaveToExecute()
             return;
     }
 
-    const QByteArray bytes = TTextCodec::Encode(m_tagText, encoding);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw EFileCreateError(fileName, file.errorString());
+    TFileUtility::WriteFile(fileName, TTextCodec::Encode(m_tagText, encoding));
 
     TDialogs::Information(this, u"ファイルに保存しました。"_s);
 }

@@ -1,10 +1,9 @@
 #include "ini_document.h"
 
-#include "pelmora_error.h"
+#include "file_utility.h"
 #include "text_utilities.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -30,12 +29,9 @@ QStringView TrimView(QStringView text)
 
 TIniDocument TIniDocument::FromFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.exists())
+    if (!QFileInfo::exists(path))
         return {};
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFileOpenError(path, file.errorString());
-    const TDecodedText decoded = TTextCodec::DecodeDetectingBom(file.readAll());
+    const TDecodedText decoded = TTextCodec::DecodeDetectingBom(TFileUtility::ReadFile(path));
     return FromText(decoded.text, decoded.encoding);
 }
 
@@ -108,9 +104,7 @@ QByteArray TIniDocument::ToBytes() const
 
 void TIniDocument::SaveToFile(const QString &path) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(ToBytes()) < 0 || !file.commit())
-        throw EFileCreateError(path, file.errorString());
+    TFileUtility::WriteFile(path, ToBytes());
 }
 
 const TIniDocument::Section *TIniDocument::FindSection(const QString &name) const

@@ -17,11 +17,12 @@ class TIniDocument
 public:
     TIniDocument() = default;
 
-    // A missing file gives an empty document; an unreadable one raises EFileOpenError.
+    // A missing file gives an empty document; an unreadable one, or anything but a regular file, raises
+    // EFileOpenError.
     static TIniDocument FromFile(const QString &path);
     static TIniDocument FromText(QStringView text, TTextEncoding encoding = TTextEncoding::Ansi);
 
-    // Through QSaveFile; an ANSI document that cannot hold its text is written as UTF-8 with a mark.
+    // Through TFileUtility::WriteFile; an ANSI document that cannot hold its text is written as UTF-8 with a mark.
     // Raises EFileCreateError.
     void SaveToFile(const QString &path) const;
     QString ToText() const;

@@ -4,6 +4,7 @@
 #include "config_base.h"
 #include "cursor_hourglass.h"
 #include "dialogs.h"
+#include "file_utility.h"
 #include "help_window.h"
 #include "pelmora_error.h"
 #include "script_base.h"
@@ -11,11 +12,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QMenuBar>
-#include <QSaveFile>
 #include <QScreen>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
@@ -359,12 +358,7 @@ void TMainFrame::ActionFileSavePelmoraExecute()
     m_lastPelmoraPath = target;
 
     const QString sourcePath = TPelmoraBase::GetCommonScriptPath();
-    QFile source(sourcePath);
-    if (!source.open(QIODevice::ReadOnly))
-        throw EFileOpenError(sourcePath, source.errorString());
-    QSaveFile copy(target);
-    if (!copy.open(QIODevice::WriteOnly) || copy.write(source.readAll()) < 0 || !copy.commit())
-        throw EFileCreateError(target, copy.errorString());
+    TFileUtility::WriteFile(target, TFileUtility::ReadFile(sourcePath));
 
     TDialogs::Information(this, u"ファイルに保存しました。"_s);
     SetStatusText(u"ファイルに保存しました。"_s);

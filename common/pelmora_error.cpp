@@ -1,5 +1,7 @@
 #include "pelmora_error.h"
 
+#include <new>
+
 using namespace Qt::StringLiterals;
 
 EPelmoraError::EPelmoraError(QString message)
@@ -21,4 +23,13 @@ EFileCreateError::EFileCreateError(const QString &fileName, const QString &reaso
 EDateConversionError::EDateConversionError()
     : EPelmoraError(u"日付に変換できない値が渡されました"_s)
 {
+}
+
+QString UnexpectedErrorText(const std::exception &error)
+{
+    if (const auto *project = dynamic_cast<const EPelmoraError *>(&error))
+        return project->message();
+    if (dynamic_cast<const std::bad_alloc *>(&error))
+        return u"メモリが足りないため、処理を続けられませんでした。ファイルが大きすぎるか、壊れている可能性があります。"_s;
+    return u"予期しないエラーが発生しました。（%1）"_s.arg(QString::fromLocal8Bit(error.what()));
 }

@@ -45,3 +45,6 @@ class EGeneralError : public EPelmoraError
 public:
     using EPelmoraError::EPelmoraError;
 };
+
+// The text shown for an exception that is not one of the above: never the library's bare English.
+QString UnexpectedErrorText(const std::exception &error);

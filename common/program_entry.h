@@ -31,13 +31,11 @@ int RunProgram(int argc, char *argv[], const QString &title)
     try {
         MainWindow window;
         window.show();
-        application.exec();
-    } catch (const EPelmoraError &error) {
-        TDialogs::Critical(nullptr, error.message());
+        return application.exec();
     } catch (const std::exception &error) {
-        TDialogs::Critical(nullptr, QString::fromLocal8Bit(error.what()));
+        TDialogs::Critical(nullptr, UnexpectedErrorText(error));
     } catch (...) {
-        TDialogs::Critical(nullptr, QString());
+        TDialogs::Critical(nullptr, QStringLiteral("予期しないエラーが発生しました。"));
     }
-    return 0;
+    return 1;
 }

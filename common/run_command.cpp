@@ -10,9 +10,7 @@ void RunCommand(QWidget *owner, const std::function<void()> &command)
 {
     try {
         command();
-    } catch (const EPelmoraError &error) {
-        TDialogs::Critical(owner, error.message());
-    } catch (const std::exception &error) { // e.g. a regex error from Boost
-        TDialogs::Critical(owner, QString::fromLocal8Bit(error.what()));
+    } catch (const std::exception &error) { // the project's errors, and e.g. a regex error from Boost
+        TDialogs::Critical(owner, UnexpectedErrorText(error));
     }
 }

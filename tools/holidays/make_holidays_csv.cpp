@@ -1,10 +1,10 @@
 // Writes the default closed-day file: make_holidays_csv FIRST_YEAR LAST_YEAR OUTPUT
+#include "file_utility.h"
 #include "holiday_calendar.h"
 #include "pelmora_error.h"
 #include "text_codec.h"
 
 #include <QCoreApplication>
-#include <QSaveFile>
 #include <QStringList>
 #include <cstdio>
 #include <optional>
@@ -52,9 +52,7 @@ int main(int argc, char *argv[])
     try {
         const QByteArray bytes =
             TTextCodec::Encode(THolidayCalendar::MakeHolidaysCsv(*firstYear, *lastYear), TTextEncoding::Ansi);
-        QSaveFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-            throw EFileCreateError(fileName, file.errorString());
+        TFileUtility::WriteFile(fileName, bytes);
     } catch (const EPelmoraError &error) {
         PrintLine(stderr, error.message());
         return 1;

@@ -1,5 +1,6 @@
 // pelmora: renders the pages of the two programs from project files, for scripts.
 
+#include "file_utility.h"
 #include "holiday_csv.h"
 #include "pelmora_error.h"
 #include "quorvel_project.h"
@@ -9,7 +10,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstdio>
 #include <optional>
@@ -109,7 +109,8 @@ TProjectKind ProjectKind(const QString &path)
         kind = TProjectKind::Calendar;
     if (!kind)
         throw EGeneralError(u"プロジェクトファイル %1 の種類がわかりません。拡張子は .ztkprj または .qvl にしてください。"_s.arg(path));
-    if (!QFileInfo(path).isFile())
+    // Anything else than a regular file is refused by the reader, with its own reason.
+    if (!QFileInfo::exists(path))
         throw EFileOpenError(path, u"ファイルが見つかりません。"_s);
     return *kind;
 }
@@ -151,9 +152,7 @@ void WriteOutput(const QString &path, const QByteArray &bytes)
             throw EFileCreateError(u"-"_s, out.errorString());
         return;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit())
-        throw EFileCreateError(path, file.errorString());
+    TFileUtility::WriteFile(path, bytes);
 }
 
 } // namespace
@@ -171,11 +170,8 @@ int main(int argc, char *argv[])
         const QByteArray bytes =
             call->command == u"rules"_s ? RenderRules(call->input) : RenderProject(*call, *encodingIndex);
         WriteOutput(call->output, bytes);
-    } catch (const EPelmoraError &error) {
-        std::fprintf(stderr, "%s\n", error.message().toUtf8().constData());
-        return 1;
     } catch (const std::exception &error) {
-        std::fprintf(stderr, "%s\n", error.what());
+        std::fprintf(stderr, "%s\n", UnexpectedErrorText(error).toUtf8().constData());
         return 1;
     }
     return 0;

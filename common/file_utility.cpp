@@ -1,0 +1,115 @@
+#include "file_utility.h"
+
+#include "pelmora_error.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSaveFile>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+#endif
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TFileUtility::TWriteStep s_failingStep = TFileUtility::TWriteStep::None;
+
+bool Fails(TFileUtility::TWriteStep step)
+{
+    if (s_failingStep != step)
+        return false;
+    s_failingStep = TFileUtility::TWriteStep::None;
+    return true;
+}
+
+const QString InjectedFailure = u"書き込みに失敗しました。"_s;
+
+QString TooLargeText(qint64 size)
+{
+    const QLocale locale(QLocale::Japanese, QLocale::Japan);
+    return u"ファイルが大きすぎます（%1 バイト）。読み込めるのは %2 MB までです。"_s.arg(
+        locale.toString(size), QString::number(TFileUtility::MaxReadSize / (1024 * 1024)));
+}
+
+// Makes the temporary file's bytes durable before it replaces the old one; a delayed write error shows here.
+bool SyncToDisk(QSaveFile &file, QString &reason)
+{
+#ifdef Q_OS_UNIX
+    const int handle = file.handle();
+    if (handle >= 0 && ::fsync(handle) != 0 && errno != EINVAL && errno != EROFS) {
+        reason = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+#else
+    Q_UNUSED(file);
+    Q_UNUSED(reason);
+#endif
+    return true;
+}
+
+} // namespace
+
+QByteArray TFileUtility::ReadFile(const QString &path, const QString &shownName)
+{
+    const QString name = shownName.isEmpty() ? path : shownName;
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw EFileOpenError(name, u"ファイルが見つかりません。"_s);
+    if (info.isDir())
+        throw EFileOpenError(name, u"フォルダーです。ファイルを指定してください。"_s);
+    if (!info.isFile())
+        throw EFileOpenError(name, u"通常のファイルではありません（名前付きパイプやデバイスなど）。"_s);
+    if (info.size() > MaxReadSize)
+        throw EFileOpenError(name, TooLargeText(info.size()));
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFileOpenError(name, file.errorString());
+    // One byte more than allowed tells a file that grew since it was looked at.
+    QByteArray bytes = file.read(MaxReadSize + 1);
+    if (file.error() != QFileDevice::NoError)
+        throw EFileOpenError(name, file.errorString());
+    if (bytes.size() > MaxReadSize)
+        throw EFileOpenError(name, TooLargeText(bytes.size()));
+    return bytes;
+}
+
+void TFileUtility::WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    auto fail = [&](const QString &reason) {
+        file.cancelWriting(); // the temporary file goes, the old file stays
+        throw EFileCreateError(path, reason);
+    };
+    if (Fails(TWriteStep::Open))
+        throw EFileCreateError(path, InjectedFailure);
+    if (!file.open(QIODevice::WriteOnly))
+        throw EFileCreateError(path, file.errorString());
+    if (Fails(TWriteStep::Write)) {
+        file.write(bytes.left(bytes.size() / 2));
+        file.flush();
+        fail(InjectedFailure);
+    }
+    if (file.write(bytes) != bytes.size())
+        fail(file.errorString());
+    // A buffered write's error shows only at the flush, and commit() alone does not stop on it.
+    if (Fails(TWriteStep::Flush) || !file.flush() || file.error() != QFileDevice::NoError)
+        fail(file.error() != QFileDevice::NoError ? file.errorString() : InjectedFailure);
+    QString reason;
+    if (!SyncToDisk(file, reason))
+        fail(reason);
+    if (Fails(TWriteStep::Commit))
+        fail(InjectedFailure);
+    if (!file.commit())
+        throw EFileCreateError(path, file.errorString());
+}
+
+void TFileUtility::FailNextWriteForTesting(TWriteStep step)
+{
+    s_failingStep = step;
+}

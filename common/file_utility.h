@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The one way the programs read and write their files.
+class TFileUtility
+{
+public:
+    // Far above any real project or closed-day list; a larger file is refused before it is read.
+    static constexpr qint64 MaxReadSize = qint64(256) * 1024 * 1024;
+
+    // Regular files only, up to MaxReadSize, so a folder, a pipe or a device is refused at once instead of
+    // blocking or filling the memory. Raises EFileOpenError naming shownName (the path when empty).
+    static QByteArray ReadFile(const QString &path, const QString &shownName = QString());
+
+    // Replaces the file only once all of the new bytes are on the disk; on any failure the old file stays
+    // byte for byte and EFileCreateError carries the system's reason.
+    static void WriteFile(const QString &path, const QByteArray &bytes);
+
+    // Test hook: the next WriteFile fails at this step, after writing part of the bytes where it can.
+    enum class TWriteStep { None, Open, Write, Flush, Commit };
+    static void FailNextWriteForTesting(TWriteStep step);
+};
