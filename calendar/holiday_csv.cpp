@@ -30,7 +30,8 @@ THolidayList LoadHolidaysCsv(const QString &path)
 
     THolidayList holidays;
     for (const QStringView line : TStringUtility::SplitLines(text)) {
-        const QStringList fields = TCommaText::Decode(line);
+        // Only the first five fields count; the rest of a long line is not kept.
+        const QStringList fields = TCommaText::Decode(line, 5);
         const int year = FieldAsInteger(fields, 0);
         const int month = FieldAsInteger(fields, 1);
         const int day = FieldAsInteger(fields, 2);

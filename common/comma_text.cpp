@@ -13,11 +13,6 @@ bool NeedsQuotes(QStringView item)
     return false;
 }
 
-bool IsSkipped(QChar c)
-{
-    return c.unicode() >= 1 && c.unicode() <= 32;
-}
-
 } // namespace
 
 QString TCommaText::Encode(const QStringList &items)
@@ -40,49 +35,14 @@ QString TCommaText::Encode(const QStringList &items)
     return result;
 }
 
-QStringList TCommaText::Decode(QStringView text)
+QStringList TCommaText::Decode(QStringView text, qsizetype maxItems)
 {
-    const qsizetype nul = text.indexOf(QChar(0));
-    if (nul >= 0)
-        text = text.left(nul);
-    const qsizetype length = text.size();
     QStringList items;
-    qsizetype pos = 0;
-    auto skip = [&] {
-        while (pos < length && IsSkipped(text.at(pos)))
-            ++pos;
-    };
-    skip();
-    while (pos < length) {
-        QString item;
-        if (text.at(pos) == u'"') {
-            ++pos;
-            while (pos < length) {
-                if (text.at(pos) == u'"') {
-                    if (pos + 1 < length && text.at(pos + 1) == u'"') {
-                        item += u'"';
-                        pos += 2;
-                        continue;
-                    }
-                    ++pos; // closing quote
-                    break;
-                }
-                item += text.at(pos++);
-            }
-        } else {
-            const qsizetype start = pos;
-            while (pos < length && text.at(pos) != u',' && text.at(pos).unicode() > 32)
-                ++pos;
-            item = text.mid(start, pos - start).toString();
-        }
-        items.append(item);
-        skip();
-        if (pos < length && text.at(pos) == u',') {
-            if (pos == length - 1)
-                items.append(QString());
-            ++pos;
-            skip();
-        }
-    }
+    if (maxItems == 0)
+        return items;
+    ForEachItem(text, [&](QStringView item) {
+        items.append(item.toString());
+        return maxItems < 0 || items.size() < maxItems;
+    });
     return items;
 }

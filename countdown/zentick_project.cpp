@@ -173,16 +173,14 @@ QString TZentickProject::HtmlToIniValue(const QString &html)
 
 QString TZentickProject::IniValueToHtml(const QString &value)
 {
-    const QStringList items = TCommaText::Decode(value);
-    qsizetype size = 0;
-    for (const QString &item : items)
-        size += item.size() + 2;
+    // No list of the lines in between: a value of nothing but commas would cost many times its size.
     QString html;
-    html.reserve(size);
-    for (const QString &item : items) {
-        html += item;
+    html.reserve(value.size() + value.size() / 8);
+    TCommaText::ForEachItem(value, [&](QStringView line) {
+        html += line;
         html += u"\r\n"_s;
-    }
+        return true;
+    });
     return TStringUtility::TrimTrailingLineBreaks(html);
 }
 

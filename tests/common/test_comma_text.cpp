@@ -16,6 +16,8 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void decode_hugeValueIsLinear();
+    void decode_stopsAfterMaxItems_data();
+    void decode_stopsAfterMaxItems();
 };
 
 void TestCommaText::encode_data()
@@ -89,6 +91,27 @@ void TestCommaText::decode_hugeValueIsLinear()
     const QStringList decoded = TCommaText::Decode(u"\""_s + item + u" \",b"_s);
     QCOMPARE(decoded.size(), 2);
     QCOMPARE(decoded.at(0).size(), item.size() + 1);
+}
+
+void TestCommaText::decode_stopsAfterMaxItems_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("maxItems");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("rest of a long row") << u"2011,1,1,-1,元日,x,y"_s << 5
+                                        << QStringList{u"2011"_s, u"1"_s, u"1"_s, u"-1"_s, u"元日"_s};
+    QTest::newRow("quoted items") << u"\"a,1\",\"b\"\"\",\"c\""_s << 2 << QStringList{u"a,1"_s, u"b\""_s};
+    QTest::newRow("fewer than allowed") << u"a,"_s << 5 << QStringList{u"a"_s, QString()};
+    QTest::newRow("trailing comma beyond the limit") << u"a,"_s << 1 << QStringList{u"a"_s};
+    QTest::newRow("none") << u"a,b"_s << 0 << QStringList();
+}
+
+void TestCommaText::decode_stopsAfterMaxItems()
+{
+    QFETCH(QString, text);
+    QFETCH(int, maxItems);
+    QFETCH(QStringList, expected);
+    QCOMPARE(TCommaText::Decode(text, maxItems), expected);
 }
 
 QTEST_GUILESS_MAIN(TestCommaText)
