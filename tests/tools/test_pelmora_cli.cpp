@@ -1,3 +1,4 @@
+#include "../support/full_device.h"
 #include "text_codec.h"
 
 #include <QDir>
@@ -5,6 +6,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -22,6 +25,10 @@ private slots:
     void rules();
     void errors_data();
     void errors();
+    void hostileInputs_data();
+    void hostileInputs();
+    void failedOutputKeepsOldFile_data();
+    void failedOutputKeepsOldFile();
     void wrongCalls_data();
     void wrongCalls();
 
@@ -32,7 +39,7 @@ private:
         QByteArray out;
         QByteArray err;
     };
-    TRun Run(const QStringList &arguments);
+    TRun Run(const QStringList &arguments, const QString &shellPrefix = QString());
     QString Write(const QString &name, const QByteArray &bytes);
 
     QTemporaryDir m_dir;
@@ -48,11 +55,11 @@ const QString CountdownCall =
 
 QString CountdownTag(const QString &charset)
 {
-    return u"<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset="_s + charset
-           + u"\"><meta http-equiv=\"Content-Language\" content=\"ja\">\r\n"
-             "<script type=\"text/javascript\" src=\"pelmora.js\"></script>\r\n</head><body>\r\n"
-             "<div id=\"root\">キャンペーン実施中です。</div>\r\n"_s
-           + CountdownCall + u"\r\n</body></html>\r\n"_s;
+    return u"<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset="_s + charset +
+           u"\"><meta http-equiv=\"Content-Language\" content=\"ja\">\r\n"
+           "<script type=\"text/javascript\" src=\"pelmora.js\"></script>\r\n</head><body>\r\n"
+           "<div id=\"root\">キャンペーン実施中です。</div>\r\n"_s +
+           CountdownCall + u"\r\n</body></html>\r\n"_s;
 }
 
 } // namespace
@@ -63,10 +70,16 @@ void TestPelmoraCli::initTestCase()
     QVERIFY(m_dir.isValid());
 }
 
-TestPelmoraCli::TRun TestPelmoraCli::Run(const QStringList &arguments)
+// With a shell prefix, the tool runs under the limits that the shell sets first.
+TestPelmoraCli::TRun TestPelmoraCli::Run(const QStringList &arguments, const QString &shellPrefix)
 {
     QProcess process;
-    process.start(QStringLiteral(PELMORA_BIN_DIR "/pelmora"), arguments);
+    if (shellPrefix.isEmpty())
+        process.start(QStringLiteral(PELMORA_BIN_DIR "/pelmora"), arguments);
+    else
+        process.start(u"/bin/sh"_s, QStringList{u"-c"_s, shellPrefix + u"; exec \"$0\" \"$@\""_s,
+                                                QStringLiteral(PELMORA_BIN_DIR "/pelmora")} +
+                                        arguments);
     TRun run;
     if (!process.waitForFinished(60000))
         return run;
@@ -166,18 +179,18 @@ void TestPelmoraCli::preview()
     const QString project = Write(u"preview.ztkprj"_s, "[PARAMETER]\r\nPERIOD=2011/03/05 9:30:00\r\n");
     const TRun run = Run({u"preview"_s, project});
     QCOMPARE(run.exitCode, 0);
-    const QByteArray expected = "<html><head>\r\n<script type=\"text/javascript\">\r\n" + inline_
-                                + "\r\n</script>\r\n</head><body>\r\n"
-                                + u"<div id=\"root\">キャンペーン実施中です。</div>\r\n"_s.toUtf8()
-                                + CountdownCall.toUtf8() + "\r\n</body></html>\r\n";
+    const QByteArray expected = "<html><head>\r\n<script type=\"text/javascript\">\r\n" + inline_ +
+                                "\r\n</script>\r\n</head><body>\r\n" +
+                                u"<div id=\"root\">キャンペーン実施中です。</div>\r\n"_s.toUtf8() +
+                                CountdownCall.toUtf8() + "\r\n</body></html>\r\n";
     QCOMPARE(run.out, expected);
 }
 
 void TestPelmoraCli::rules()
 {
-    const QString csv = Write(
-        u"rules.csv"_s, TTextCodec::Encode(u"2011,1,1,-1,元日\r\n,,,6\n-1 2 29 -1 \"閏 日\"\rheader,line\r\n"_s,
-                                           TTextEncoding::Ansi));
+    const QString csv =
+        Write(u"rules.csv"_s, TTextCodec::Encode(u"2011,1,1,-1,元日\r\n,,,6\n-1 2 29 -1 \"閏 日\"\rheader,line\r\n"_s,
+                                                 TTextEncoding::Ansi));
     const TRun run = Run({u"rules"_s, csv});
     QCOMPARE(run.err, QByteArray());
     QCOMPARE(run.exitCode, 0);
@@ -217,6 +230,79 @@ void TestPelmoraCli::errors()
     QVERIFY2(QString::fromUtf8(run.err).contains(message), run.err.constData());
     QCOMPARE(run.out, QByteArray());
     QVERIFY(!QFile::exists(output));
+}
+
+void TestPelmoraCli::hostileInputs_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    const QString notRegular = u"通常のファイルではありません"_s;
+    QTest::newRow("project is a pipe") << u"tag"_s << u"fifo.ztkprj"_s << notRegular;
+    QTest::newRow("CSV is a pipe") << u"rules"_s << u"fifo.csv"_s << notRegular;
+    QTest::newRow("CSV is an endless device") << u"rules"_s << u"/dev/zero"_s << notRegular;
+    QTest::newRow("project is a folder") << u"preview"_s << u"folder.qvl"_s << u"フォルダーです。"_s;
+    QTest::newRow("CSV is a folder") << u"rules"_s << u"folder.csv"_s << u"フォルダーです。"_s;
+    QTest::newRow("project too large") << u"tag"_s << u"large.qvl"_s << u"ファイルが大きすぎます"_s;
+    QTest::newRow("CSV too large") << u"rules"_s << u"large.csv"_s << u"ファイルが大きすぎます"_s;
+}
+
+// Refused at once with the reason, instead of waiting for a writer or reading until memory runs out.
+void TestPelmoraCli::hostileInputs()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QString input = kind;
+    if (!kind.startsWith(u'/')) {
+        input = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-') + u'-' + kind);
+        if (kind.startsWith(u"fifo"_s)) {
+            QCOMPARE(::mkfifo(QFile::encodeName(input).constData(), 0600), 0);
+        } else if (kind.startsWith(u"folder"_s)) {
+            QVERIFY(QDir().mkdir(input));
+        } else {
+            QFile file(input);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(qint64(256) * 1024 * 1024 + 1)); // sparse
+        }
+    }
+    const TRun run = Run({command, input});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(QString::fromUtf8(run.err).contains(u"は開けません。 "_s + reason), run.err.constData());
+    QCOMPARE(run.out, QByteArray());
+}
+
+void TestPelmoraCli::failedOutputKeepsOldFile_data()
+{
+    QTest::addColumn<bool>("fullDevice");
+    QTest::newRow("file-size limit") << false;
+    QTest::newRow("full device") << true;
+}
+
+void TestPelmoraCli::failedOutputKeepsOldFile()
+{
+    QFETCH(bool, fullDevice);
+    TFullDevice device;
+    if (fullDevice && !device.IsValid())
+        QSKIP("a small tmpfs can be mounted by root only, where the system allows it");
+    const QString output = fullDevice ? device.FilePath(u"tag.html"_s) : m_dir.filePath(u"limited-tag.html"_s);
+    const QByteArray old = "<html>the page of yesterday</html>";
+    {
+        QFile file(output);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
+    }
+    if (fullDevice)
+        QVERIFY(device.Fill());
+    const QString project = Write(u"full.ztkprj"_s, "[PARAMETER]\r\nPERIOD=2011/3/5 9:30\r\n");
+
+    // The shell's limit is in blocks of 512 bytes; the page is larger. The signal is ignored, as a shell script
+    // may do, so that the write error itself must stop the tool.
+    const TRun run =
+        Run({u"tag"_s, project, u"--output"_s, output}, fullDevice ? u":"_s : u"trap '' XFSZ; ulimit -f 1"_s);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(QString::fromUtf8(run.err).contains(u"を作成できません。"_s), run.err.constData());
+    QFile file(output);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), old);
 }
 
 void TestPelmoraCli::wrongCalls_data()

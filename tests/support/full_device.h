@@ -1,0 +1,83 @@
+#pragma once
+
+// Real write failures for the tests: a folder on a tiny file system that is full (root only, where the system
+// lets a test mount one), and a file-size limit on the process (anyone).
+
+#include <QDir>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+class TFullDevice
+{
+public:
+    // A tmpfs of a few pages; IsValid() is false where it cannot be mounted.
+    explicit TFullDevice(int kilobytes = 64)
+    {
+        if (::geteuid() != 0 || !m_mountPoint.isValid())
+            return;
+        m_mounted = QProcess::execute(QStringLiteral("mount"),
+                                      {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                       QStringLiteral("size=%1k").arg(kilobytes), QStringLiteral("pelmora-test"),
+                                       m_mountPoint.path()}) == 0;
+    }
+    ~TFullDevice()
+    {
+        if (m_mounted)
+            QProcess::execute(QStringLiteral("umount"), {m_mountPoint.path()});
+    }
+    TFullDevice(const TFullDevice &) = delete;
+    TFullDevice &operator=(const TFullDevice &) = delete;
+
+    bool IsValid() const { return m_mounted; }
+    QString FilePath(const QString &name) const { return m_mountPoint.filePath(name); }
+    // Takes up what is left, so that the next write of any size fails.
+    bool Fill() const
+    {
+        QFile filler(FilePath(QStringLiteral("filler")));
+        if (!filler.open(QIODevice::WriteOnly))
+            return false;
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        return true;
+    }
+    QStringList Entries() const { return QDir(m_mountPoint.path()).entryList(QDir::Files | QDir::Hidden); }
+
+private:
+    QTemporaryDir m_mountPoint;
+    bool m_mounted = false;
+};
+
+// While it lives, no file of this process may grow beyond the limit: writes past it fail with EFBIG.
+class TFileSizeLimit
+{
+public:
+    explicit TFileSizeLimit(rlim_t bytes)
+    {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN); // the error code, not the signal, reaches the writer
+        m_valid = ::getrlimit(RLIMIT_FSIZE, &m_old) == 0;
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        m_valid = m_valid && ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~TFileSizeLimit()
+    {
+        if (m_valid)
+            ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    TFileSizeLimit(const TFileSizeLimit &) = delete;
+    TFileSizeLimit &operator=(const TFileSizeLimit &) = delete;
+
+    bool IsValid() const { return m_valid; }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = SIG_DFL;
+    bool m_valid = false;
+};
