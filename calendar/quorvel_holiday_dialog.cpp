@@ -37,7 +37,8 @@ TFormQuorvelHoliday::TFormQuorvelHoliday(QWidget *owner, const TQuorvelHoliday &
     // The widest range the picker takes; rules reach back to the year 1, the picker to the year 100 only.
     DateTimePicker1->setDateRange(QDate(100, 1, 1), QDate(9999, 12, 31));
     DateTimePicker1->setDisplayFormat(u"yyyy年MM月dd日"_s);
-    DateTimePicker1->setDate(DesignDate());
+    // A weekly rule switched to a dated one starts from today.
+    DateTimePicker1->setDate(QDate::currentDate());
     layout->addWidget(DateTimePicker1, 0, 1);
 
     // Shares the picker's cell; only one of the two is ever shown.

@@ -21,8 +21,6 @@ public:
 
     TQuorvelHoliday GetHoliday() const;
 
-    // What the picker holds while the dialog opens on a weekly rule.
-    static QDate DesignDate() { return QDate(2010, 9, 16); }
     // An every-year rule of 29 February in a common year is shown in the next leap year, so that it survives.
     static QDate EveryYearPickerDate(int month, int day, int currentYear);
 

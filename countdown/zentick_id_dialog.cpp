@@ -49,8 +49,8 @@ QLineEdit *AddLabelledEdit(QWidget *parent, QGridLayout *layout, int column, con
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);
-    // IDs are ASCII-like; a Japanese input method would only get in the way.
-    edit->setAttribute(Qt::WA_InputMethodEnabled, false);
+    // IDs are ASCII-like: direct input first, yet the input method stays at hand.
+    edit->setInputMethodHints(Qt::ImhPreferLatin);
     auto *label = new QLabel(caption, parent);
     label->setObjectName(name + u"Label"_s);
     label->setBuddy(edit);
@@ -85,6 +85,17 @@ TFormZentickIdSet::TFormZentickIdSet(QWidget *owner)
     ValueListEditorSample->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ValueListEditorSample->setSelectionMode(QAbstractItemView::NoSelection);
     ValueListEditorSample->setFocusPolicy(Qt::NoFocus);
+    // Five rows and two columns always fit, at the designed size with a usual desktop font and in a larger
+    // dialog with a larger one; a scroll bar would only hide the last row.
+    ValueListEditorSample->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ValueListEditorSample->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int rowHeight = ValueListEditorSample->fontMetrics().height() + 2;
+    ValueListEditorSample->verticalHeader()->setMinimumSectionSize(rowHeight);
+    ValueListEditorSample->verticalHeader()->setDefaultSectionSize(rowHeight);
+    const int frame = 2 * ValueListEditorSample->frameWidth();
+    ValueListEditorSample->setMinimumSize(150 + 254 + frame,
+                                          ValueListEditorSample->horizontalHeader()->sizeHint().height() +
+                                              int(kSampleRows.size()) * rowHeight + frame);
     for (int row = 0; row < int(kSampleRows.size()); ++row) {
         auto *key = new QTableWidgetItem(QString::fromUtf16(kSampleRows[row].caption));
         key->setFlags(Qt::ItemIsEnabled);

@@ -100,8 +100,8 @@ void TestQuorvelHolidayDialog::open_showsTheRule_data()
     QTest::addColumn<int>("weekday");
 
     const int year = QDate::currentDate().year();
-    QTest::newRow("every Friday: the picker keeps its design date")
-        << EveryWeek(5) << 2 << false << QString() << TFormQuorvelHoliday::DesignDate() << 5;
+    QTest::newRow("every Friday: the picker starts on today")
+        << EveryWeek(5) << 2 << false << QString() << QDate::currentDate() << 5;
     QTest::newRow("specific date 2011-05-03")
         << SpecificDate(2011, 5, 3) << 0 << true << u"2011年05月03日"_s << QDate(2011, 5, 3) << 0;
     QTest::newRow("every year 1 January: in the current year")
@@ -154,10 +154,11 @@ void TestQuorvelHolidayDialog::getHoliday_afterEdits_data()
         << EveryYear(1, 1) << 0 << QDate() << QString() << SpecificDate(QDate::currentDate().year(), 1, 1);
     QTest::newRow("to every week untouched gives the weekday the list showed")
         << SpecificDate(2011, 5, 3) << 2 << QDate() << QString() << EveryWeek(0);
-    QTest::newRow("new closed day switched to specific date: the design date")
-        << EveryWeek(0) << 0 << QDate() << QString() << SpecificDate(2010, 9, 16);
-    QTest::newRow("new closed day switched to every year")
-        << EveryWeek(0) << 1 << QDate() << QString() << EveryYear(9, 16);
+    const QDate today = QDate::currentDate();
+    QTest::newRow("new closed day switched to specific date: today")
+        << EveryWeek(0) << 0 << QDate() << QString() << SpecificDate(today.year(), today.month(), today.day());
+    QTest::newRow("new closed day switched to every year: today's month and day")
+        << EveryWeek(0) << 1 << QDate() << QString() << EveryYear(today.month(), today.day());
     QTest::newRow("a picked date") << SpecificDate(2011, 5, 3) << -1 << QDate(2012, 2, 29) << QString()
                                    << SpecificDate(2012, 2, 29);
     QTest::newRow("comment as typed, untrimmed")

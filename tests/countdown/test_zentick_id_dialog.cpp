@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -50,6 +52,8 @@ private slots:
     void initTestCase();
     void init();
     void construction_showsPlainKeys();
+    void shown_allSampleRowsFitWithoutScrollBars_data();
+    void shown_allSampleRowsFitWithoutScrollBars();
     void typing_updatesSampleStatusAndOk_data();
     void typing_updatesSampleStatusAndOk();
     void validSuffixAfterInvalidPrefix_clearsStatusButOkRejects();
@@ -95,7 +99,8 @@ void TestFormZentickIdSet::construction_showsPlainKeys()
         auto *edit = dialog.findChild<QLineEdit *>(name);
         QVERIFY(edit);
         QCOMPARE(edit->text(), QString());
-        QVERIFY(!edit->testAttribute(Qt::WA_InputMethodEnabled));
+        QVERIFY(edit->testAttribute(Qt::WA_InputMethodEnabled)); // direct input first, never blocked
+        QVERIFY(edit->inputMethodHints().testFlag(Qt::ImhPreferLatin));
     }
     QStringList labels;
     for (const QLabel *label : dialog.findChildren<QLabel *>())
@@ -105,6 +110,42 @@ void TestFormZentickIdSet::construction_showsPlainKeys()
     QCOMPARE(labels, (QStringList{u"EditPrefix=接頭辞"_s, u"EditSuffix=接尾辞"_s}));
     QVERIFY(dialog.findChild<QPushButton *>(u"BtnOk"_s)->isDefault());
     QCOMPARE(dialog.GetAffixes(), (QPair<QString, QString>()));
+}
+
+void TestFormZentickIdSet::shown_allSampleRowsFitWithoutScrollBars_data()
+{
+    QTest::addColumn<int>("pointSize");
+    QTest::addColumn<bool>("designSize"); // the dialog keeps 428 x 291
+    QTest::newRow("9 pt") << 9 << true;
+    QTest::newRow("11 pt, a usual desktop font") << 11 << true;
+    QTest::newRow("16 pt: the dialog grows instead") << 16 << false;
+}
+
+void TestFormZentickIdSet::shown_allSampleRowsFitWithoutScrollBars()
+{
+    QFETCH(int, pointSize);
+    QFETCH(bool, designSize);
+    const QFont original = QApplication::font();
+    const auto restore = qScopeGuard([&] { QApplication::setFont(original); });
+    QFont font(u"Noto Sans CJK JP"_s);
+    font.setPointSize(pointSize);
+    QApplication::setFont(font);
+    QWidget owner;
+    TFormZentickIdSet dialog(&owner);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    if (designSize)
+        QCOMPARE(dialog.size(), QSize(428, 291));
+    auto *grid = dialog.findChild<QTableWidget *>(u"ValueListEditorSample"_s);
+    const QRect viewport = grid->viewport()->rect();
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        for (int column = 0; column < 2; ++column) {
+            const QRect cell = grid->visualRect(grid->model()->index(row, column));
+            QVERIFY2(viewport.contains(cell), qPrintable(u"row %1 column %2"_s.arg(row).arg(column)));
+        }
+    }
+    QVERIFY(!grid->verticalScrollBar()->isVisible());
+    QVERIFY(!grid->horizontalScrollBar()->isVisible());
 }
 
 void TestFormZentickIdSet::typing_updatesSampleStatusAndOk_data()
