@@ -57,8 +57,6 @@ QLineEdit *TFormQuorvelMain::AddLabelledEdit(QWidget *page, QGridLayout *layout,
 {
     auto *edit = new QLineEdit(page);
     edit->setObjectName(name);
-    // IDs, a CSS width and link texts: an input method would only get in the way.
-    edit->setAttribute(Qt::WA_InputMethodEnabled, false);
     edit->setMaxLength(std::numeric_limits<int>::max());
     auto *caption = new QLabel(label, page);
     caption->setObjectName(name + u"Label"_s);
@@ -67,6 +65,7 @@ QLineEdit *TFormQuorvelMain::AddLabelledEdit(QWidget *page, QGridLayout *layout,
         caption->setContentsMargins(0, 6, 0, 0); // a gap between one row of edits and the next row's labels
     layout->addWidget(caption, row, column);
     layout->addWidget(edit, row + 1, column);
+    connect(edit, &QLineEdit::textChanged, this, &TFormQuorvelMain::DocumentEdited);
     return edit;
 }
 
@@ -167,6 +166,10 @@ void TFormQuorvelMain::BuildControls()
     EditTextNextMonth = AddLabelledEdit(cssPage, cssLayout, 2, 1, u"EditTextNextMonth"_s, u"翌月リンクの文字"_s);
     EditTextPresentMonth = AddLabelledEdit(cssPage, cssLayout, 2, 2, u"EditTextPresentMonth"_s, u"当月リンクの文字"_s);
     cssLayout->setRowStretch(4, 1);
+    // IDs and the width start in direct input; the link texts are often Japanese (前月).
+    for (QLineEdit *edit : {EditTagIdPrevMonth, EditTagIdNextMonth, EditTagIdPresentMonth, EditTagIdYear,
+                            EditTagIdMonth, EditTagIdDays, EditCssCalendarWidth})
+        edit->setInputMethodHints(Qt::ImhPreferLatin);
     PageControl1->addTab(cssPage, u"デザイン"_s);
     QWidget::setTabOrder(EditCssCalendarWidth, EditTextPrevMonth);
     QWidget::setTabOrder(EditTextPrevMonth, EditTextNextMonth);
@@ -232,13 +235,14 @@ void TFormQuorvelMain::BuildActions()
                                  ActionExceptionalHolidayDelete, ActionExceptionalHolidayImport});
 
     auto *commandBar = findChild<QToolBar *>(u"ActionToolBar1"_s);
-    AddCommandButton(commandBar, ActionHtmlPreview, ActionHtmlPreview->text(), u"ToolButtonHtmlPreview"_s);
-    AddCommandButton(commandBar, ActionShowHtmlTag, u"HTMLタグ作成(&T)"_s, u"ToolButtonShowHtmlTag"_s);
+    // Alt+H and Alt+T open the help and tag menus: the buttons have letters of their own.
+    AddCommandButton(commandBar, ActionHtmlPreview, u"プレビュー(&P)"_s, u"ToolButtonHtmlPreview"_s);
+    AddCommandButton(commandBar, ActionShowHtmlTag, u"HTMLタグ作成(&L)"_s, u"ToolButtonShowHtmlTag"_s);
 
     auto *menuTag = new QMenu(u"タグ(&T)"_s, this);
     menuTag->setObjectName(u"T1"_s);
-    menuTag->addAction(ActionHtmlPreview);
-    menuTag->addAction(ActionShowHtmlTag);
+    AddMenuItem(menuTag, ActionHtmlPreview, u"H3"_s);
+    AddMenuItem(menuTag, ActionShowHtmlTag, u"HTML1"_s);
 
     BuildFrameMenus({menuTag});
 }
@@ -320,6 +324,36 @@ void TFormQuorvelMain::ControlsToProject()
     m_project.TextPresentMonth = EditTextPresentMonth->text();
 }
 
+QStringList TFormQuorvelMain::DocumentState() const
+{
+    const auto Trim = &TStringUtility::Trim;
+    return {Trim(EditTagIdPrevMonth->text()), Trim(EditTagIdNextMonth->text()), Trim(EditTagIdPresentMonth->text()),
+            Trim(EditTagIdYear->text()),      Trim(EditTagIdMonth->text()),     Trim(EditTagIdDays->text()),
+            Trim(EditCssCalendarWidth->text()), EditTextPrevMonth->text(),      EditTextNextMonth->text(),
+            EditTextPresentMonth->text(),     QString::number(m_listRevision)};
+}
+
+void TFormQuorvelMain::LoadProject(const QString &path)
+{
+    // Implicitly shared copies: cheap, and they tell whether a load that failed half-way changed a list.
+    const THolidayList holidays = m_project.Holidays;
+    const THolidayList exceptions = m_project.ExceptionalHolidays;
+    try {
+        m_project.Load(path);
+    } catch (...) {
+        if (m_project.Holidays != holidays || m_project.ExceptionalHolidays != exceptions)
+            RulesChanged();
+        throw;
+    }
+    ++m_listRevision;
+}
+
+void TFormQuorvelMain::RulesChanged()
+{
+    ++m_listRevision;
+    DocumentEdited();
+}
+
 TQuorvelScript TFormQuorvelMain::MakeScriptFromControls() const
 {
     return TQuorvelScript(EditTagIdPrevMonth->text(), EditTagIdNextMonth->text(), EditTagIdPresentMonth->text(),
@@ -363,6 +397,7 @@ void TFormQuorvelMain::InsertRule(QTreeWidget *view, THolidayList &list, const T
         return;
     TCursorHourGlass hourGlass;
     list.append(dialog.GetHoliday());
+    RulesChanged();
     ShowHolidayList(view, list);
     SelectRow(view, int(list.size()) - 1);
 }
@@ -376,7 +411,11 @@ void TFormQuorvelMain::UpdateRule(QTreeWidget *view, THolidayList &list)
     if (dialog.exec() != QDialog::Accepted)
         return;
     TCursorHourGlass hourGlass;
-    list[row] = dialog.GetHoliday();
+    const TQuorvelHoliday changed = dialog.GetHoliday();
+    if (changed != list.at(row)) {
+        list[row] = changed;
+        RulesChanged();
+    }
     ShowHolidayList(view, list);
     SelectRow(view, row);
 }
@@ -393,6 +432,7 @@ void TFormQuorvelMain::DeleteRule(QTreeWidget *view, THolidayList &list)
         return;
     TCursorHourGlass hourGlass;
     list.removeAt(row);
+    RulesChanged();
     ShowHolidayList(view, list);
     if (row >= 1)
         SelectRow(view, row - 1);
@@ -410,6 +450,8 @@ void TFormQuorvelMain::ImportRules(QTreeWidget *view, THolidayList &list)
     // Read whole first: a bad line stops the import with the list as it was.
     const THolidayList imported = LoadHolidaysCsv(path);
     list.append(imported);
+    if (!imported.isEmpty())
+        RulesChanged();
     ShowHolidayList(view, list);
 }
 

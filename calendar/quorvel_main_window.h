@@ -29,13 +29,18 @@ public:
 
 protected:
     // Built whole before it replaces anything: an unreadable data/holidays.csv leaves the window as it was.
-    void ResetProject() override { m_project = TQuorvelProject(); }
-    void LoadProject(const QString &path) override { m_project.Load(path); }
+    void ResetProject() override
+    {
+        m_project = TQuorvelProject();
+        ++m_listRevision;
+    }
+    void LoadProject(const QString &path) override;
     void SaveProject(const QString &path) override { m_project.Save(path); }
     QString ProjectFileName() const override { return m_project.FileName; }
     // No preview here: only the start-up step and the preview command show the calendar.
     void ProjectToControls() override;
     void ControlsToProject() override;
+    QStringList DocumentState() const override;
     void AfterStartup() override { ActionHtmlPreviewExecute(); }
 
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -61,6 +66,7 @@ private:
     void UpdateRule(QTreeWidget *view, THolidayList &list);
     void DeleteRule(QTreeWidget *view, THolidayList &list);
     void ImportRules(QTreeWidget *view, THolidayList &list);
+    void RulesChanged();
 
     void ActionHtmlPreviewExecute();
     void ActionShowHtmlTagExecute();
@@ -91,6 +97,8 @@ private:
     QLineEdit *EditTextPresentMonth = nullptr;
     QWebEngineView *CppWebBrowser1 = nullptr;
     QString m_lastImportPath; // the import dialog starts where it was left
+    // Counts the changes of the rule lists, which may be far too long to compare on every key press.
+    quint64 m_listRevision = 0;
 
     QAction *ActionHolidayInsert = nullptr;
     QAction *ActionHolidayUpdate = nullptr;

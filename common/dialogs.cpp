@@ -1,8 +1,11 @@
 #include "dialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QQueue>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -29,6 +32,15 @@ QMessageBox::StandardButton ShowMessage(QMessageBox::Icon icon, QWidget *parent,
         return hooks.answers.dequeue();
     QMessageBox box(icon, QApplication::applicationDisplayName(), text, buttons, parent);
     box.setDefaultButton(defaultButton);
+    // Our own words, whether or not Qt's translations could be loaded.
+    static const std::pair<QMessageBox::StandardButton, const char16_t *> captions[] = {
+        {QMessageBox::Ok, u"OK"},      {QMessageBox::Cancel, u"キャンセル"}, {QMessageBox::Yes, u"はい"},
+        {QMessageBox::No, u"いいえ"}, {QMessageBox::Save, u"保存"},        {QMessageBox::Discard, u"保存しない"},
+    };
+    for (const auto &[button, caption] : captions) {
+        if (QAbstractButton *shown = box.button(button))
+            shown->setText(QString::fromUtf16(caption));
+    }
     return QMessageBox::StandardButton(box.exec());
 }
 
@@ -70,6 +82,12 @@ QMessageBox::StandardButton TDialogs::Question(QWidget *parent, const QString &t
                                                QMessageBox::StandardButton defaultButton)
 {
     return ShowMessage(QMessageBox::Question, parent, text, buttons, defaultButton);
+}
+
+QMessageBox::StandardButton TDialogs::AskToSaveChanges(QWidget *parent)
+{
+    return Question(parent, u"変更を保存しますか？"_s,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
 }
 
 QString TDialogs::GetSaveFileName(QWidget *parent, const QString &caption, const QString &initialPath,

@@ -18,6 +18,9 @@ public:
                                                 QMessageBox::StandardButtons buttons,
                                                 QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
+    // "変更を保存しますか？" with 保存 / 保存しない / キャンセル; Esc answers Cancel.
+    static QMessageBox::StandardButton AskToSaveChanges(QWidget *parent);
+
     // Empty when the user cancels. The default suffix is added to a name typed without one.
     static QString GetSaveFileName(QWidget *parent, const QString &caption, const QString &initialPath,
                                    const QString &filter, const QString &defaultSuffix = QString());

@@ -12,10 +12,13 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QSessionManager>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -32,8 +35,10 @@ TMainFrame::TMainFrame(const QString &applicationTitle, TConfigBase &config, TFr
     , m_config(config)
     , m_traits(std::move(traits))
 {
-    setWindowTitle(m_applicationTitle);
+    SetCaption(m_applicationTitle);
     statusBar()->setObjectName(u"StatusBar1"_s);
+    // Direct: the session manager waits for the answer inside this call.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &TMainFrame::CommitDataRequest, Qt::DirectConnection);
 
     TrayIcon1 = new QSystemTrayIcon(this);
     TrayIcon1->setObjectName(u"TrayIcon1"_s);
@@ -91,6 +96,7 @@ QToolBar *TMainFrame::AddCommandBar(const QString &name)
     QToolBar *bar = addToolBar(name);
     bar->setObjectName(name);
     bar->setMovable(false);
+    bar->toggleViewAction()->setVisible(false);
     return bar;
 }
 
@@ -120,11 +126,33 @@ QGroupBox *TMainFrame::AddPreview(QWidget *parent, QWebEngineView *&browser)
     return groupBoxPreview;
 }
 
+QAction *TMainFrame::AddMenuItem(QMenu *menu, QAction *action, const QString &name)
+{
+    auto *item = new QAction(menu);
+    item->setObjectName(name);
+    const auto follow = [item, action] {
+        // The shortcut is shown after a tab, not grabbed a second time: the action keeps it.
+        const QString shortcut = action->shortcut().toString(QKeySequence::NativeText);
+        item->setText(shortcut.isEmpty() ? action->text() : action->text() + u'\t' + shortcut);
+        item->setStatusTip(action->statusTip());
+        item->setToolTip(action->toolTip());
+        item->setEnabled(action->isEnabled());
+    };
+    follow();
+    connect(action, &QAction::changed, item, follow);
+    connect(item, &QAction::triggered, action, &QAction::trigger);
+    menu->addAction(item);
+    return item;
+}
+
 void TMainFrame::BuildFrameMenus(const QList<QMenu *> &documentMenus)
 {
     MenuFile = new QMenu(u"ファイル(&F)"_s, this);
     MenuFile->setObjectName(u"MenuFile"_s);
-    MenuFile->addActions({ActionFileNew, ActionFileOpen, ActionFileSave, ActionFileSaveAs});
+    AddMenuItem(MenuFile, ActionFileNew, u"N1"_s);
+    AddMenuItem(MenuFile, ActionFileOpen, u"O1"_s);
+    AddMenuItem(MenuFile, ActionFileSave, u"S1"_s);
+    AddMenuItem(MenuFile, ActionFileSaveAs, u"A1"_s);
     MenuFile->addSeparator();
     MenuFileReOpen = MenuFile->addMenu(u"開き直す(&R)"_s);
     MenuFileReOpen->setObjectName(u"MenuFileReOpen"_s);
@@ -180,11 +208,88 @@ void TMainFrame::StartupStep()
 void TMainFrame::ShowProjectName(const QString &path)
 {
     if (path.isEmpty()) {
-        setWindowTitle(m_applicationTitle);
+        SetCaption(m_applicationTitle);
         return;
     }
-    setWindowTitle(m_applicationTitle + u" - "_s + QFileInfo(path).fileName());
+    SetCaption(m_applicationTitle + u" - "_s + QFileInfo(path).fileName());
     m_config.AddHistory(path);
+}
+
+void TMainFrame::SetCaption(const QString &caption)
+{
+    // "[*]" shows as "*" while the window is modified and not at all otherwise.
+    setWindowTitle(caption + u"[*]"_s);
+}
+
+void TMainFrame::DocumentEdited()
+{
+    // Construction and the start-up step fill the controls before there is a state to compare with.
+    if (!m_tracking)
+        return;
+    setWindowModified(DocumentState() != m_savedState);
+}
+
+void TMainFrame::MarkDocumentSaved()
+{
+    m_savedState = DocumentState();
+    m_tracking = true;
+    setWindowModified(false);
+}
+
+bool TMainFrame::MaybeSave()
+{
+    if (!isWindowModified())
+        return true;
+    switch (TDialogs::AskToSaveChanges(this)) {
+    case QMessageBox::Save:
+        return ActionFileSaveExecute();
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString TMainFrame::RecoveryFileName() const
+{
+    return QFileInfo(m_traits.configFileName).dir().filePath(m_applicationTitle + u"-recovery."_s +
+                                                             m_traits.projectSuffix);
+}
+
+bool TMainFrame::CommitSession(bool interactive)
+{
+    if (!isWindowModified())
+        return true;
+    if (interactive) {
+        bool goOn = false;
+        RunCommand(this, [&] { goOn = MaybeSave(); });
+        return goOn;
+    }
+    // Nobody can be asked, so the edits are saved: to the project's own file, or, for a project that never had
+    // one, to a recovery file beside the settings. That file becomes the last project and heads the recent
+    // files, so the next start (with reopening on) or the File menu brings the work back.
+    try {
+        QString path = ProjectFileName();
+        if (path.isEmpty()) {
+            path = RecoveryFileName();
+            QDir().mkpath(QFileInfo(path).path());
+        }
+        ControlsToProject();
+        SaveProject(path);
+        MarkDocumentSaved();
+        m_config.AddHistory(path);
+        m_config.LastProjectFile = path;
+        m_config.SaveToFile(m_traits.configFileName);
+    } catch (const std::exception &) {
+        // No one to tell; what could be written is written.
+    }
+    return true;
+}
+
+void TMainFrame::CommitDataRequest(QSessionManager &manager)
+{
+    if (!CommitSession(manager.allowsInteraction()))
+        manager.cancel();
 }
 
 void TMainFrame::SetStatusText(const QString &text)
@@ -207,7 +312,7 @@ void TMainFrame::MenuFileClick()
 void TMainFrame::MenuFileReOpenProject(int index)
 {
     const QString path = m_config.GetHistory(index);
-    if (!path.isEmpty())
+    if (!path.isEmpty() && MaybeSave())
         OpenProject(path);
 }
 
@@ -239,7 +344,8 @@ void TMainFrame::changeEvent(QEvent *event)
 
 void TMainFrame::ApplicationEvents1Minimize()
 {
-    if (!m_config.InTaskTray)
+    // Without a tray to hold the icon, a hidden window could never come back: it minimises as usual then.
+    if (!m_config.InTaskTray || !QSystemTrayIcon::isSystemTrayAvailable() || TrayIcon1->icon().isNull())
         return;
     TrayIcon1->show();
     // Hidden after the state change has been handled, so the window leaves the task bar.
@@ -263,7 +369,7 @@ bool TMainFrame::FormClose()
 void TMainFrame::closeEvent(QCloseEvent *event)
 {
     bool closed = false;
-    RunCommand(this, [&] { closed = FormClose(); });
+    RunCommand(this, [&] { closed = MaybeSave() && FormClose(); });
     // A settings file that cannot be written keeps the window open; closing again retries.
     if (closed) {
         TrayIcon1->hide();
@@ -275,9 +381,15 @@ void TMainFrame::closeEvent(QCloseEvent *event)
 
 void TMainFrame::ActionFileNewExecute()
 {
+    if (!MaybeSave())
+        return;
     TCursorHourGlass hourGlass;
     ResetProject();
-    ProjectToControls();
+    {
+        // The controls hold the new project even when the preview that may end ProjectToControls fails.
+        const auto saved = qScopeGuard([this] { MarkDocumentSaved(); });
+        ProjectToControls();
+    }
     ShowProjectName(ProjectFileName());
     SetStatusText(u"プロジェクトを新規に作成しました。"_s);
 }
@@ -286,40 +398,47 @@ void TMainFrame::OpenProject(const QString &path)
 {
     TCursorHourGlass hourGlass;
     LoadProject(path);
-    ProjectToControls();
+    {
+        const auto saved = qScopeGuard([this] { MarkDocumentSaved(); });
+        ProjectToControls();
+    }
     ShowProjectName(ProjectFileName());
     SetStatusText(u"ファイルを開きました。"_s);
 }
 
 void TMainFrame::ActionFileOpenExecute()
 {
+    if (!MaybeSave())
+        return;
     const QString path = TDialogs::GetOpenFileName(this, u"開く"_s, ProjectFileName(), m_traits.projectFilter,
                                                    m_traits.projectSuffix);
     if (!path.isEmpty())
         OpenProject(path);
 }
 
-void TMainFrame::ActionFileSaveExecute()
+bool TMainFrame::ActionFileSaveExecute()
 {
-    if (ProjectFileName().isEmpty()) {
-        ActionFileSaveAsExecute();
-        return;
-    }
+    if (ProjectFileName().isEmpty())
+        return ActionFileSaveAsExecute();
     ControlsToProject();
     SaveProject(ProjectFileName());
+    MarkDocumentSaved();
     SetStatusText(u"プロジェクトをファイルに保存しました。"_s);
+    return true;
 }
 
-void TMainFrame::ActionFileSaveAsExecute()
+bool TMainFrame::ActionFileSaveAsExecute()
 {
-    const QString path = TDialogs::GetSaveFileName(this, u"名前をつけて保存"_s, ProjectFileName(),
+    const QString path = TDialogs::GetSaveFileName(this, u"名前を付けて保存"_s, ProjectFileName(),
                                                    m_traits.projectFilter, m_traits.projectSuffix);
     if (path.isEmpty())
-        return; // nothing is copied or written
+        return false; // nothing is copied or written
     ControlsToProject();
     SaveProject(path);
+    MarkDocumentSaved();
     ShowProjectName(ProjectFileName());
     SetStatusText(u"ファイルに保存しました。"_s);
+    return true;
 }
 
 void TMainFrame::ActionConfigGeneralExecute()

@@ -11,6 +11,7 @@ class QToolBar;
 class QWebEngineView;
 class QLabel;
 class QMenu;
+class QSessionManager;
 class QSystemTrayIcon;
 class TConfigBase;
 
@@ -44,6 +45,19 @@ public:
     void OpenProject(const QString &path);
     void ActionFileNewExecute();
 
+    // Asks "変更を保存しますか？" when there are unsaved edits. True: go on (saved, discarded or nothing to
+    // save); false: the user cancelled or the save did not happen. A failed write raises its error, which stops
+    // the caller's command as well.
+    bool MaybeSave();
+    // The end of the session: asks when the session manager lets us, saves unasked when it does not. False
+    // when the user cancelled the logout.
+    bool CommitSession(bool interactive);
+    // Where an unnamed project goes when the session ends without a chance to ask.
+    QString RecoveryFileName() const;
+
+    // No menu of toolbars: the command bar stays.
+    QMenu *createPopupMenu() override { return nullptr; }
+
 protected:
     // The document side. ResetProject replaces the project by a new one (built whole first, so that a failure
     // leaves the old one); ProjectToControls and ControlsToProject move the values between project and controls.
@@ -53,6 +67,9 @@ protected:
     virtual QString ProjectFileName() const = 0;
     virtual void ProjectToControls() = 0;
     virtual void ControlsToProject() = 0;
+    // What a save would write, as far as the user can change it; compared with the state after the last new,
+    // open or save. It runs on every edit, so it stays cheap (a revision number stands for long lists).
+    virtual QStringList DocumentState() const = 0;
     // The calendar previews at the end of the start-up step; opening a countdown project already does.
     virtual void AfterStartup() {}
 
@@ -60,6 +77,13 @@ protected:
     // "ファイル" and "設定".
     void BuildFrameMenus(const QList<QMenu *> &documentMenus);
     void StartFrame();
+    // The controls' change signals end here; the caption then shows whether the project differs from the file.
+    void DocumentEdited();
+    // Project and file agree from here on.
+    void MarkDocumentSaved();
+    // A menu entry of its own name for a command that also lives elsewhere (command bar, buttons, shortcuts):
+    // it shows the action's caption, hint and shortcut and runs it.
+    QAction *AddMenuItem(QMenu *menu, QAction *action, const QString &name);
 
     QAction *AddAction(const QString &name, const QString &caption, const QString &hint,
                        const QKeySequence &shortcut = {});
@@ -68,8 +92,8 @@ protected:
     void AddCommandButton(QToolBar *bar, QAction *action, const QString &caption, const QString &name = {});
     // The group box "プレビュー" with the browser CppWebBrowser1 in it.
     QGroupBox *AddPreview(QWidget *parent, QWebEngineView *&browser);
-    template <typename Window>
-    void BindCommand(QAction *action, void (Window::*handler)())
+    template <typename Window, typename Result>
+    void BindCommand(QAction *action, Result (Window::*handler)())
     {
         connect(action, &QAction::triggered, this, [this, handler] {
             RunCommand(this, [this, handler] { (static_cast<Window *>(this)->*handler)(); });
@@ -97,8 +121,8 @@ protected:
 
 private:
     void ActionFileOpenExecute();
-    void ActionFileSaveExecute();
-    void ActionFileSaveAsExecute();
+    bool ActionFileSaveExecute();
+    bool ActionFileSaveAsExecute();
     void StartupStep();
     void FormShow();
     bool FormClose();
@@ -115,6 +139,11 @@ private:
     QString m_applicationTitle;
     TConfigBase &m_config;
     TFrameTraits m_traits;
+    void CommitDataRequest(QSessionManager &manager);
+    void SetCaption(const QString &caption);
+
     QString m_lastPelmoraPath;
+    QStringList m_savedState;
+    bool m_tracking = false;
     bool m_started = false;
 };

@@ -56,6 +56,7 @@ TFormZentickMain::TFormZentickMain(QWidget *parent)
     BuildActions();
     resize(DesignWidth, DesignHeight);
     InitializeControls();
+    TrackEdits();
     StartFrame();
 }
 
@@ -67,7 +68,8 @@ QLineEdit *TFormZentickMain::AddIdEdit(QWidget *page, const QString &name, const
     edit->setToolTip(hint);
     edit->setStatusTip(hint);
     edit->setMaxLength(std::numeric_limits<int>::max());
-    edit->setAttribute(Qt::WA_InputMethodEnabled, false);
+    // Starts in direct input; Japanese can still be switched on.
+    edit->setInputMethodHints(Qt::ImhPreferLatin);
     auto *caption = new QLabel(label, page);
     caption->setBuddy(edit);
     layout->addRow(caption, edit);
@@ -95,11 +97,12 @@ void TFormZentickMain::BuildControls()
     DateTimePickerDate->setDisplayFormat(u"yyyy/MM/dd"_s);
     DateTimePickerDate->setDateRange(TZentickProject::FirstPickerDate(), TZentickProject::LastPickerDate());
     DateTimePickerDate->setCalendarPopup(true);
-    DateTimePickerDate->setAttribute(Qt::WA_InputMethodEnabled, false);
+    DateTimePickerDate->setInputMethodHints(Qt::ImhPreferLatin);
     DateTimePickerTime = new QTimeEdit(groupBoxPeriod);
     DateTimePickerTime->setObjectName(u"DateTimePickerTime"_s);
-    DateTimePickerTime->setDisplayFormat(u"H:mm:ss"_s);
-    DateTimePickerTime->setAttribute(Qt::WA_InputMethodEnabled, false);
+    // The page counts to the minute; seconds from a file are kept as long as the time is not changed.
+    DateTimePickerTime->setDisplayFormat(u"H:mm"_s);
+    DateTimePickerTime->setInputMethodHints(Qt::ImhPreferLatin);
     periodLayout->addWidget(DateTimePickerDate);
     periodLayout->addWidget(DateTimePickerTime);
     propertyLayout->addWidget(groupBoxPeriod);
@@ -111,7 +114,7 @@ void TFormZentickMain::BuildControls()
     auto *tagIdLayout = new QFormLayout(tagIdPage);
     tagIdLayout->setRowWrapPolicy(QFormLayout::WrapAllRows);
     EditIdDay = AddIdEdit(tagIdPage, u"EditIdDay"_s, u"日ID(&D)"_s, u"日にちのタグのIDを入力してください。"_s);
-    EditIdHour = AddIdEdit(tagIdPage, u"EditIdHour"_s, u"時ID(&H)"_s, u"時のタグのIDを入力してください。"_s);
+    EditIdHour = AddIdEdit(tagIdPage, u"EditIdHour"_s, u"時ID(&O)"_s, u"時のタグのIDを入力してください。"_s);
     EditIdMinute = AddIdEdit(tagIdPage, u"EditIdMinute"_s, u"分ID(&M)"_s, u"分のタグのIDを入力してください。"_s);
     EditIdSec = AddIdEdit(tagIdPage, u"EditIdSec"_s, u"秒ID(&S)"_s, u"秒のタグのIDを入力してください。"_s);
     EditIdRoot = AddIdEdit(tagIdPage, u"EditIdRoot"_s, u"ルートID(&R)"_s,
@@ -127,6 +130,7 @@ void TFormZentickMain::BuildControls()
     ValueListEditorTimeText->setHorizontalHeaderLabels({u"数値"_s, u"表示文字"_s});
     ValueListEditorTimeText->verticalHeader()->hide();
     ValueListEditorTimeText->horizontalHeader()->setStretchLastSection(true);
+    ValueListEditorTimeText->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
     ValueListEditorTimeText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ValueListEditorTimeText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ValueListEditorTimeText->verticalHeader()->setDefaultSectionSize(
@@ -171,7 +175,8 @@ void TFormZentickMain::BuildActions()
 
     auto *commandBar = findChild<QToolBar *>(u"ActionMainMenuBar1"_s);
     AddCommandButton(commandBar, ActionShowPreview, u"プレビュー(&Z)"_s);
-    AddCommandButton(commandBar, ActionShowHtmlTag, u"HTMLタグ作成(&H)"_s);
+    // Alt+H opens the help menu, and 時ID has Alt+O: L is the tag button's own.
+    AddCommandButton(commandBar, ActionShowHtmlTag, u"HTMLタグ作成(&L)"_s);
 
     auto *tagPage = findChild<QWidget *>(u"TabSheetHtmlTagId"_s);
     auto *btnSetIdAll = new QToolButton(tagPage);
@@ -182,14 +187,14 @@ void TFormZentickMain::BuildActions()
 
     auto *menuTag = new QMenu(u"タグ(&T)"_s, this);
     menuTag->setObjectName(u"T1"_s);
-    menuTag->addAction(ActionShowPreview);
-    menuTag->addAction(ActionShowHtmlTag);
+    AddMenuItem(menuTag, ActionShowPreview, u"N3"_s);
+    AddMenuItem(menuTag, ActionShowHtmlTag, u"HTML1"_s);
     menuTag->addSeparator()->setObjectName(u"N5"_s);
-    menuTag->addAction(ActionSetIdAll);
+    AddMenuItem(menuTag, ActionSetIdAll, u"G2"_s);
+    // No command behind it yet; enabled all the same, so that its hint shows.
     QAction *suffixItem = menuTag->addAction(u"接尾辞一括設定"_s);
     suffixItem->setObjectName(u"N6"_s);
     suffixItem->setStatusTip(u"タグのIDに接尾辞を追加します。"_s);
-    suffixItem->setEnabled(false); // no command behind it yet
 
     BuildFrameMenus({menuTag});
 }
@@ -198,15 +203,44 @@ void TFormZentickMain::InitializeControls()
 {
     PageControlHtmlProperty->setCurrentIndex(0);
     PageControlHtml->setCurrentIndex(0);
-    DateTimePickerDate->setDate(QDate::currentDate().addDays(1));
-    DateTimePickerTime->setTime(QTime(0, 0));
+    const QDateTime deadline = TZentickProject::DefaultPeriod();
+    DateTimePickerDate->setDate(deadline.date());
+    DateTimePickerTime->setTime(deadline.time());
     for (int digit = 0; digit < 10; ++digit) {
         auto *key = new QTableWidgetItem(QString::number(digit));
         key->setFlags(Qt::ItemIsEnabled);
         ValueListEditorTimeText->setItem(digit, 0, key);
         ValueListEditorTimeText->setItem(digit, 1, new QTableWidgetItem(QString::number(digit)));
     }
-    ValueListEditorTimeText->setColumnWidth(0, 30 + ValueListEditorTimeText->fontMetrics().horizontalAdvance(u"数値"_s));
+    ValueListEditorTimeText->setColumnWidth(0, 30);
+}
+
+void TFormZentickMain::TrackEdits()
+{
+    connect(DateTimePickerDate, &QDateEdit::dateChanged, this, &TFormZentickMain::DocumentEdited);
+    connect(DateTimePickerTime, &QTimeEdit::timeChanged, this, &TFormZentickMain::DocumentEdited);
+    for (QLineEdit *edit : {EditIdDay, EditIdHour, EditIdMinute, EditIdSec, EditIdRoot})
+        connect(edit, &QLineEdit::textChanged, this, &TFormZentickMain::DocumentEdited);
+    for (QPlainTextEdit *memo : {MemoBefore, MemoAfter, MemoNoScript})
+        connect(memo, &QPlainTextEdit::textChanged, this, &TFormZentickMain::DocumentEdited);
+    connect(ValueListEditorTimeText, &QTableWidget::itemChanged, this, &TFormZentickMain::DocumentEdited);
+}
+
+QStringList TFormZentickMain::DocumentState() const
+{
+    QStringList state{DateTimePickerDate->date().toString(Qt::ISODate),
+                      DateTimePickerTime->time().toString(u"HH:mm:ss.zzz"_s),
+                      EditIdDay->text(),
+                      EditIdHour->text(),
+                      EditIdMinute->text(),
+                      EditIdSec->text(),
+                      EditIdRoot->text(),
+                      TMemoText::Get(MemoBefore),
+                      TMemoText::Get(MemoAfter),
+                      TMemoText::Get(MemoNoScript)};
+    for (int digit = 0; digit < 10; ++digit)
+        state << ValueListEditorTimeText->item(digit, 1)->text();
+    return state;
 }
 
 TZentickScript TFormZentickMain::MakeScriptFromControls() const

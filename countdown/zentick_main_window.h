@@ -37,11 +37,13 @@ protected:
     // Ends with a preview, so that every new or opened project is shown at once.
     void ProjectToControls() override;
     void ControlsToProject() override;
+    QStringList DocumentState() const override;
 
 private:
     void BuildControls();
     void BuildActions();
     void InitializeControls();
+    void TrackEdits();
     QLineEdit *AddIdEdit(QWidget *page, const QString &name, const QString &label, const QString &hint);
 
     void ActionShowPreviewExecute();

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -54,6 +55,12 @@ private slots:
     void import_appendsOrLeavesList_data();
     void import_appendsOrLeavesList();
     void window_buildsTheSameGeneratorAsTheTool();
+    void unsavedEdits_rulesAndTexts();
+    void failedOpen_marksOnlyWhatChanged_data();
+    void failedOpen_marksOnlyWhatChanged();
+    void mnemonics_eachLetterDoesOneThing_data();
+    void mnemonics_eachLetterDoesOneThing();
+    void menuItemNames();
 
 private:
     static std::unique_ptr<TFormQuorvelMain> StartWindow() { return StartMainWindow<TFormQuorvelMain>(); }
@@ -146,7 +153,7 @@ void TestQuorvelMainWindow::firstStart_defaultsAndCalendarPreview()
 {
     m_window = StartWindow();
     QCOMPARE(m_window->statusBar()->currentMessage(), u"プロジェクトを新規に作成しました。"_s);
-    QCOMPARE(m_window->windowTitle(), u"Quorvel"_s);
+    QCOMPARE(ShownCaption(m_window.get()), u"Quorvel"_s);
     QCOMPARE(m_window->size(), QSize(TFormQuorvelMain::DesignWidth, TFormQuorvelMain::DesignHeight));
     QCOMPARE(Child<QTabWidget>(u"PageControl1"_s)->currentWidget()->objectName(), u"TabSheetHoliday"_s);
 
@@ -176,7 +183,9 @@ void TestQuorvelMainWindow::firstStart_defaultsAndCalendarPreview()
                              u"→"_s,         u"■"_s};
     for (int i = 0; i < edits.size(); ++i) {
         QCOMPARE(Edit(edits.at(i))->text(), values.at(i));
-        QVERIFY(!Edit(edits.at(i))->testAttribute(Qt::WA_InputMethodEnabled));
+        // Direct input first for the IDs and the width; the link texts are often Japanese. None blocks it.
+        QVERIFY(Edit(edits.at(i))->testAttribute(Qt::WA_InputMethodEnabled));
+        QCOMPARE(Edit(edits.at(i))->inputMethodHints().testFlag(Qt::ImhPreferLatin), i < 7);
         QCOMPARE(Edit(edits.at(i))->maxLength(), std::numeric_limits<int>::max());
     }
 
@@ -190,6 +199,16 @@ void TestQuorvelMainWindow::firstStart_defaultsAndCalendarPreview()
     QVERIFY(Evaluate(u"document.querySelectorAll('#days td.holiday').length"_s).toInt() >= 8);
     QVERIFY(Evaluate(u"document.getElementById('year').textContent"_s).toString().size() == 4);
     QCOMPARE(TDialogs::LastMessage(), QString());
+    QVERIFY(!m_window->isWindowModified());
+
+    // Typed through the input method, as a Japanese user would.
+    QLineEdit *prev = Edit(u"EditTextPrevMonth"_s);
+    prev->clear();
+    QInputMethodEvent commit;
+    commit.setCommitString(u"前月"_s);
+    QCoreApplication::sendEvent(prev, &commit);
+    QCOMPARE(prev->text(), u"前月"_s);
+    QCOMPARE(m_window->MakeScriptFromControls().MakeHtmlTag(2).contains(u"前月"_s), true);
 }
 
 void TestQuorvelMainWindow::emptyTagId_warnsAndDoesNothingElse_data()
@@ -286,13 +305,13 @@ void TestQuorvelMainWindow::saveNeverSaved_isSaveAs_cancelChangesNothing()
     Action(u"ActionFileSaveAs"_s)->trigger();
     QCOMPARE(m_window->Project().TagIdDays, u"days"_s);
     QCOMPARE(m_window->Project().FileName, QString());
-    QCOMPARE(m_window->windowTitle(), u"Quorvel"_s);
+    QCOMPARE(ShownCaption(m_window.get()), u"Quorvel*"_s);
     QCOMPARE(m_window->statusBar()->currentMessage(), u"プロジェクトを新規に作成しました。"_s);
 
     TDialogs::SetNextSaveFileName(first);
     Action(u"ActionFileSave"_s)->trigger(); // never saved before: acts as save as
     QVERIFY(QFile::exists(first));
-    QCOMPARE(m_window->windowTitle(), u"Quorvel - first.QVL"_s);
+    QCOMPARE(ShownCaption(m_window.get()), u"Quorvel - first.QVL"_s);
     QCOMPARE(m_window->statusBar()->currentMessage(), u"ファイルに保存しました。"_s);
 
     Edit(u"EditTagIdDays"_s)->setText(u"d2"_s);
@@ -301,7 +320,7 @@ void TestQuorvelMainWindow::saveNeverSaved_isSaveAs_cancelChangesNothing()
     Edit(u"EditTagIdDays"_s)->setText(u"d3"_s);
     Action(u"ActionFileSave"_s)->trigger(); // to the file of the save as; caption and history stay
     QCOMPARE(m_window->statusBar()->currentMessage(), u"プロジェクトをファイルに保存しました。"_s);
-    QCOMPARE(m_window->windowTitle(), u"Quorvel - second.QVL"_s);
+    QCOMPARE(ShownCaption(m_window.get()), u"Quorvel - second.QVL"_s);
     QCOMPARE(m_window->Config().History, QStringList({second, first}));
 
     TQuorvelProject saved;
@@ -318,10 +337,12 @@ void TestQuorvelMainWindow::openTypedNameThatIsNoFile()
     Edit(u"EditTagIdMonth"_s)->setText(u"edited"_s);
     MarkPreview();
     const QString path = m_files.filePath(u"typed.QVL"_s);
+    TDialogs::SetNextAnswer(QMessageBox::Discard);
     TDialogs::SetNextOpenFileName(path);
     Action(u"ActionFileOpen"_s)->trigger();
+    QCOMPARE(TDialogs::LastMessage(), u"変更を保存しますか？"_s);
 
-    QCOMPARE(m_window->windowTitle(), u"Quorvel - typed.QVL"_s);
+    QCOMPARE(ShownCaption(m_window.get()), u"Quorvel - typed.QVL"_s);
     QCOMPARE(m_window->Project().FileName, path);
     QCOMPARE(m_window->statusBar()->currentMessage(), u"ファイルを開きました。"_s);
     QCOMPARE(m_window->Config().History, QStringList{path});
@@ -344,6 +365,7 @@ void TestQuorvelMainWindow::newWithoutHolidayFile_leavesEverything()
 
     QTemporaryDir empty;
     TProgramFolder::SetPathForTesting(empty.path());
+    TDialogs::SetNextAnswer(QMessageBox::Discard);
     TDialogs::SetNextAnswer(QMessageBox::Ok);
     Action(u"ActionFileNew"_s)->trigger();
     QVERIFY2(TDialogs::LastMessage().contains(empty.filePath(u"data/holidays.csv"_s)),
@@ -354,7 +376,7 @@ void TestQuorvelMainWindow::newWithoutHolidayFile_leavesEverything()
     QCOMPARE(Column(List(u"ListViewHoliday"_s), 0), QStringList{u"毎週水曜日"_s});
     QCOMPARE(Edit(u"EditTagIdYear"_s)->text(), u"kept"_s);
     QCOMPARE(Edit(u"EditTagIdDays"_s)->text(), u"typed"_s);
-    QCOMPARE(m_window->windowTitle(), u"Quorvel - one.QVL"_s);
+    QCOMPARE(ShownCaption(m_window.get()), u"Quorvel - one.QVL*"_s); // the edit is still unsaved
     QCOMPARE(m_window->statusBar()->currentMessage(), u"ファイルを開きました。"_s);
 }
 
@@ -608,6 +630,153 @@ void TestQuorvelMainWindow::window_buildsTheSameGeneratorAsTheTool()
     again.Load(path);
     QCOMPARE(MakeScriptFromProject(again).MakeHtmlTag(2), fromTool.MakeHtmlTag(2));
     QCOMPARE(again.Holidays, project.Holidays);
+}
+
+void TestQuorvelMainWindow::unsavedEdits_rulesAndTexts()
+{
+    m_window = StartWindow();
+    QCOMPARE(ShownCaption(m_window.get()), u"Quorvel"_s);
+    const QString path = m_files.filePath(u"rules.QVL"_s);
+    QFile::remove(path);
+    TDialogs::SetNextSaveFileName(path);
+    Action(u"ActionFileSaveAs"_s)->trigger();
+    QCOMPARE(ShownCaption(m_window.get()), u"Quorvel - rules.QVL"_s);
+    const qsizetype saved = m_window->Project().Holidays.size();
+
+    // What the file would not see leaves no mark: the IDs are saved trimmed, the link texts as typed.
+    QTest::keyClicks(Edit(u"EditTagIdYear"_s), u" "_s);
+    QVERIFY(!m_window->isWindowModified());
+    QTest::keyClicks(Edit(u"EditTextPrevMonth"_s), u" "_s);
+    QCOMPARE(ShownCaption(m_window.get()), u"Quorvel - rules.QVL*"_s);
+    QTest::keyClick(Edit(u"EditTextPrevMonth"_s), Qt::Key_Backspace);
+    QVERIFY(!m_window->isWindowModified());
+
+    // A rule changed to what it was already is no change; a new one, a deleted one or an import is.
+    QTreeWidget *view = List(u"ListViewHoliday"_s);
+    view->setCurrentItem(view->topLevelItem(0));
+    QVERIFY(TriggerWithDialog(Action(u"ActionHolidayUpdate"_s), [](QDialog *dialog) { dialog->accept(); }));
+    QVERIFY(!m_window->isWindowModified());
+    QVERIFY(TriggerWithDialog(Action(u"ActionHolidayInsert"_s), [](QDialog *dialog) { dialog->accept(); }));
+    QVERIFY(m_window->isWindowModified());
+    Action(u"ActionFileSave"_s)->trigger();
+    QVERIFY(!m_window->isWindowModified());
+    TDialogs::SetNextOpenFileName(WriteFile(u"one.csv"_s, ",,,3,水\r\n"));
+    Action(u"ActionExceptionalHolidayImport"_s)->trigger();
+    QVERIFY(m_window->isWindowModified());
+    Action(u"ActionFileSave"_s)->trigger();
+    view->setCurrentItem(view->topLevelItem(0));
+    TDialogs::SetNextAnswer(QMessageBox::Yes);
+    Action(u"ActionHolidayDelete"_s)->trigger();
+    QVERIFY(m_window->isWindowModified());
+
+    // Closing asks; 保存 writes the lists to the project's file.
+    TDialogs::ResetForTesting();
+    TDialogs::SetNextAnswer(QMessageBox::Save);
+    QVERIFY(m_window->close());
+    QCOMPARE(TDialogs::LastMessage(), u"変更を保存しますか？"_s);
+    TQuorvelProject written;
+    written.Load(path);
+    QCOMPARE(written.Holidays.size(), saved); // one added, one deleted
+    QCOMPARE(written.Holidays, m_window->Project().Holidays);
+    QCOMPARE(written.ExceptionalHolidays.size(), 1);
+}
+
+void TestQuorvelMainWindow::failedOpen_marksOnlyWhatChanged_data()
+{
+    QTest::addColumn<bool>("folder"); // a folder cannot be read at all
+    QTest::addColumn<bool>("marked");
+    QTest::newRow("unreadable: nothing changed, no mark") << true << false;
+    QTest::newRow("a bad date half-way: the list changed, marked") << false << true;
+}
+
+void TestQuorvelMainWindow::failedOpen_marksOnlyWhatChanged()
+{
+    QFETCH(bool, folder);
+    QFETCH(bool, marked);
+    m_window = StartWindow();
+    QString path = m_files.filePath(u"folder.QVL"_s);
+    if (folder)
+        QVERIFY(QDir().mkpath(path));
+    else
+        path = WriteFile(u"bad.QVL"_s, "[HOLIDAY]\r\nCOUNT=2\r\n[HOLIDAY_0]\r\nDAY_OF_WEEK=3\r\n"
+                                       "[HOLIDAY_1]\r\nYEAR=2011\r\nMONTH=2\r\nDAY=30\r\n");
+    TDialogs::SetNextOpenFileName(path);
+    TDialogs::SetNextAnswer(QMessageBox::Ok);
+    Action(u"ActionFileOpen"_s)->trigger();
+    QVERIFY(!TDialogs::LastMessage().isEmpty());
+    QCOMPARE(m_window->isWindowModified(), marked);
+    QCOMPARE(ShownCaption(m_window.get()), marked ? u"Quorvel*"_s : u"Quorvel"_s);
+}
+
+void TestQuorvelMainWindow::mnemonics_eachLetterDoesOneThing_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("effect"); // menu: or command: and an object name
+
+    QTest::newRow("F: file menu") << int(Qt::Key_F) << 0 << u"menu:MenuFile"_s;
+    QTest::newRow("T: tag menu") << int(Qt::Key_T) << 0 << u"menu:T1"_s;
+    QTest::newRow("C: settings menu") << int(Qt::Key_C) << 0 << u"menu:MenuConfig"_s;
+    QTest::newRow("H: help menu") << int(Qt::Key_H) << 0 << u"menu:MenuHelp"_s;
+    QTest::newRow("P: preview button") << int(Qt::Key_P) << 0 << u"command:ActionHtmlPreview"_s;
+    QTest::newRow("L: HTML tag button") << int(Qt::Key_L) << 0 << u"command:ActionShowHtmlTag"_s;
+    QTest::newRow("I: add a closed day") << int(Qt::Key_I) << 0 << u"command:ActionHolidayInsert"_s;
+    QTest::newRow("U: change a closed day") << int(Qt::Key_U) << 0 << u"command:ActionHolidayUpdate"_s;
+    QTest::newRow("D: delete a closed day") << int(Qt::Key_D) << 0 << u"command:ActionHolidayDelete"_s;
+    QTest::newRow("I: add an exception") << int(Qt::Key_I) << 1 << u"command:ActionExceptionalHolidayInsert"_s;
+    QTest::newRow("U: change an exception") << int(Qt::Key_U) << 1 << u"command:ActionExceptionalHolidayUpdate"_s;
+    QTest::newRow("D: delete an exception") << int(Qt::Key_D) << 1 << u"command:ActionExceptionalHolidayDelete"_s;
+}
+
+void TestQuorvelMainWindow::mnemonics_eachLetterDoesOneThing()
+{
+    QFETCH(int, key);
+    QFETCH(int, page);
+    QFETCH(QString, effect);
+    const QString kind = effect.section(u':', 0, 0);
+    const QString name = effect.section(u':', 1);
+    m_window = StartWindow();
+    QApplication::setActiveWindow(m_window.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    Child<QTabWidget>(u"PageControl1"_s)->setCurrentIndex(page);
+    int runs = 0;
+    if (kind == u"command"_s)
+        connect(Action(name), &QAction::triggered, this, [&] { ++runs; });
+    QTimer closer; // a dialog the command opens
+    connect(&closer, &QTimer::timeout, this, [] {
+        if (QWidget *dialog = QApplication::activeModalWidget())
+            dialog->close();
+    });
+    closer.start(20);
+
+    QTest::keyClick(m_window.get(), Qt::Key(key), Qt::AltModifier);
+
+    if (kind == u"menu"_s) {
+        QTRY_COMPARE(QApplication::activePopupWidget(), Child<QMenu>(name));
+        QApplication::activePopupWidget()->close();
+        return;
+    }
+    QTRY_COMPARE(runs, 1);
+    QTest::qWait(150); // nothing more may follow
+    QCOMPARE(runs, 1);
+    QVERIFY(!QApplication::activePopupWidget());
+}
+
+void TestQuorvelMainWindow::menuItemNames()
+{
+    m_window = StartWindow();
+    const auto names = [](const QMenu *menu) {
+        QStringList list;
+        for (const QAction *item : menu->actions())
+            list << item->objectName();
+        return list;
+    };
+    QCOMPARE(names(Child<QMenu>(u"MenuFile"_s)).mid(0, 4), QStringList({u"N1"_s, u"O1"_s, u"S1"_s, u"A1"_s}));
+    QCOMPARE(names(Child<QMenu>(u"T1"_s)), QStringList({u"H3"_s, u"HTML1"_s}));
+    QCOMPARE(Child<QAction>(u"H3"_s)->text(), u"プレビュー(&H)\tF5"_s);
+    MarkPreview();
+    Child<QAction>(u"H3"_s)->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!PreviewMarked(), 20000);
 }
 
 int main(int argc, char *argv[])

@@ -7,7 +7,10 @@
 
 #include "../support/web_test_support.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -21,10 +24,13 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeEdit>
 #include <QTimer>
+#include <QToolBar>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -45,7 +51,17 @@ private slots:
     void startup_reopensLastProject_data();
     void startup_reopensLastProject();
     void generalSettings_okRewritesFileAtOnce();
-    void tray_minimiseHidesAndClickBringsBack();
+    void tray_withoutTrayMinimisesAsUsual();
+    void unsavedEdits_markTheCaption();
+    void askBeforeDiscarding_data();
+    void askBeforeDiscarding();
+    void saveQuestion_showsJapaneseButtons();
+    void sessionEnd_data();
+    void sessionEnd();
+    void mnemonics_eachLetterDoesOneThing_data();
+    void mnemonics_eachLetterDoesOneThing();
+    void inputMethod_directInputFirstNeverBlocked();
+    void menusAndDetails();
     void close_unwritableSettingsKeepWindowOpen();
     void htmlTag_showsControlsInChosenEncoding();
     void bulkTagIds_fillEditsOnly();
@@ -64,6 +80,8 @@ private:
     }
     QAction *Action(const QString &name) const { return Child<QAction>(name); }
     QStringList RecentItems();
+    QString WriteProject(const QString &name, const QByteArray &bytes);
+    static QByteArray ReadFile(const QString &path);
     QVariant Evaluate(const QString &script)
     {
         return EvaluateJs(Child<QWebEngineView>(u"CppWebBrowser1"_s)->page(), script);
@@ -105,15 +123,33 @@ QStringList TestZentickMainWindow::RecentItems()
     return items;
 }
 
+QString TestZentickMainWindow::WriteProject(const QString &name, const QByteArray &bytes)
+{
+    const QString path = m_files.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+QByteArray TestZentickMainWindow::ReadFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 void TestZentickMainWindow::firstStart_defaultsAndCountingPreview()
 {
     m_window = StartWindow();
     QCOMPARE(m_window->statusBar()->currentMessage(), u"プロジェクトを新規に作成しました。"_s);
-    QCOMPARE(m_window->windowTitle(), u"Zentick"_s);
+    QCOMPARE(ShownCaption(m_window.get()), u"Zentick"_s);
     QCOMPARE(m_window->size(), QSize(TFormZentickMain::DesignWidth, TFormZentickMain::DesignHeight));
     QCOMPARE(Child<QLineEdit>(u"EditIdDay"_s)->text(), u"day"_s);
     QCOMPARE(Child<QLineEdit>(u"EditIdRoot"_s)->text(), u"root"_s);
-    QCOMPARE(Child<QDateEdit>(u"DateTimePickerDate"_s)->date(), QDate::currentDate().addDays(1));
+    // Tomorrow 0:00 by the page's clock, which is Japan's.
+    QCOMPARE(Child<QDateEdit>(u"DateTimePickerDate"_s)->date(), TZentickProject::DefaultPeriod().date());
+    QCOMPARE(Child<QTimeEdit>(u"DateTimePickerTime"_s)->time(), QTime(0, 0));
+    QVERIFY(!m_window->isWindowModified());
     QCOMPARE(Child<QPlainTextEdit>(u"MemoNoScript"_s)->toPlainText(), u"キャンペーン実施中です。"_s);
     QCOMPARE(Child<QTableWidget>(u"ValueListEditorTimeText"_s)->item(7, 1)->text(), u"7"_s);
     QVERIFY(RecentItems().isEmpty());
@@ -144,7 +180,7 @@ void TestZentickMainWindow::saveAsOpenAndRecentFiles()
     TDialogs::SetNextSaveFileName(first);
     Action(u"ActionFileSave"_s)->trigger(); // never saved before: acts as save as
     QVERIFY(QFile::exists(first));
-    QCOMPARE(m_window->windowTitle(), u"Zentick - first.ztkprj"_s);
+    QCOMPARE(ShownCaption(m_window.get()), u"Zentick - first.ztkprj"_s);
     QCOMPARE(m_window->statusBar()->currentMessage(), u"ファイルに保存しました。"_s);
 
     Child<QLineEdit>(u"EditIdDay"_s)->setText(u"d2"_s);
@@ -153,11 +189,11 @@ void TestZentickMainWindow::saveAsOpenAndRecentFiles()
     Child<QLineEdit>(u"EditIdDay"_s)->setText(u"d3"_s);
     Action(u"ActionFileSave"_s)->trigger(); // a plain save keeps the caption and the history
     QCOMPARE(m_window->statusBar()->currentMessage(), u"プロジェクトをファイルに保存しました。"_s);
-    QCOMPARE(m_window->windowTitle(), u"Zentick - second.ztkprj"_s);
+    QCOMPARE(ShownCaption(m_window.get()), u"Zentick - second.ztkprj"_s);
     QCOMPARE(RecentItems(), QStringList({u"&0."_s + second, u"&1."_s + first}));
 
     Action(u"ActionFileNew"_s)->trigger();
-    QCOMPARE(m_window->windowTitle(), u"Zentick"_s);
+    QCOMPARE(ShownCaption(m_window.get()), u"Zentick"_s);
     QCOMPARE(Child<QLineEdit>(u"EditIdDay"_s)->text(), u"day"_s);
 
     Child<QMenu>(u"MenuFileReOpen"_s)->actions().at(1)->trigger();
@@ -180,7 +216,7 @@ void TestZentickMainWindow::openingANameThatIsNoFile()
     const QString path = m_files.filePath(u"typed.ztkprj"_s);
     TDialogs::SetNextOpenFileName(path);
     Action(u"ActionFileOpen"_s)->trigger();
-    QCOMPARE(m_window->windowTitle(), u"Zentick - typed.ztkprj"_s);
+    QCOMPARE(ShownCaption(m_window.get()), u"Zentick - typed.ztkprj"_s);
     QCOMPARE(m_window->Project().FileName, path);
     QCOMPARE(m_window->statusBar()->currentMessage(), u"ファイルを開きました。"_s);
     QCOMPARE(RecentItems(), QStringList({u"&0."_s + path}));
@@ -271,24 +307,409 @@ void TestZentickMainWindow::generalSettings_okRewritesFileAtOnce()
     QVERIFY(ReadConfig().contains(u"\r\nInTaskTray=1\r\n"_s));
 }
 
-void TestZentickMainWindow::tray_minimiseHidesAndClickBringsBack()
+void TestZentickMainWindow::tray_withoutTrayMinimisesAsUsual()
 {
+    // The offscreen platform has no tray, like many desktops: hiding the window there would lose it.
+    QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
     m_window = StartWindow();
     auto *tray = m_window->findChild<QSystemTrayIcon *>(u"TrayIcon1"_s);
-    m_window->showMinimized();
-    QTest::qWait(100);
-    QVERIFY(!tray->isVisible()); // the option is off: an ordinary minimise
-    QVERIFY(m_window->isVisible());
-    m_window->showNormal();
+    for (const bool inTaskTray : {false, true}) {
+        m_window->Config().InTaskTray = inTaskTray;
+        m_window->showMinimized();
+        QTRY_VERIFY(m_window->isMinimized());
+        QTest::qWait(100); // a hide would come at the next idle moment
+        QVERIFY2(m_window->isVisible(), inTaskTray ? "option on" : "option off");
+        QVERIFY(!tray->isVisible());
+        m_window->showNormal();
+        QTRY_VERIFY(!m_window->isMinimized());
+    }
+}
 
-    m_window->Config().InTaskTray = true;
-    m_window->showMinimized();
-    QTRY_VERIFY(!m_window->isVisible());
-    QVERIFY(tray->isVisible());
-    emit tray->activated(QSystemTrayIcon::Trigger);
-    QTRY_VERIFY(m_window->isVisible());
-    QVERIFY(!m_window->isMinimized());
-    QVERIFY(!tray->isVisible());
+void TestZentickMainWindow::unsavedEdits_markTheCaption()
+{
+    m_window = StartWindow();
+    QCOMPARE(ShownCaption(m_window.get()), u"Zentick"_s);
+    auto *picker = Child<QDateEdit>(u"DateTimePickerDate"_s);
+    auto *time = Child<QTimeEdit>(u"DateTimePickerTime"_s);
+    auto *memo = Child<QPlainTextEdit>(u"MemoAfter"_s);
+    auto *digit = Child<QTableWidget>(u"ValueListEditorTimeText"_s)->item(3, 1);
+    const QDate date = picker->date();
+    const QString memoText = memo->toPlainText();
+    // Each edit marks the caption; undoing it by hand takes the mark away again.
+    const std::pair<QString, std::function<void(bool)>> edits[] = {
+        {u"ID edit"_s, [this](bool on) {
+             auto *edit = Child<QLineEdit>(u"EditIdRoot"_s);
+             if (on)
+                 QTest::keyClicks(edit, u"x"_s);
+             else
+                 QTest::keyClick(edit, Qt::Key_Backspace);
+         }},
+        {u"memo"_s, [&](bool on) { memo->setPlainText(on ? memoText + u"!"_s : memoText); }},
+        {u"digit text"_s, [&](bool on) { digit->setText(on ? u"三"_s : u"3"_s); }},
+        {u"date"_s, [&](bool on) { picker->setDate(on ? date.addDays(1) : date); }},
+        {u"time"_s, [&](bool on) { time->setTime(on ? QTime(0, 1) : QTime(0, 0)); }},
+    };
+    for (const auto &[name, edit] : edits) {
+        edit(true);
+        QVERIFY2(ShownCaption(m_window.get()) == u"Zentick*"_s, qPrintable(name));
+        edit(false);
+        QVERIFY2(ShownCaption(m_window.get()) == u"Zentick"_s, qPrintable(name));
+    }
+
+    const QString path = m_files.filePath(u"marked.ztkprj"_s);
+    Child<QLineEdit>(u"EditIdDay"_s)->setText(u"d1"_s);
+    TDialogs::SetNextSaveFileName(path);
+    Action(u"ActionFileSaveAs"_s)->trigger();
+    QCOMPARE(ShownCaption(m_window.get()), u"Zentick - marked.ztkprj"_s);
+    Child<QLineEdit>(u"EditIdDay"_s)->setText(u"d2"_s);
+    QCOMPARE(ShownCaption(m_window.get()), u"Zentick - marked.ztkprj*"_s);
+    Action(u"ActionFileSave"_s)->trigger();
+    QCOMPARE(ShownCaption(m_window.get()), u"Zentick - marked.ztkprj"_s);
+    // The preview and the tag dialogs change nothing that is saved.
+    Action(u"ActionShowPreview"_s)->trigger();
+    QVERIFY(!m_window->isWindowModified());
+}
+
+void TestZentickMainWindow::askBeforeDiscarding_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("named");     // the project has a file before the edit
+    QTest::addColumn<int>("answer");     // NoButton: nothing was edited
+    QTest::addColumn<QString>("saveAs"); // the name the save dialog gives; "" cancels it
+    QTest::addColumn<bool>("goesOn");
+
+    const int none = QMessageBox::NoButton, save = QMessageBox::Save, discard = QMessageBox::Discard,
+              cancel = QMessageBox::Cancel;
+    for (const QString &command : {u"close"_s, u"new"_s, u"open"_s, u"recent"_s}) {
+        const auto row = [&](const char *what) -> QTestData & {
+            return QTest::newRow(qPrintable(command + u": "_s + QString::fromUtf8(what)));
+        };
+        row("unedited: no question") << command << false << none << QString() << true;
+        row("保存, saved as: goes on") << command << false << save << u"saved.ztkprj"_s << true;
+        row("保存 of a named project: goes on") << command << true << save << QString() << true;
+        row("保存, save as cancelled: stops") << command << false << save << QString() << false;
+        row("保存, the write fails: stops") << command << false << save << u"missing/x.ztkprj"_s << false;
+        row("保存しない: goes on") << command << false << discard << QString() << true;
+        row("キャンセル: stops") << command << true << cancel << QString() << false;
+    }
+}
+
+void TestZentickMainWindow::askBeforeDiscarding()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, named);
+    QFETCH(int, answer);
+    QFETCH(QString, saveAs);
+    QFETCH(bool, goesOn);
+    m_window = StartWindow();
+    const QString other = WriteProject(u"other.ztkprj"_s, "[PARAMETER]\r\nID_DAY=other\r\n");
+    TDialogs::SetNextOpenFileName(other);
+    Action(u"ActionFileOpen"_s)->trigger(); // into the recent files
+    Action(u"ActionFileNew"_s)->trigger();
+    const QString current = m_files.filePath(u"current.ztkprj"_s);
+    QFile::remove(current);
+    QFile::remove(m_files.filePath(u"saved.ztkprj"_s));
+    if (named) {
+        TDialogs::SetNextSaveFileName(current);
+        Action(u"ActionFileSaveAs"_s)->trigger();
+    }
+    const QString caption = ShownCaption(m_window.get());
+    auto *editIdDay = Child<QLineEdit>(u"EditIdDay"_s);
+
+    const bool edited = answer != QMessageBox::NoButton;
+    const QString saveAsPath = saveAs.isEmpty() ? QString() : m_files.filePath(saveAs);
+    TDialogs::ResetForTesting();
+    if (edited) {
+        QTest::keyClicks(editIdDay, u"2"_s);
+        QCOMPARE(ShownCaption(m_window.get()), caption + u"*"_s);
+        TDialogs::SetNextAnswer(QMessageBox::StandardButton(answer));
+        if (answer == QMessageBox::Save && !named)
+            TDialogs::SetNextSaveFileName(saveAsPath);
+        TDialogs::SetNextAnswer(QMessageBox::Ok); // for an error box
+    }
+
+    if (command == u"close"_s) {
+        Action(u"ActionFileClose"_s)->trigger();
+    } else if (command == u"new"_s) {
+        Action(u"ActionFileNew"_s)->trigger();
+    } else if (command == u"open"_s) {
+        TDialogs::SetNextOpenFileName(other);
+        Action(u"ActionFileOpen"_s)->trigger();
+    } else {
+        const QStringList items = RecentItems();
+        const auto found = std::find_if(items.begin(), items.end(), [&](const QString &item) { return item.endsWith(other); });
+        QVERIFY(found != items.end());
+        const int index = int(found - items.begin());
+        Child<QMenu>(u"MenuFileReOpen"_s)->actions().at(index)->trigger();
+    }
+
+    const bool failed = saveAs.startsWith(u"missing/"_s);
+    if (!edited)
+        QCOMPARE(TDialogs::LastMessage(), QString());
+    else if (failed)
+        QVERIFY2(TDialogs::LastMessage().contains(u"を作成できません。"_s) && TDialogs::LastMessage().contains(saveAsPath),
+                 qPrintable(TDialogs::LastMessage()));
+    else
+        QCOMPARE(TDialogs::LastMessage(), u"変更を保存しますか？"_s);
+
+    const QString written = named ? current : saveAsPath;
+    const bool saved = answer == QMessageBox::Save && goesOn;
+    if (!written.isEmpty())
+        QCOMPARE(ReadFile(written).contains("ID_DAY=day2\r\n"), saved);
+
+    if (!goesOn) {
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(editIdDay->text(), u"day2"_s);
+        QCOMPARE(ShownCaption(m_window.get()), caption + u"*"_s);
+        return;
+    }
+    if (command == u"close"_s) {
+        QVERIFY(!m_window->isVisible());
+        return;
+    }
+    QVERIFY(!m_window->isWindowModified());
+    if (command == u"new"_s) {
+        QCOMPARE(editIdDay->text(), u"day"_s);
+        QCOMPARE(ShownCaption(m_window.get()), u"Zentick"_s);
+    } else {
+        QCOMPARE(editIdDay->text(), u"other"_s);
+        QCOMPARE(ShownCaption(m_window.get()), u"Zentick - other.ztkprj"_s);
+    }
+}
+
+void TestZentickMainWindow::saveQuestion_showsJapaneseButtons()
+{
+    m_window = StartWindow();
+    Child<QLineEdit>(u"EditIdDay"_s)->setText(u"edited"_s);
+    QStringList buttons;
+    QString defaultButton;
+    QTimer::singleShot(0, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        for (QAbstractButton *button : box->buttons())
+            buttons << button->text();
+        defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        box->button(QMessageBox::Cancel)->click();
+    });
+    Action(u"ActionFileNew"_s)->trigger();
+    buttons.sort();
+    QStringList expected{u"保存"_s, u"保存しない"_s, u"キャンセル"_s};
+    expected.sort();
+    QCOMPARE(buttons, expected);
+    QCOMPARE(defaultButton, u"保存"_s);
+    QCOMPARE(TDialogs::LastMessage(), u"変更を保存しますか？"_s);
+    QCOMPARE(Child<QLineEdit>(u"EditIdDay"_s)->text(), u"edited"_s); // キャンセル kept the edit
+}
+
+void TestZentickMainWindow::sessionEnd_data()
+{
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<bool>("named");
+    QTest::addColumn<bool>("interactive");
+    QTest::addColumn<int>("answer"); // NoButton: nobody is asked
+    QTest::addColumn<bool>("goesOn");
+    QTest::addColumn<QString>("written"); // "named", "recovery" or nothing
+
+    const int none = QMessageBox::NoButton;
+    QTest::newRow("unedited: nothing asked or written") << false << false << true << none << true << QString();
+    QTest::newRow("asked, キャンセル: the logout is cancelled")
+        << true << true << true << int(QMessageBox::Cancel) << false << QString();
+    QTest::newRow("asked, 保存しない") << true << true << true << int(QMessageBox::Discard) << true << QString();
+    QTest::newRow("asked, 保存") << true << true << true << int(QMessageBox::Save) << true << u"named"_s;
+    QTest::newRow("unasked: its own file") << true << true << false << none << true << u"named"_s;
+    QTest::newRow("unasked, never saved: the recovery file") << true << false << false << none << true << u"recovery"_s;
+}
+
+void TestZentickMainWindow::sessionEnd()
+{
+    QFETCH(bool, edited);
+    QFETCH(bool, named);
+    QFETCH(bool, interactive);
+    QFETCH(int, answer);
+    QFETCH(bool, goesOn);
+    QFETCH(QString, written);
+    m_window = StartWindow();
+    m_window->Config().ProjectFileRestore = true;
+    const QString own = m_files.filePath(u"own.ztkprj"_s);
+    const QString recovery = m_config.filePath(u"Kestrane/Pelmora/Zentick-recovery.ztkprj"_s);
+    QFile::remove(own);
+    QFile::remove(recovery);
+    if (named) {
+        TDialogs::SetNextSaveFileName(own);
+        Action(u"ActionFileSaveAs"_s)->trigger();
+    }
+    if (edited)
+        Child<QLineEdit>(u"EditIdDay"_s)->setText(u"unsaved"_s);
+    TDialogs::ResetForTesting();
+    if (answer != QMessageBox::NoButton)
+        TDialogs::SetNextAnswer(QMessageBox::StandardButton(answer));
+
+    QCOMPARE(m_window->CommitSession(interactive), goesOn);
+    QCOMPARE(TDialogs::LastMessage(), answer != QMessageBox::NoButton ? u"変更を保存しますか？"_s : QString());
+    QCOMPARE(m_window->RecoveryFileName(), recovery);
+    QCOMPARE(ReadFile(own).contains("ID_DAY=unsaved"), written == u"named"_s);
+    QCOMPARE(QFile::exists(recovery), written == u"recovery"_s);
+    QCOMPARE(m_window->isWindowModified(), edited && written.isEmpty());
+    if (written != u"recovery"_s)
+        return;
+    // The recovery file is the last project: the next start brings the work back.
+    QVERIFY(ReadConfig().contains(u"\r\nLastProjectFile="_s + recovery + u"\r\n"_s));
+    QCOMPARE(m_window->Config().History.value(0), recovery);
+    m_window.reset();
+    m_window = StartWindow();
+    QCOMPARE(Child<QLineEdit>(u"EditIdDay"_s)->text(), u"unsaved"_s);
+    QCOMPARE(ShownCaption(m_window.get()), u"Zentick - Zentick-recovery.ztkprj"_s);
+}
+
+void TestZentickMainWindow::mnemonics_eachLetterDoesOneThing_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("effect"); // menu:, focus:, page: or command: and an object name
+
+    QTest::newRow("F: file menu") << int(Qt::Key_F) << u"menu:MenuFile"_s;
+    QTest::newRow("T: tag menu") << int(Qt::Key_T) << u"menu:T1"_s;
+    QTest::newRow("C: settings menu") << int(Qt::Key_C) << u"menu:MenuConfig"_s;
+    QTest::newRow("H: help menu") << int(Qt::Key_H) << u"menu:MenuHelp"_s;
+    QTest::newRow("Z: preview button") << int(Qt::Key_Z) << u"command:ActionShowPreview"_s;
+    QTest::newRow("L: HTML tag button") << int(Qt::Key_L) << u"command:ActionShowHtmlTag"_s;
+    QTest::newRow("P: deadline") << int(Qt::Key_P) << u"focus:DateTimePickerDate"_s;
+    QTest::newRow("D: day ID") << int(Qt::Key_D) << u"focus:EditIdDay"_s;
+    QTest::newRow("O: hour ID") << int(Qt::Key_O) << u"focus:EditIdHour"_s;
+    QTest::newRow("M: minute ID") << int(Qt::Key_M) << u"focus:EditIdMinute"_s;
+    QTest::newRow("S: second ID") << int(Qt::Key_S) << u"focus:EditIdSec"_s;
+    QTest::newRow("R: root ID") << int(Qt::Key_R) << u"focus:EditIdRoot"_s;
+    QTest::newRow("1: before page") << int(Qt::Key_1) << u"page:TabSheetBefore"_s;
+    QTest::newRow("2: after page") << int(Qt::Key_2) << u"page:TabSheetAfter"_s;
+    QTest::newRow("3: no-script page") << int(Qt::Key_3) << u"page:TabSheetNoJs"_s;
+}
+
+void TestZentickMainWindow::mnemonics_eachLetterDoesOneThing()
+{
+    QFETCH(int, key);
+    QFETCH(QString, effect);
+    const QString kind = effect.section(u':', 0, 0);
+    const QString name = effect.section(u':', 1);
+    m_window = StartWindow();
+    QApplication::setActiveWindow(m_window.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    auto *pages = Child<QTabWidget>(u"PageControlHtml"_s);
+    pages->setCurrentIndex(2);
+    Child<QPlainTextEdit>(u"MemoNoScript"_s)->setFocus(); // away from every target
+    int runs = 0;
+    if (kind == u"command"_s)
+        connect(Action(name), &QAction::triggered, this, [&] { ++runs; });
+    QTimer closer; // a dialog the command opens
+    connect(&closer, &QTimer::timeout, this, [] {
+        if (QWidget *dialog = QApplication::activeModalWidget())
+            dialog->close();
+    });
+    closer.start(20);
+
+    QTest::keyClick(m_window.get(), Qt::Key(key), Qt::AltModifier);
+
+    if (kind == u"menu"_s) {
+        QTRY_COMPARE(QApplication::activePopupWidget(), Child<QMenu>(name));
+        QApplication::activePopupWidget()->close();
+    } else if (kind == u"command"_s) {
+        QTRY_COMPARE(runs, 1);
+    } else if (kind == u"focus"_s) {
+        auto *target = Child<QWidget>(name);
+        QTRY_VERIFY2(QApplication::focusWidget() == target || target->isAncestorOf(QApplication::focusWidget()),
+                     qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : u"none"_s));
+    } else {
+        QTRY_COMPARE(pages->currentWidget()->objectName(), name);
+    }
+    QTest::qWait(150); // a button's click comes late; nothing more may follow
+    QVERIFY(!QApplication::activePopupWidget() || kind == u"menu"_s);
+    if (kind == u"command"_s)
+        QCOMPARE(runs, 1);
+}
+
+void TestZentickMainWindow::inputMethod_directInputFirstNeverBlocked()
+{
+    m_window = StartWindow();
+    for (const QString &name : {u"EditIdDay"_s, u"EditIdHour"_s, u"EditIdMinute"_s, u"EditIdSec"_s, u"EditIdRoot"_s,
+                                u"DateTimePickerDate"_s, u"DateTimePickerTime"_s}) {
+        auto *widget = Child<QWidget>(name);
+        QVERIFY2(widget->testAttribute(Qt::WA_InputMethodEnabled), qPrintable(name));
+        QVERIFY2(widget->inputMethodHints().testFlag(Qt::ImhPreferLatin), qPrintable(name));
+    }
+    // The user may still switch the input method on and compose.
+    auto *edit = Child<QLineEdit>(u"EditIdRoot"_s);
+    edit->clear();
+    QInputMethodEvent commit;
+    commit.setCommitString(u"時計"_s);
+    QCoreApplication::sendEvent(edit, &commit);
+    QCOMPARE(edit->text(), u"時計"_s);
+
+    bool checked = false;
+    QTimer::singleShot(0, this, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        for (const QString &name : {u"EditPrefix"_s, u"EditSuffix"_s}) {
+            auto *affix = dialog->findChild<QLineEdit *>(name);
+            QVERIFY2(affix && affix->testAttribute(Qt::WA_InputMethodEnabled), qPrintable(name));
+            QVERIFY2(affix->inputMethodHints().testFlag(Qt::ImhPreferLatin), qPrintable(name));
+        }
+        checked = true;
+        dialog->close();
+    });
+    Action(u"ActionSetIdAll"_s)->trigger();
+    QVERIFY(checked);
+}
+
+void TestZentickMainWindow::menusAndDetails()
+{
+    m_window = StartWindow();
+    const auto names = [](const QMenu *menu) {
+        QStringList list;
+        for (const QAction *item : menu->actions())
+            list << item->objectName();
+        return list;
+    };
+    QCOMPARE(names(Child<QMenu>(u"MenuFile"_s)).mid(0, 4), QStringList({u"N1"_s, u"O1"_s, u"S1"_s, u"A1"_s}));
+    QCOMPARE(names(Child<QMenu>(u"T1"_s)), QStringList({u"N3"_s, u"HTML1"_s, u"N5"_s, u"G2"_s, u"N6"_s}));
+    // An item shows its command's caption and shortcut and runs it.
+    auto *save = Child<QAction>(u"S1"_s);
+    QCOMPARE(save->text(), u"上書き保存(&S)\t"_s + QKeySequence(Qt::CTRL | Qt::Key_S).toString(QKeySequence::NativeText));
+    QCOMPARE(save->statusTip(), u"プロジェクトを上書き保存します。"_s);
+    QVERIFY(save->shortcut().isEmpty()); // Ctrl+S stays the action's alone
+    Child<QLineEdit>(u"EditIdDay"_s)->setText(u"x"_s);
+    TDialogs::ResetForTesting();
+    TDialogs::SetNextAnswer(QMessageBox::Discard);
+    Child<QAction>(u"N1"_s)->trigger();
+    QCOMPARE(TDialogs::LastMessage(), u"変更を保存しますか？"_s);
+    QCOMPARE(Child<QLineEdit>(u"EditIdDay"_s)->text(), u"day"_s);
+
+    // 接尾辞一括設定: enabled so that its hint shows, and it does nothing.
+    auto *suffix = Child<QAction>(u"N6"_s);
+    QVERIFY(suffix->isEnabled());
+    QCOMPARE(suffix->statusTip(), u"タグのIDに接尾辞を追加します。"_s);
+    suffix->trigger();
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(!m_window->isWindowModified());
+
+    QCOMPARE(Child<QTableWidget>(u"ValueListEditorTimeText"_s)->columnWidth(0), 30);
+    QCOMPARE(Child<QTimeEdit>(u"DateTimePickerTime"_s)->displayFormat(), u"H:mm"_s);
+
+    // No context menu offers to hide the command bar.
+    auto *bar = Child<QToolBar>(u"ActionMainMenuBar1"_s);
+    QTimer closer;
+    bool popped = false;
+    connect(&closer, &QTimer::timeout, this, [&] {
+        if (QWidget *popup = QApplication::activePopupWidget()) {
+            popped = true;
+            popup->close();
+        }
+    });
+    closer.start(20);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), bar->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(bar, &event);
+    QTest::qWait(100);
+    QVERIFY(!popped);
+    QVERIFY(bar->isVisible());
 }
 
 void TestZentickMainWindow::close_unwritableSettingsKeepWindowOpen()

@@ -6,6 +6,8 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QVariant>
+#include <QWidget>
+#include <QWindow>
 #include <QWebEnginePage>
 
 #include <memory>
@@ -41,6 +43,12 @@ T *RequireChild(const QObject *parent, const QString &name)
     if (!child)
         qFatal("no child %s", qPrintable(name));
     return child;
+}
+
+// The title as the window system shows it: "[*]" becomes "*" while the window is modified and vanishes otherwise.
+inline QString ShownCaption(const QWidget *window)
+{
+    return window->windowHandle() ? window->windowHandle()->title() : QStringLiteral("<no window>");
 }
 
 // Shows a new main window and waits for its start-up step, which runs at the first idle moment and ends with a
