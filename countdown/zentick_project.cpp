@@ -84,9 +84,12 @@ TZentickProject::TZentickProject()
 {
 }
 
-QDateTime TZentickProject::DefaultPeriod()
+QDateTime TZentickProject::DefaultPeriod(const QDateTime &now)
 {
-    return QDateTime(QDate::currentDate().addDays(1), QTime(0, 0), Qt::UTC);
+    // The page counts by Japan's clock, which has kept UTC+9 without daylight saving since 1951: "tomorrow"
+    // on a machine elsewhere could leave a countdown of a few hours, or one already over.
+    const QDate japanToday = now.toOffsetFromUtc(9 * 3600).date();
+    return QDateTime(japanToday.addDays(1), QTime(0, 0), Qt::UTC);
 }
 
 void TZentickProject::Load(const QString &fileName)

@@ -46,8 +46,8 @@ public:
     // "yyyy/M/d", optionally followed by white space and "H:m" or "H:m:s"; nullopt for anything else or for
     // a date or time that does not exist.
     static std::optional<QDateTime> ParsePeriod(QStringView text);
-    // Tomorrow at 00:00 by the local calendar.
-    static QDateTime DefaultPeriod();
+    // Tomorrow at 00:00 by the calendar of Japan, the site's time.
+    static QDateTime DefaultPeriod(const QDateTime &now = QDateTime::currentDateTimeUtc());
     // The range of the window's date picker (Qt's date edit starts at the year 100); a date outside it is shown
     // clamped, and the command-line tool clamps the same way.
     static QDate FirstPickerDate() { return QDate(100, 1, 1); }

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 #include <ctime>
 
 using namespace Qt::StringLiterals;
@@ -63,6 +64,12 @@ QString Field(const TZentickProject &project, const QString &name)
     qFatal("unknown field");
 }
 
+// Today by Japan's clock, whatever the zone of the machine (the test runs in New York's).
+QDate JapanToday()
+{
+    return QDateTime::currentDateTimeUtc().toOffsetFromUtc(9 * 3600).date();
+}
+
 // The fallback deadline is read from the clock; the test samples the day on both sides of the call.
 bool IsTomorrowMidnight(const QDateTime &period, const QDate &before, const QDate &after)
 {
@@ -102,6 +109,8 @@ class TestZentickProject : public QObject
 private slots:
     void initTestCase();
     void defaults();
+    void defaultPeriod_isTomorrowInJapan_data();
+    void defaultPeriod_isTomorrowInJapan();
     void htmlToIniValue_data();
     void htmlToIniValue();
     void iniValueToHtml_data();
@@ -137,11 +146,35 @@ void TestZentickProject::initTestCase()
     tzset();
 }
 
+void TestZentickProject::defaultPeriod_isTomorrowInJapan_data()
+{
+    QTest::addColumn<QDateTime>("now"); // in UTC
+    QTest::addColumn<QDate>("expected");
+    QTest::newRow("a UTC morning: the same day in Japan") << QDateTime(QDate(2030, 1, 1), QTime(10, 0), Qt::UTC)
+                                                       << QDate(2030, 1, 2);
+    QTest::newRow("the last second before midnight in Japan")
+        << QDateTime(QDate(2030, 1, 1), QTime(14, 59, 59), Qt::UTC) << QDate(2030, 1, 2);
+    QTest::newRow("midnight in Japan while UTC is still on the day before")
+        << QDateTime(QDate(2030, 1, 1), QTime(15, 0), Qt::UTC) << QDate(2030, 1, 3);
+    QTest::newRow("across a year in Japan") << QDateTime(QDate(2030, 12, 31), QTime(20, 0), Qt::UTC)
+                                            << QDate(2031, 1, 2);
+    QTest::newRow("a New York evening is the next day in Japan")
+        << QDateTime(QDate(2030, 7, 1), QTime(19, 0), QTimeZone("America/New_York")) << QDate(2030, 7, 3);
+}
+
+void TestZentickProject::defaultPeriod_isTomorrowInJapan()
+{
+    QFETCH(QDateTime, now);
+    QFETCH(QDate, expected);
+    const QDateTime period = TZentickProject::DefaultPeriod(now);
+    QCOMPARE(period, QDateTime(expected, QTime(0, 0), Qt::UTC)); // wall-clock 0:00, held in UTC like every deadline
+}
+
 void TestZentickProject::defaults()
 {
-    const QDate before = QDate::currentDate();
+    const QDate before = JapanToday();
     const TZentickProject project;
-    const QDate after = QDate::currentDate();
+    const QDate after = JapanToday();
     QVERIFY2(IsTomorrowMidnight(project.Period, before, after), qPrintable(project.Period.toString()));
     QCOMPARE(project.FileName, QString());
     QCOMPARE(project.IdDay, u"day"_s);
@@ -372,9 +405,9 @@ void TestZentickProject::load()
     WriteFile(path, file);
     TZentickProject project = ProjectAt(QDate(2000, 1, 1), QTime(1, 1));
     project.IdDay = project.IdHour = project.IdSec = project.IdRoot = project.HtmlNoScript = u"stale"_s;
-    const QDate before = QDate::currentDate();
+    const QDate before = JapanToday();
     project.Load(path);
-    const QDate after = QDate::currentDate();
+    const QDate after = JapanToday();
     QCOMPARE(project.FileName, path);
     if (expected == Tomorrow)
         QVERIFY2(IsTomorrowMidnight(project.Period, before, after), qPrintable(project.Period.toString()));
@@ -389,9 +422,9 @@ void TestZentickProject::loadMissingFileGivesFallbacks()
     project.IdDay = u"x"_s;
     project.HtmlBefore = u"x"_s;
     project.TimeText.fill(u"x"_s);
-    const QDate before = QDate::currentDate();
+    const QDate before = JapanToday();
     project.Load(path);
-    const QDate after = QDate::currentDate();
+    const QDate after = JapanToday();
     QCOMPARE(project.FileName, path);
     QVERIFY(IsTomorrowMidnight(project.Period, before, after));
     TZentickProject expected;
@@ -590,9 +623,9 @@ void TestZentickProject::hostileInput()
     WriteFile(path, file);
     file.clear();
     TZentickProject project;
-    const QDate before = QDate::currentDate();
+    const QDate before = JapanToday();
     project.Load(path);
-    const QDate after = QDate::currentDate();
+    const QDate after = JapanToday();
     QVERIFY(IsTomorrowMidnight(project.Period, before, after));
     QCOMPARE(project.HtmlBefore.size(), size);
     QCOMPARE(project.HtmlAfter, QString());

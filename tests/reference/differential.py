@@ -383,7 +383,7 @@ def compare(pelmora, program_dir, path, call, workdir, timeout=30, tally=None):
     output = None
     if "--output" in call[:-1]:
         output = call[call.index("--output") + 1]
-    today = datetime.date.today()
+    today = ref.japan_today()
     expected = ref.run(argv, program_dir, today)
     if tally is not None:
         outcome = ("exit 0" if expected.out_exact else "exit 0, unencodable") if expected.code == 0 else \
@@ -399,7 +399,7 @@ def compare(pelmora, program_dir, path, call, workdir, timeout=30, tally=None):
         done = subprocess.run([pelmora] + argv, capture_output=True, timeout=timeout, cwd=workdir)
     except subprocess.TimeoutExpired:
         return [f"the tool did not finish within {timeout} s"]
-    if datetime.date.today() != today:
+    if ref.japan_today() != today:
         return []  # midnight passed: "tomorrow" moved under our feet
     problems = []
     stderr = done.stderr.decode("utf-8", "backslashreplace")

@@ -572,8 +572,13 @@ class Result:
         self.code, self.out, self.err, self.out_exact, self.err_exact = code, out, err, out_exact, err_exact
 
 
+def japan_today():
+    """Today by Japan's clock (UTC+9, no daylight saving), which the default deadline follows."""
+    return datetime.datetime.now(datetime.timezone(datetime.timedelta(hours=9))).date()
+
+
 def run(argv, program_dir, today=None):
-    today = today or datetime.date.today()
+    today = today or japan_today()
     try:
         command, path, encoding, output = parse_call(argv)
     except WrongCall:
