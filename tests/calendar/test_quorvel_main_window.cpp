@@ -1,3 +1,5 @@
+#include "../support/file_faults.h"
+#include "../support/web_test_support.h"
 #include "dialogs.h"
 #include "holiday_csv.h"
 #include "pelmora_error.h"
@@ -6,8 +8,6 @@
 #include "quorvel_holiday_dialog.h"
 #include "quorvel_main_window.h"
 #include "text_codec.h"
-
-#include "../support/web_test_support.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -54,6 +54,8 @@ private slots:
     void noSelection_changeDeleteAndDoubleClickDoNothing();
     void import_appendsOrLeavesList_data();
     void import_appendsOrLeavesList();
+    void unreadableFiles_refusedAtOnce_data();
+    void unreadableFiles_refusedAtOnce();
     void window_buildsTheSameGeneratorAsTheTool();
     void unsavedEdits_rulesAndTexts();
     void failedOpen_marksOnlyWhatChanged_data();
@@ -64,11 +66,7 @@ private slots:
 
 private:
     static std::unique_ptr<TFormQuorvelMain> StartWindow() { return StartMainWindow<TFormQuorvelMain>(); }
-    template <typename T>
-    T *Child(const QString &name) const
-    {
-        return RequireChild<T>(m_window.get(), name);
-    }
+    template <typename T> T *Child(const QString &name) const { return RequireChild<T>(m_window.get(), name); }
     QAction *Action(const QString &name) const { return Child<QAction>(name); }
     QLineEdit *Edit(const QString &name) const { return Child<QLineEdit>(name); }
     QTreeWidget *List(const QString &name) const { return Child<QTreeWidget>(name); }
@@ -596,6 +594,37 @@ void TestQuorvelMainWindow::import_appendsOrLeavesList()
     }
     QCOMPARE(TDialogs::LastMessage(), QString());
     QCOMPARE(m_window->statusBar()->currentMessage(), u"プロジェクトを新規に作成しました。"_s);
+}
+
+void TestQuorvelMainWindow::unreadableFiles_refusedAtOnce_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("import a named pipe") << u"ActionHolidayImport"_s << u"fifo"_s << u"通常のファイルではありません"_s;
+    QTest::newRow("import a folder") << u"ActionExceptionalHolidayImport"_s << u"folder"_s << u"フォルダーです。"_s;
+    QTest::newRow("import too large") << u"ActionHolidayImport"_s << u"large"_s << u"ファイルが大きすぎます"_s;
+    QTest::newRow("open a named pipe") << u"ActionFileOpen"_s << u"fifo"_s << u"通常のファイルではありません"_s;
+    QTest::newRow("open too large") << u"ActionFileOpen"_s << u"large"_s << u"ファイルが大きすぎます"_s;
+}
+
+// Neither waits for a writer nor reads until memory runs out; the lists stay as they were.
+void TestQuorvelMainWindow::unreadableFiles_refusedAtOnce()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    m_window = StartWindow();
+    const QStringList holidays = Column(List(u"ListViewHoliday"_s), 0);
+    const QString path = MakeUnreadableFile(
+        m_files.path(), kind, QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-') + u".QVL"_s);
+    QVERIFY(!path.isEmpty());
+    TDialogs::SetNextOpenFileName(path);
+    TDialogs::SetNextAnswer(QMessageBox::Ok);
+    Action(action)->trigger();
+    QVERIFY2(TDialogs::LastMessage().contains(u" は開けません。 "_s + reason), qPrintable(TDialogs::LastMessage()));
+    QCOMPARE(Column(List(u"ListViewHoliday"_s), 0), holidays);
+    QVERIFY(!m_window->isWindowModified());
 }
 
 void TestQuorvelMainWindow::window_buildsTheSameGeneratorAsTheTool()

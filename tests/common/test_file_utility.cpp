@@ -1,4 +1,4 @@
-#include "../support/full_device.h"
+#include "../support/file_faults.h"
 #include "file_utility.h"
 #include "pelmora_error.h"
 
@@ -6,8 +6,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -156,17 +154,10 @@ void TestFileUtility::readRefusesAtOnce()
 {
     QFETCH(QString, kind);
     QFETCH(QString, reason);
-    QString path = Path(kind);
-    if (kind == u"folder"_s) {
-        QVERIFY(QDir().mkdir(path));
-    } else if (kind == u"fifo"_s) {
-        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); // opening it would wait for a writer
-    } else if (kind == u"device"_s) {
-        path = u"/dev/zero"_s;
-    } else if (kind == u"large"_s) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(TFileUtility::MaxReadSize + 1)); // sparse
-    }
+    const QString path = kind == u"device"_s  ? u"/dev/zero"_s
+                         : kind == u"missing"_s ? Path(kind)
+                                                : MakeUnreadableFile(m_dir->path(), kind, kind);
+    QVERIFY(!path.isEmpty());
     QString message;
     try {
         TFileUtility::ReadFile(path, u"表示名"_s);

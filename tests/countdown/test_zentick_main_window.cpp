@@ -1,3 +1,5 @@
+#include "../support/file_faults.h"
+#include "../support/web_test_support.h"
 #include "dialogs.h"
 #include "program_entry.h"
 #include "program_folder.h"
@@ -5,16 +7,14 @@
 #include "zentick_id_dialog.h"
 #include "zentick_main_window.h"
 
-#include "../support/web_test_support.h"
-
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QContextMenuEvent>
-#include <QInputMethodEvent>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -29,7 +29,6 @@
 #include <QToolBar>
 #include <QWebEnginePage>
 #include <QWebEngineView>
-
 #include <functional>
 #include <memory>
 
@@ -46,6 +45,10 @@ private slots:
     void firstStart_defaultsAndCountingPreview();
     void saveAsOpenAndRecentFiles();
     void openingANameThatIsNoFile();
+    void openingWhatIsNoRegularFile_data();
+    void openingWhatIsNoRegularFile();
+    void failedSave_keepsOldFileAndEdits_data();
+    void failedSave_keepsOldFileAndEdits();
     void close_writesNormalRectangleAndState_data();
     void close_writesNormalRectangleAndState();
     void startup_reopensLastProject_data();
@@ -73,11 +76,7 @@ private:
     static std::unique_ptr<TFormZentickMain> StartWindow() { return StartMainWindow<TFormZentickMain>(); }
     QString ConfigPath() const { return m_config.filePath(u"Kestrane/Pelmora/Zentick.ini"_s); }
     QString ReadConfig() const;
-    template <typename T>
-    T *Child(const QString &name) const
-    {
-        return RequireChild<T>(m_window.get(), name);
-    }
+    template <typename T> T *Child(const QString &name) const { return RequireChild<T>(m_window.get(), name); }
     QAction *Action(const QString &name) const { return Child<QAction>(name); }
     QStringList RecentItems();
     QString WriteProject(const QString &name, const QByteArray &bytes);
@@ -156,8 +155,8 @@ void TestZentickMainWindow::firstStart_defaultsAndCountingPreview()
     QVERIFY(!m_window->findChild<QSystemTrayIcon *>(u"TrayIcon1"_s)->isVisible());
 
     // The preview really counts: the seconds element is filled and changes.
-    QTRY_VERIFY_WITH_TIMEOUT(Evaluate(u"document.getElementById('root').textContent"_s).toString()
-                                 .contains(u"キャンペーン中"_s), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        Evaluate(u"document.getElementById('root').textContent"_s).toString().contains(u"キャンペーン中"_s), 20000);
     const QString first = Evaluate(u"document.getElementById('sec').textContent"_s).toString();
     QCOMPARE(first.size(), 2);
     QTRY_VERIFY_WITH_TIMEOUT(Evaluate(u"document.getElementById('sec').textContent"_s).toString() != first, 5000);
@@ -222,6 +221,79 @@ void TestZentickMainWindow::openingANameThatIsNoFile()
     QCOMPARE(RecentItems(), QStringList({u"&0."_s + path}));
 }
 
+void TestZentickMainWindow::openingWhatIsNoRegularFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("named pipe") << u"fifo"_s << u"通常のファイルではありません"_s;
+    QTest::newRow("folder") << u"folder"_s << u"フォルダーです。"_s;
+    QTest::newRow("too large") << u"large"_s << u"ファイルが大きすぎます"_s;
+}
+
+// Refused at once with the reason, and the window keeps its project.
+void TestZentickMainWindow::openingWhatIsNoRegularFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    m_window = StartWindow();
+    const QString path = MakeUnreadableFile(m_files.path(), kind, kind + u".ztkprj"_s);
+    QVERIFY(!path.isEmpty());
+    TDialogs::SetNextOpenFileName(path);
+    TDialogs::SetNextAnswer(QMessageBox::Ok);
+    Action(u"ActionFileOpen"_s)->trigger();
+    QVERIFY2(TDialogs::LastMessage().startsWith(u"ファイル %1 は開けません。 %2"_s.arg(path, reason)),
+             qPrintable(TDialogs::LastMessage()));
+    QCOMPARE(ShownCaption(m_window.get()), u"Zentick"_s);
+    QCOMPARE(m_window->Project().FileName, QString());
+    QVERIFY(RecentItems().isEmpty());
+}
+
+void TestZentickMainWindow::failedSave_keepsOldFileAndEdits_data()
+{
+    QTest::addColumn<bool>("fullDevice");
+    QTest::newRow("file-size limit") << false;
+    QTest::newRow("full device") << true;
+}
+
+// The disk refuses the bytes: the error is shown, the old file stays byte for byte and the edits stay unsaved.
+void TestZentickMainWindow::failedSave_keepsOldFileAndEdits()
+{
+    QFETCH(bool, fullDevice);
+    TFullDevice device;
+    if (fullDevice && !device.IsValid())
+        QSKIP("a small tmpfs can be mounted by root only, where the system allows it");
+    const QByteArray old = "[PARAMETER]\r\nPERIOD=2011/03/05 9:30:00\r\nID_DAY=old\r\n";
+    const QString path = fullDevice ? device.FilePath(u"sale.ztkprj"_s) : WriteProject(u"sale.ztkprj"_s, old);
+    if (fullDevice) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
+    }
+    m_window = StartWindow();
+    TDialogs::SetNextOpenFileName(path);
+    Action(u"ActionFileOpen"_s)->trigger();
+    QCOMPARE(Child<QLineEdit>(u"EditIdDay"_s)->text(), u"old"_s);
+    // Far more than the limit below, so the write itself fails, as on a disk that is full.
+    Child<QPlainTextEdit>(u"MemoBefore"_s)->setPlainText(QString(64 * 1024, u'x'));
+    Child<QLineEdit>(u"EditIdDay"_s)->setText(u"new"_s);
+    QVERIFY(m_window->isWindowModified());
+
+    TDialogs::SetNextAnswer(QMessageBox::Ok);
+    if (fullDevice) {
+        QVERIFY(device.Fill());
+        Action(u"ActionFileSave"_s)->trigger();
+    } else {
+        TFileSizeLimit limit(4096);
+        QVERIFY(limit.IsValid());
+        Action(u"ActionFileSave"_s)->trigger();
+    }
+    QVERIFY2(TDialogs::LastMessage().startsWith(u"ファイル \"%1\" を作成できません。"_s.arg(path)),
+             qPrintable(TDialogs::LastMessage()));
+    QCOMPARE(ReadFile(path), old);
+    QVERIFY(m_window->isWindowModified());
+    QVERIFY(m_window->statusBar()->currentMessage() != u"プロジェクトをファイルに保存しました。"_s);
+    m_window->setWindowModified(false); // nothing to ask at the end of the test
+}
+
 void TestZentickMainWindow::close_writesNormalRectangleAndState_data()
 {
     QTest::addColumn<bool>("maximised");
@@ -274,10 +346,10 @@ void TestZentickMainWindow::startup_reopensLastProject()
     QVERIFY(QDir().mkpath(QFileInfo(ConfigPath()).path()));
     QFile config(ConfigPath());
     QVERIFY(config.open(QIODevice::WriteOnly));
-    config.write("[STARTUP]\r\nProjectFileRestore=" + QByteArray(restore ? "1" : "0")
-                 + "\r\nWindowPositionRestore=1\r\nWindowPositionLeft=30\r\nWindowPositionTop=40\r\n"
-                   "WindowPositionRight=900\r\nWindowPositionBottom=700\r\nLastProjectFile="
-                 + project.toUtf8() + "\r\n");
+    config.write("[STARTUP]\r\nProjectFileRestore=" + QByteArray(restore ? "1" : "0") +
+                 "\r\nWindowPositionRestore=1\r\nWindowPositionLeft=30\r\nWindowPositionTop=40\r\n"
+                 "WindowPositionRight=900\r\nWindowPositionBottom=700\r\nLastProjectFile=" +
+                 project.toUtf8() + "\r\n");
     config.close();
     if (deleted)
         QFile::remove(project);
@@ -337,7 +409,8 @@ void TestZentickMainWindow::unsavedEdits_markTheCaption()
     const QString memoText = memo->toPlainText();
     // Each edit marks the caption; undoing it by hand takes the mark away again.
     const std::pair<QString, std::function<void(bool)>> edits[] = {
-        {u"ID edit"_s, [this](bool on) {
+        {u"ID edit"_s,
+         [this](bool on) {
              auto *edit = Child<QLineEdit>(u"EditIdRoot"_s);
              if (on)
                  QTest::keyClicks(edit, u"x"_s);
@@ -437,7 +510,8 @@ void TestZentickMainWindow::askBeforeDiscarding()
         Action(u"ActionFileOpen"_s)->trigger();
     } else {
         const QStringList items = RecentItems();
-        const auto found = std::find_if(items.begin(), items.end(), [&](const QString &item) { return item.endsWith(other); });
+        const auto found =
+            std::find_if(items.begin(), items.end(), [&](const QString &item) { return item.endsWith(other); });
         QVERIFY(found != items.end());
         const int index = int(found - items.begin());
         Child<QMenu>(u"MenuFileReOpen"_s)->actions().at(index)->trigger();
@@ -447,7 +521,8 @@ void TestZentickMainWindow::askBeforeDiscarding()
     if (!edited)
         QCOMPARE(TDialogs::LastMessage(), QString());
     else if (failed)
-        QVERIFY2(TDialogs::LastMessage().contains(u"を作成できません。"_s) && TDialogs::LastMessage().contains(saveAsPath),
+        QVERIFY2(TDialogs::LastMessage().contains(u"を作成できません。"_s) &&
+                     TDialogs::LastMessage().contains(saveAsPath),
                  qPrintable(TDialogs::LastMessage()));
     else
         QCOMPARE(TDialogs::LastMessage(), u"変更を保存しますか？"_s);
@@ -673,7 +748,8 @@ void TestZentickMainWindow::menusAndDetails()
     QCOMPARE(names(Child<QMenu>(u"T1"_s)), QStringList({u"N3"_s, u"HTML1"_s, u"N5"_s, u"G2"_s, u"N6"_s}));
     // An item shows its command's caption and shortcut and runs it.
     auto *save = Child<QAction>(u"S1"_s);
-    QCOMPARE(save->text(), u"上書き保存(&S)\t"_s + QKeySequence(Qt::CTRL | Qt::Key_S).toString(QKeySequence::NativeText));
+    QCOMPARE(save->text(),
+             u"上書き保存(&S)\t"_s + QKeySequence(Qt::CTRL | Qt::Key_S).toString(QKeySequence::NativeText));
     QCOMPARE(save->statusTip(), u"プロジェクトを上書き保存します。"_s);
     QVERIFY(save->shortcut().isEmpty()); // Ctrl+S stays the action's alone
     Child<QLineEdit>(u"EditIdDay"_s)->setText(u"x"_s);
@@ -829,7 +905,8 @@ void TestZentickMainWindow::window_buildsTheSameGeneratorAsTheTool()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(u"[PARAMETER]\r\nPERIOD=2030/1/2 3:04:05\r\nID_DAY=  d ay\t\r\nID_SEC=\r\n"
                    "HTML_BEFORE=\"a  b\",,\"c\"\"'\",\u00a0nbsp,\"\t\",p\u2029q\u2028r\r\nHTML_AFTER=x y\r\n"
-                   "HTML_TIMETEXT3=<img src='3.png'>\r\nHTML_NOSCRIPT=\"\"\r\n"_s.toUtf8().prepend("\xEF\xBB\xBF"));
+                   "HTML_TIMETEXT3=<img src='3.png'>\r\nHTML_NOSCRIPT=\"\"\r\n"_s.toUtf8()
+                       .prepend("\xEF\xBB\xBF"));
     }
     m_window = StartWindow();
     TDialogs::SetNextOpenFileName(path);

@@ -1,4 +1,4 @@
-#include "../support/full_device.h"
+#include "../support/file_faults.h"
 #include "text_codec.h"
 
 #include <QDir>
@@ -6,7 +6,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -253,18 +252,10 @@ void TestPelmoraCli::hostileInputs()
     QFETCH(QString, command);
     QFETCH(QString, kind);
     QFETCH(QString, reason);
-    QString input = kind;
-    if (!kind.startsWith(u'/')) {
-        input = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-') + u'-' + kind);
-        if (kind.startsWith(u"fifo"_s)) {
-            QCOMPARE(::mkfifo(QFile::encodeName(input).constData(), 0600), 0);
-        } else if (kind.startsWith(u"folder"_s)) {
-            QVERIFY(QDir().mkdir(input));
-        } else {
-            QFile file(input);
-            QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(qint64(256) * 1024 * 1024 + 1)); // sparse
-        }
-    }
+    const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-') + u'-' + kind;
+    const QString input =
+        kind.startsWith(u'/') ? kind : MakeUnreadableFile(m_dir.path(), kind.section(u'.', 0, 0), name);
+    QVERIFY(!input.isEmpty());
     const TRun run = Run({command, input});
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(QString::fromUtf8(run.err).contains(u"は開けません。 "_s + reason), run.err.constData());

@@ -1,14 +1,16 @@
 #pragma once
 
-// Real write failures for the tests: a folder on a tiny file system that is full (root only, where the system
-// lets a test mount one), and a file-size limit on the process (anyone).
+// Real file faults for the tests: a folder on a tiny file system that is full (root only, where the system lets a
+// test mount one), a file-size limit on the process (anyone), and files no reader may take.
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -81,3 +83,16 @@ private:
     void (*m_oldHandler)(int) = SIG_DFL;
     bool m_valid = false;
 };
+
+// In folder: "fifo" a named pipe (opening it would wait for a writer), "folder" a folder, "large" a sparse file
+// one byte over the readers' limit. Empty when it could not be made.
+inline QString MakeUnreadableFile(const QString &folder, const QString &kind, const QString &name)
+{
+    const QString path = QDir(folder).filePath(name);
+    if (kind == QStringLiteral("fifo"))
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0 ? path : QString();
+    if (kind == QStringLiteral("folder"))
+        return QDir().mkdir(path) ? path : QString();
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.resize(qint64(256) * 1024 * 1024 + 1) ? path : QString();
+}
