@@ -162,7 +162,8 @@ void TestZentickScript::htmlTextsEscaped_data()
     QTest::newRow("CR LF removed") << u"a\r\nb"_s << u"ab"_s;
     QTest::newRow("lone CR and LF removed") << u"a\rb\nc\r\n"_s << u"abc"_s;
     QTest::newRow("single quote") << u"it's"_s << u"it\\'s"_s;
-    QTest::newRow("backslash stays single") << u"c:\\x"_s << u"c:\\x"_s;
+    QTest::newRow("backslash doubled") << u"c:\\x"_s << u"c:\\\\x"_s;
+    QTest::newRow("script end tag broken up") << u"<script>x</script>"_s << u"<script>x<\\/script>"_s;
     QTest::newRow("double quote stays") << u"<a href=\"x\">"_s << u"<a href=\"x\">"_s;
     QTest::newRow("empty") << QString() << QString();
     QTest::newRow("placeholder-like text kept") << u"%1 %2 100%"_s << u"%1 %2 100%"_s;
@@ -214,7 +215,7 @@ void TestZentickScript::timeTexts_data()
     QTest::newRow("escaped and kept")
         << QStringList{u"零"_s,  u"it's"_s, u"a\r\nb"_s, u" 3 "_s, u"<img src=\"4.gif\">"_s,
                        u"\\5"_s, u"6"_s,    u"7"_s,      u"8"_s,   u"9"_s}
-        << u"'零','it\\'s','ab',' 3 ','<img src=\"4.gif\">','\\5','6','7','8','9'"_s;
+        << u"'零','it\\'s','ab',' 3 ','<img src=\"4.gif\">','\\\\5','6','7','8','9'"_s;
 }
 
 void TestZentickScript::timeTexts()
