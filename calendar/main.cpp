@@ -3,5 +3,8 @@
 
 int main(int argc, char *argv[])
 {
-    return RunProgram<TFormQuorvelMain>(argc, argv, QStringLiteral("Quorvel"));
+    return RunProgram<TFormQuorvelMain>(
+        argc, argv,
+        {QStringLiteral("Quorvel"), QStringLiteral("quorvel_2011"),
+         QStringLiteral("営業日カレンダーのHTMLタグを作成します。"), QStringLiteral("[PROJECT.qvl]")});
 }

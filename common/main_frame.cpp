@@ -196,8 +196,17 @@ void TMainFrame::StartupStep()
         return;
     m_started = true;
     m_config.RestoreFormPosition(this);
-    if (m_config.ProjectFileRestore && !m_config.LastProjectFile.isEmpty()
-        && QFileInfo(m_config.LastProjectFile).isFile()) {
+    if (!m_startupProject.isEmpty()) {
+        // A file that cannot be opened still leaves a usable window: its error is shown, a new project starts.
+        bool opened = false;
+        RunCommand(this, [&] {
+            OpenProject(m_startupProject);
+            opened = true;
+        });
+        if (!opened)
+            ActionFileNewExecute();
+    } else if (m_config.ProjectFileRestore && !m_config.LastProjectFile.isEmpty()
+               && QFileInfo(m_config.LastProjectFile).isFile()) {
         OpenProject(m_config.LastProjectFile);
     } else {
         ActionFileNewExecute();

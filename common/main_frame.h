@@ -37,6 +37,8 @@ public:
     TMainFrame(const QString &applicationTitle, TConfigBase &config, TFrameTraits traits, QWidget *parent = nullptr);
 
     void ShowProjectName(const QString &path);
+    // The project given on the command line; the start-up step opens it instead of the last one or a new one.
+    void SetStartupProject(const QString &path) { m_startupProject = path; }
     void SetStatusText(const QString &text);
 
     TConfigBase &Config() { return m_config; }
@@ -146,4 +148,5 @@ private:
     QStringList m_savedState;
     bool m_tracking = false;
     bool m_started = false;
+    QString m_startupProject;
 };

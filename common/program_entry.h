@@ -1,10 +1,14 @@
 #pragma once
 
+#include "command_line.h"
 #include "dialogs.h"
 #include "pelmora_error.h"
+#include "program_icon.h"
 
 #include <QApplication>
-#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include <unistd.h>
 
@@ -16,20 +20,66 @@ inline void PrepareWebEngine()
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
-// The entry of both windowed programs; they ignore their arguments. An error while the main window is built
-// (a calendar without its closed-day file) is shown and ends the program.
+// Qt's own texts (file dialogs, standard buttons, the command-line help) in Japanese, whatever the system's
+// language: the programs speak nothing else. Missing catalogs leave Qt's English.
+inline void InstallJapaneseTranslations(QCoreApplication &application)
+{
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+    for (const QString &catalog : {QStringLiteral("qt"), QStringLiteral("qt_help"), QStringLiteral("qtwebengine")}) {
+        auto *translator = new QTranslator(&application);
+        if (translator->load(japanese, catalog, QStringLiteral("_"), folder))
+            QCoreApplication::installTranslator(translator);
+        else
+            delete translator;
+    }
+}
+
+// Japanese month and weekday names, and weeks from Sunday, in every date picker's calendar.
+inline void UseJapaneseLocale()
+{
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+}
+
+struct TProgramTraits
+{
+    QString title;         // the window caption's program name
+    QString programName;   // the executable's and its icon's name
+    QString description;   // for --help
+    QString projectSyntax; // for --help, e.g. "[PROJECT.ztkprj]"
+};
+
+// The entry of both windowed programs. --help and --version answer without a display; one project file
+// opens as if chosen with the open command. An error while the main window is built (a calendar without its
+// closed-day file) is shown and ends the program.
 template <typename MainWindow>
-int RunProgram(int argc, char *argv[], const QString &title)
+int RunProgram(int argc, char *argv[], const TProgramTraits &traits)
 {
     PrepareWebEngine();
+    TProgramCommandLine commandLine;
+    {
+        QCoreApplication parsing(argc, argv);
+        InstallJapaneseTranslations(parsing);
+        commandLine = TProgramCommandLine::ParseWindowed(QCoreApplication::arguments(), traits.programName,
+                                                         traits.description, traits.projectSyntax);
+    }
+    if (commandLine.action != TProgramCommandLine::TAction::Run)
+        return commandLine.Print();
+
     QApplication application(argc, argv);
+    InstallJapaneseTranslations(application);
+    UseJapaneseLocale();
     // The name, not the display name: Qt would append a display name to every window title ("Zentick - a.ztkprj —
     // Zentick"), while applicationDisplayName() still answers the name for message boxes and the about box.
-    QApplication::setApplicationName(title);
+    QApplication::setApplicationName(traits.title);
+    QApplication::setApplicationVersion(PelmoraVersion());
     QApplication::setOrganizationName(QStringLiteral("Kestrane"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pelmora/icons/pelmora.svg")));
+    QApplication::setDesktopFileName(QStringLiteral("jp.kestrane.") + traits.programName);
+    QApplication::setWindowIcon(ProgramIcon(traits.programName));
     try {
         MainWindow window;
+        if (!commandLine.projectFile.isEmpty())
+            window.SetStartupProject(commandLine.projectFile);
         window.show();
         return application.exec();
     } catch (const std::exception &error) {

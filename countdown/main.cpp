@@ -3,5 +3,8 @@
 
 int main(int argc, char *argv[])
 {
-    return RunProgram<TFormZentickMain>(argc, argv, QStringLiteral("Zentick"));
+    return RunProgram<TFormZentickMain>(
+        argc, argv,
+        {QStringLiteral("Zentick"), QStringLiteral("zentick_2011"),
+         QStringLiteral("カウントダウンのHTMLタグを作成します。"), QStringLiteral("[PROJECT.ztkprj]")});
 }

@@ -14,6 +14,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -45,6 +46,8 @@ private slots:
     void firstStart_defaultsAndCountingPreview();
     void saveAsOpenAndRecentFiles();
     void openingANameThatIsNoFile();
+    void startup_opensTheProjectGiven_data();
+    void startup_opensTheProjectGiven();
     void openingWhatIsNoRegularFile_data();
     void openingWhatIsNoRegularFile();
     void failedSave_keepsOldFileAndEdits_data();
@@ -219,6 +222,42 @@ void TestZentickMainWindow::openingANameThatIsNoFile()
     QCOMPARE(m_window->Project().FileName, path);
     QCOMPARE(m_window->statusBar()->currentMessage(), u"ファイルを開きました。"_s);
     QCOMPARE(RecentItems(), QStringList({u"&0."_s + path}));
+}
+
+void TestZentickMainWindow::startup_opensTheProjectGiven_data()
+{
+    QTest::addColumn<QString>("kind"); // "project", or what MakeUnreadableFile makes
+    QTest::newRow("a project, over the last one") << u"project"_s;
+    QTest::newRow("a folder: error, then a new project") << u"folder"_s;
+}
+
+// The command line's file opens as if chosen with the open command, even where the last project would reopen.
+void TestZentickMainWindow::startup_opensTheProjectGiven()
+{
+    QFETCH(QString, kind);
+    const QString last = WriteProject(u"last.ztkprj"_s, "[PARAMETER]\r\nID_DAY=last\r\n");
+    QVERIFY(QDir().mkpath(QFileInfo(ConfigPath()).path()));
+    QFile config(ConfigPath());
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write("[STARTUP]\r\nProjectFileRestore=1\r\nLastProjectFile=" + last.toUtf8() + "\r\n");
+    config.close();
+
+    const QString given = kind == u"project"_s ? WriteProject(u"given.ztkprj"_s, "[PARAMETER]\r\nID_DAY=given\r\n")
+                                               : MakeUnreadableFile(m_files.path(), kind, u"given-folder.ztkprj"_s);
+    TDialogs::SetNextAnswer(QMessageBox::Ok);
+    m_window = StartMainWindow<TFormZentickMain>(given);
+    if (kind == u"project"_s) {
+        QCOMPARE(Child<QLineEdit>(u"EditIdDay"_s)->text(), u"given"_s);
+        QCOMPARE(ShownCaption(m_window.get()), u"Zentick - given.ztkprj"_s);
+        QCOMPARE(m_window->statusBar()->currentMessage(), u"ファイルを開きました。"_s);
+        QCOMPARE(TDialogs::LastMessage(), QString());
+    } else {
+        QVERIFY2(TDialogs::LastMessage().contains(u"フォルダーです。"_s), qPrintable(TDialogs::LastMessage()));
+        QCOMPARE(Child<QLineEdit>(u"EditIdDay"_s)->text(), u"day"_s);
+        QCOMPARE(ShownCaption(m_window.get()), u"Zentick"_s);
+        QCOMPARE(m_window->statusBar()->currentMessage(), u"プロジェクトを新規に作成しました。"_s);
+    }
+    QVERIFY(!m_window->isWindowModified());
 }
 
 void TestZentickMainWindow::openingWhatIsNoRegularFile_data()

@@ -53,10 +53,13 @@ inline QString ShownCaption(const QWidget *window)
 
 // Shows a new main window and waits for its start-up step, which runs at the first idle moment and ends with a
 // status text (for the calendar after its preview has been written).
+// A project file, as the command line gives one, opens instead of the last project or a new one.
 template <typename Window>
-std::unique_ptr<Window> StartMainWindow()
+std::unique_ptr<Window> StartMainWindow(const QString &startupProject = QString())
 {
     auto window = std::make_unique<Window>();
+    if (!startupProject.isEmpty())
+        window->SetStartupProject(startupProject);
     window->show();
     if (!QTest::qWaitFor([&] { return !window->statusBar()->currentMessage().isEmpty(); }, 20000))
         qWarning("the start-up step did not finish");

@@ -1,5 +1,6 @@
 // pelmora: renders the pages of the two programs from project files, for scripts.
 
+#include "command_line.h"
 #include "file_utility.h"
 #include "holiday_csv.h"
 #include "pelmora_error.h"
@@ -23,6 +24,7 @@ const char Usage[] =
     "  pelmora tag PROJECT [--encoding EUC-JP|Shift_JIS|UTF-8] [--output FILE]\n"
     "  pelmora preview PROJECT [--output FILE]\n"
     "  pelmora rules CSVFILE [--output FILE]\n"
+    "  pelmora --help | --version\n"
     "\n"
     "  PROJECT は .ztkprj (カウントダウン) または .qvl (営業日カレンダー) のプロジェクトファイルです。\n"
     "  tag     HTMLタグを、HTMLタグ作成で保存したときと同じバイト列で出力します (既定は EUC-JP)。\n"
@@ -160,7 +162,17 @@ void WriteOutput(const QString &path, const QByteArray &bytes)
 int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
-    const std::optional<TCall> call = ParseArguments(QCoreApplication::arguments());
+    const QStringList arguments = QCoreApplication::arguments();
+    // Asked for, so on standard output with success; a wrong call shows the same text as an error.
+    if (arguments.size() == 2 && (arguments.at(1) == u"--help"_s || arguments.at(1) == u"-h"_s)) {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
+    if (arguments.size() == 2 && (arguments.at(1) == u"--version"_s || arguments.at(1) == u"-v"_s)) {
+        std::printf("pelmora %s\n", PelmoraVersion().toUtf8().constData());
+        return 0;
+    }
+    const std::optional<TCall> call = ParseArguments(arguments);
     const std::optional<int> encodingIndex = call ? EncodingIndex(call->encoding) : std::nullopt;
     if (!call || !encodingIndex) {
         std::fputs(Usage, stderr);
