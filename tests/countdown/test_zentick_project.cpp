@@ -23,6 +23,13 @@ const QString DefaultAfter = u"キャンペーンは終了しました。<br>あ
 const QString DefaultNoScript = u"キャンペーン実施中です。"_s;
 const QString Tomorrow = u"<tomorrow>"_s;
 
+// A literal with inner NULs, all of it and nothing past it.
+template <qsizetype N>
+QByteArray Bytes(const char (&literal)[N])
+{
+    return QByteArray(literal, N - 1);
+}
+
 void WriteFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -362,13 +369,11 @@ void TestZentickProject::load_data()
                                      << u"HtmlAfter"_s << u"終了"_s;
     QTest::newRow("UTF-8 with mark") << QByteArray("\xef\xbb\xbf[PARAMETER]\r\nID_HOUR=\xe6\x99\x82\r\n") << u"IdHour"_s
                                      << u"時"_s;
-    QTest::newRow("UTF-16LE with mark") << QByteArray("\xff\xfe[\0P\0A\0R\0A\0M\0E\0T\0E\0R\0]\0\n\0"
-                                                      "I\0D\0_\0S\0E\0C\0=\0\xd2\x79",
-                                                      44)
+    QTest::newRow("UTF-16LE with mark") << Bytes("\xff\xfe[\0P\0A\0R\0A\0M\0E\0T\0E\0R\0]\0\n\0"
+                                                 "I\0D\0_\0S\0E\0C\0=\0\xd2\x79")
                                         << u"IdSec"_s << u"秒"_s;
-    QTest::newRow("UTF-16BE with mark") << QByteArray("\xfe\xff\0[\0P\0A\0R\0A\0M\0E\0T\0E\0R\0]\0\n"
-                                                      "\0I\0D\0_\0S\0E\0C\0=\x79\xd2",
-                                                      44)
+    QTest::newRow("UTF-16BE with mark") << Bytes("\xfe\xff\0[\0P\0A\0R\0A\0M\0E\0T\0E\0R\0]\0\n"
+                                                 "\0I\0D\0_\0S\0E\0C\0=\x79\xd2")
                                         << u"IdSec"_s << u"秒"_s;
     QTest::newRow("empty ID is kept empty") << head + "ID_DAY=\r\n" << u"IdDay"_s << QString();
     QTest::newRow("missing ID falls back") << head << u"IdDay"_s << u"day"_s;
