@@ -7,6 +7,9 @@ function(pelmora_add_test name)
         TEST_DATA_DIR="${PELMORA_SOURCE_ROOT}/tests/data"
         PELMORA_SOURCE_DIR="${PELMORA_SOURCE_ROOT}"
         PELMORA_BIN_DIR="${PELMORA_BIN_DIR}")
+    if(PELMORA_SANITIZE AND name IN_LIST PELMORA_WEBENGINE_TESTS)
+        target_sources(${name} PRIVATE ${PELMORA_SOURCE_ROOT}/tests/support/asan_webengine_options.cpp)
+    endif()
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C"
