@@ -22,7 +22,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION web)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, fonts-noto-cjk | fonts-ipafont-gothic")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "desktop-file-utils, shared-mime-info, hicolor-icon-theme")
+# libc-l10n: the system's own error texts in Japanese for a Japanese locale.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "desktop-file-utils, shared-mime-info, hicolor-icon-theme, libc-l10n")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "countdown and business-day calendar page generators / カウントダウンと営業日カレンダーのページ作成")
 set(CPACK_PACKAGE_DESCRIPTION "zentick_2011 makes the HTML of a countdown to a deadline and quorvel_2011 the
 HTML of a calendar of business and closed days, both with a live preview, in
