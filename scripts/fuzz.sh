@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets of tests/fuzz/ with clang into build-fuzz/ and runs each for SECONDS (default 180);
+# 0 runs each once over its seed corpus. Crashing inputs are kept as build-fuzz/<target>-crash-*.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-180}"
+scripts/setup.sh clang libclang-rt-dev
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELMORA_FUZZ=ON
+cmake --build build-fuzz --parallel "$(nproc)"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
+for target in comma_text zentick_project quorvel_project holiday_csv; do
+    seeds="tests/fuzz/corpus/$target"
+    if [ "$seconds" -eq 0 ]; then
+        "build-fuzz/fuzz/fuzz_$target" -runs=0 "$seeds"
+    else
+        # What the fuzzer learns goes to build-fuzz/corpus/; the seeds in the tree stay as they are.
+        mkdir -p "build-fuzz/corpus/$target"
+        "build-fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -rss_limit_mb=2048 \
+            -artifact_prefix="build-fuzz/$target-" "build-fuzz/corpus/$target" "$seeds"
+    fi
+done

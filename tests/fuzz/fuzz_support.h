@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+// Helpers shared by the fuzz targets. The readers take file paths, so each input is written to a file in
+// memory-backed storage and read from there, exactly as the programs read a file.
+namespace FuzzSupport {
+
+using namespace Qt::StringLiterals;
+
+// The readers ask Qt for the program's folder, which needs an application object.
+inline void StartApplication(int *argc, char ***argv)
+{
+    static QCoreApplication application(*argc, *argv);
+}
+
+// A folder of this process's own, so that parallel fuzzing jobs never share a file.
+inline QString ScratchFolder()
+{
+    static const QString folder = [] {
+        const QString base = QDir(u"/dev/shm"_s).exists() ? u"/dev/shm"_s : QDir::tempPath();
+        const QString path = base + u"/pelmora-fuzz-"_s + QString::number(getpid());
+        QDir().mkpath(path);
+        return path;
+    }();
+    return folder;
+}
+
+inline void WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        std::abort();
+    }
+}
+
+inline QByteArray ReadFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
+        std::abort();
+    }
+    return file.readAll();
+}
+
+// A broken property aborts, so libFuzzer keeps the input and the seed replay fails.
+[[noreturn]] inline void Fail(const char *what, const QByteArray &first, const QByteArray &second)
+{
+    std::fprintf(stderr, "%s\n--- first (%lld bytes):\n%s\n--- second (%lld bytes):\n%s\n", what,
+                 static_cast<long long>(first.size()), first.toHex(' ').constData(),
+                 static_cast<long long>(second.size()), second.toHex(' ').constData());
+    std::abort();
+}
+
+} // namespace FuzzSupport

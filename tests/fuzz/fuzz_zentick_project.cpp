@@ -1,0 +1,56 @@
+#include "fuzz_support.h"
+#include "pelmora_error.h"
+#include "zentick_project.h"
+
+#include <cstddef>
+#include <cstdint>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Every field the file holds, in the file's own terms, so two loads can be compared whole.
+QStringList Fields(const TZentickProject &project)
+{
+    QStringList fields{TZentickProject::FormatPeriod(project.Period), project.IdDay, project.IdHour, project.IdMin,
+                       project.IdSec, project.IdRoot, project.HtmlBefore, project.HtmlAfter, project.HtmlNoScript};
+    for (const QString &text : project.TimeText)
+        fields.append(text);
+    return fields;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    FuzzSupport::StartApplication(argc, argv);
+    return 0;
+}
+
+// Opening a file and saving it over itself, as a user does, gives a file that saves again to the same bytes
+// and reopens to the same project.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString path = FuzzSupport::ScratchFolder() + u"/input.ztkprj"_s;
+    FuzzSupport::WriteFile(path, QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+
+    TZentickProject opened;
+    try {
+        opened.Load(path);
+    } catch (const EPelmoraError &) {
+        return 0; // refusing a file is an answer
+    }
+    opened.Save(path);
+    const QByteArray saved = FuzzSupport::ReadFile(path);
+
+    TZentickProject reopened;
+    reopened.Load(path);
+    if (Fields(reopened) != Fields(opened))
+        FuzzSupport::Fail("the saved project reopened differently", Fields(opened).join(u'|').toUtf8(),
+                          Fields(reopened).join(u'|').toUtf8());
+    reopened.Save(path);
+    const QByteArray savedAgain = FuzzSupport::ReadFile(path);
+    if (savedAgain != saved)
+        FuzzSupport::Fail("saving the saved project changed its bytes", saved, savedAgain);
+    return 0;
+}
