@@ -26,9 +26,13 @@ private:
 template <typename Visit>
 void TCommaText::ForEachItem(QStringView text, Visit &&visit)
 {
-    const qsizetype nul = text.indexOf(QChar(0));
-    if (nul >= 0)
-        text = text.left(nul);
+    // A plain loop: the texts are short (a CSV line), where a library search costs more than its scan.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).unicode() == 0) {
+            text = text.first(i);
+            break;
+        }
+    }
     const qsizetype length = text.size();
     QString quoted;
     qsizetype pos = 0;

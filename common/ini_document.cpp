@@ -4,25 +4,76 @@
 #include "text_utilities.h"
 
 #include <QFileInfo>
+#include <QHashFunctions>
+
+#include <algorithm>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QString Fold(const QString &name)
+bool IsAscii(QStringView text)
 {
-    return name.toCaseFolded();
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
 }
 
-QStringView TrimView(QStringView text)
+char16_t AsciiLower(char16_t c)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 32)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 32)
-        --end;
-    return text.mid(begin, end - begin);
+    return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+}
+
+// Names are folded as QString::toCaseFolded does; the common all-ASCII name needs no string for it.
+size_t FoldedHash(QStringView name, size_t seed)
+{
+    char16_t folded[64];
+    if (name.size() <= 64) {
+        qsizetype i = 0;
+        for (; i < name.size() && name.at(i).unicode() < 0x80; ++i)
+            folded[i] = AsciiLower(name.at(i).unicode());
+        if (i == name.size())
+            return qHash(QStringView(folded, i), seed);
+    } else if (IsAscii(name)) {
+        QString lower(name.size(), Qt::Uninitialized);
+        for (qsizetype i = 0; i < name.size(); ++i)
+            lower[i] = QChar(AsciiLower(name.at(i).unicode()));
+        return qHash(lower, seed);
+    }
+    return qHash(name.toString().toCaseFolded(), seed);
+}
+
+bool SameName(QStringView a, QStringView b)
+{
+    if (IsAscii(a) && IsAscii(b)) {
+        if (a.size() != b.size())
+            return false;
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            if (AsciiLower(a.at(i).unicode()) != AsciiLower(b.at(i).unicode()))
+                return false;
+        }
+        return true;
+    }
+    // A non-ASCII letter may fold to an ASCII one (the Kelvin sign to k), so lengths tell nothing here.
+    return a.toString().toCaseFolded() == b.toString().toCaseFolded();
+}
+
+size_t SectionHash(QStringView name)
+{
+    return FoldedHash(name, QHashSeed::globalSeed());
+}
+
+size_t KeyHash(quint32 section, QStringView key)
+{
+    return FoldedHash(key, qHash(section, QHashSeed::globalSeed()));
+}
+
+bool IsBlank(char16_t c)
+{
+    return c <= 32;
 }
 
 } // namespace
@@ -31,75 +82,244 @@ TIniDocument TIniDocument::FromFile(const QString &path)
 {
     if (!QFileInfo::exists(path))
         return {};
-    const TDecodedText decoded = TTextCodec::DecodeDetectingBom(TFileUtility::ReadFile(path));
-    return FromText(decoded.text, decoded.encoding);
+    TDecodedText decoded = TTextCodec::DecodeDetectingBom(TFileUtility::ReadFile(path));
+    TIniDocument document;
+    document.m_encoding = decoded.encoding;
+    document.m_text = std::move(decoded.text);
+    document.Parse();
+    return document;
 }
 
 TIniDocument TIniDocument::FromText(QStringView text, TTextEncoding encoding)
 {
     TIniDocument document;
     document.m_encoding = encoding;
-    qsizetype current = -1; // lines before the first section are dropped
-    for (const QStringView rawLine : TStringUtility::SplitLines(text)) {
-        const QStringView line = TrimView(rawLine);
-        if (line.isEmpty() || line.startsWith(u';'))
-            continue;
-        if (line.startsWith(u'[') && line.endsWith(u']')) {
+    document.m_text = text.toString();
+    document.Parse();
+    return document;
+}
+
+void TIniDocument::Parse()
+{
+    if (quint64(m_text.size()) >= NoValue)
+        throw std::length_error("INI text too long");
+    const auto *data = reinterpret_cast<const char16_t *>(m_text.utf16());
+    const qsizetype length = m_text.size();
+    const QStringView all(m_text);
+
+    // One line per break at most: the vector is sized once instead of growing by copies.
+    m_lines.reserve(size_t(std::count_if(data, data + length, [](char16_t c) { return c == u'\n' || c == u'\r'; }))
+                    + 1);
+
+    qint64 current = -1; // lines before the first section are dropped
+    TStringUtility::ForEachLine(all, [&](QStringView rawLine) {
+        qsizetype begin = rawLine.data() - all.data();
+        qsizetype end = begin + rawLine.size();
+        while (begin < end && IsBlank(data[begin]))
+            ++begin;
+        while (end > begin && IsBlank(data[end - 1]))
+            --end;
+        if (begin == end || data[begin] == u';')
+            return;
+        if (data[begin] == u'[' && data[end - 1] == u']' && end - begin >= 2) {
+            qsizetype nameBegin = begin + 1;
+            qsizetype nameEnd = end - 1;
+            while (nameBegin < nameEnd && IsBlank(data[nameBegin]))
+                ++nameBegin;
+            while (nameEnd > nameBegin && IsBlank(data[nameEnd - 1]))
+                --nameEnd;
+            const Span name{quint32(nameBegin), quint32(nameEnd)};
             // A name seen before opens that section again: its lines go on there.
-            const QString name = TrimView(line.mid(1, line.size() - 2)).toString();
-            const QString folded = Fold(name);
-            const auto known = document.m_sectionIndex.constFind(folded);
-            if (known != document.m_sectionIndex.constEnd()) {
-                current = known.value();
-            } else {
-                document.m_sections.push_back(Section{name, {}, {}});
-                current = qsizetype(document.m_sections.size()) - 1;
-                document.m_sectionIndex.insert(folded, current);
-            }
-            continue;
+            const size_t hash = SectionHash(View(name));
+            const qsizetype known = FindSectionByName(View(name), hash);
+            current = known >= 0 ? known : AddSection(name, hash);
+            return;
         }
         if (current < 0)
-            continue;
-        Section &section = document.m_sections[current];
-        Line entry;
-        const qsizetype equals = line.indexOf(u'=');
+            return;
+        Line line;
+        const qsizetype equals = all.sliced(begin, end - begin).indexOf(u'=');
         if (equals < 0) {
-            entry.key = line.toString();
+            line.key = {quint32(begin), quint32(end)};
         } else {
-            entry.key = TrimView(line.left(equals)).toString();
-            entry.value = TrimView(line.mid(equals + 1)).toString();
-            entry.hasValue = true;
-            const QString folded = Fold(entry.key);
-            if (!section.keys.contains(folded))
-                section.keys.insert(folded, qsizetype(section.lines.size()));
+            qsizetype keyEnd = begin + equals;
+            while (keyEnd > begin && IsBlank(data[keyEnd - 1]))
+                --keyEnd;
+            qsizetype valueBegin = begin + equals + 1;
+            while (valueBegin < end && IsBlank(data[valueBegin]))
+                ++valueBegin;
+            line.key = {quint32(begin), quint32(keyEnd)};
+            line.value = {quint32(valueBegin), quint32(end)};
         }
-        section.lines.push_back(std::move(entry));
+        AppendLine(quint32(current), line);
+    });
+}
+
+TIniDocument::Span TIniDocument::Append(QStringView text)
+{
+    if (quint64(m_text.size()) + quint64(text.size()) >= NoValue)
+        throw std::length_error("INI text too long");
+    const Span span{quint32(m_text.size()), quint32(m_text.size() + text.size())};
+    m_text += text;
+    return span;
+}
+
+qsizetype TIniDocument::FindSectionByName(QStringView name, size_t hash) const
+{
+    for (quint64 probe = hash;; ++probe) {
+        const auto it = m_sectionIndex.constFind(probe);
+        if (it == m_sectionIndex.constEnd())
+            return -1;
+        if (SameName(View(m_sections[it.value()].name), name))
+            return it.value();
     }
-    return document;
+}
+
+quint32 TIniDocument::AddSection(Span name, size_t hash)
+{
+    const quint32 index = quint32(m_sections.size());
+    Section section;
+    section.name = name;
+    section.run = {quint32(m_lines.size()), quint32(m_lines.size()), NoRun};
+    m_sections.push_back(section);
+    quint64 probe = hash;
+    while (m_sectionIndex.contains(probe))
+        ++probe;
+    m_sectionIndex.insert(probe, index);
+    return index;
+}
+
+quint32 TIniDocument::SectionForWrite(QStringView name)
+{
+    const size_t hash = SectionHash(name);
+    const qsizetype known = FindSectionByName(name, hash);
+    if (known >= 0)
+        return quint32(known);
+    return AddSection(Append(name), hash);
+}
+
+qsizetype TIniDocument::FindSection(QStringView section) const
+{
+    return FindSectionByName(section, SectionHash(section));
+}
+
+template <typename Visit>
+void TIniDocument::ForEachLine(const Section &section, Visit &&visit) const
+{
+    const Run *run = &section.run;
+    while (true) {
+        for (quint32 line = run->first; line < run->end; ++line) {
+            if (!visit(line))
+                return;
+        }
+        if (run->next == NoRun)
+            return;
+        run = &m_runs[run->next];
+    }
+}
+
+qint64 TIniDocument::FindLine(quint32 section, QStringView key) const
+{
+    const Section &found = m_sections[section];
+    if (found.indexed) {
+        for (quint64 probe = KeyHash(section, key);; ++probe) {
+            const auto it = m_keyIndex.constFind(probe);
+            if (it == m_keyIndex.constEnd())
+                return -1;
+            if (it->section == section && SameName(View(m_lines[it->line].key), key))
+                return it->line;
+        }
+    }
+    qint64 result = -1;
+    ForEachLine(found, [&](quint32 line) {
+        const Line &entry = m_lines[line];
+        if (entry.HasValue() && SameName(View(entry.key), key)) {
+            result = line;
+            return false;
+        }
+        return true;
+    });
+    return result;
+}
+
+void TIniDocument::IndexKey(quint32 section, quint32 line)
+{
+    const QStringView key = View(m_lines[line].key);
+    for (quint64 probe = KeyHash(section, key);; ++probe) {
+        const auto it = m_keyIndex.constFind(probe);
+        if (it == m_keyIndex.constEnd()) {
+            m_keyIndex.insert(probe, KeyEntry{section, line});
+            return;
+        }
+        if (it->section == section && SameName(View(m_lines[it->line].key), key))
+            return; // the first line with the key counts
+    }
+}
+
+void TIniDocument::AppendLine(quint32 section, const Line &line)
+{
+    const quint32 index = quint32(m_lines.size());
+    m_lines.push_back(line);
+    Section &target = m_sections[section];
+    Run &last = target.lastRun == NoRun ? target.run : m_runs[target.lastRun];
+    if (last.end == index) {
+        ++last.end;
+    } else {
+        m_runs.push_back(Run{index, index + 1, NoRun});
+        last.next = quint32(m_runs.size() - 1);
+        target.lastRun = last.next;
+    }
+    ++target.lineCount;
+    if (target.indexed) {
+        if (line.HasValue())
+            IndexKey(section, index);
+    } else if (target.lineCount > IndexedLines) {
+        target.indexed = true;
+        ForEachLine(target, [&](quint32 each) {
+            if (m_lines[each].HasValue())
+                IndexKey(section, each);
+            return true;
+        });
+    }
 }
 
 QString TIniDocument::ToText() const
 {
-    QString text;
+    qsizetype size = 0;
     for (const Section &section : m_sections) {
-        text += u'[' + section.name + u"]\r\n"_s;
-        for (const Line &line : section.lines) {
-            text += line.key;
-            if (line.hasValue) {
+        size += (section.name.end - section.name.begin) + 6;
+        ForEachLine(section, [&](quint32 index) {
+            const Line &line = m_lines[index];
+            size += (line.key.end - line.key.begin) + 2;
+            if (line.HasValue())
+                size += (line.value.end - line.value.begin) + 1;
+            return true;
+        });
+    }
+    QString text;
+    text.reserve(size);
+    for (const Section &section : m_sections) {
+        text += u'[';
+        text += View(section.name);
+        text += u"]\r\n";
+        ForEachLine(section, [&](quint32 index) {
+            const Line &line = m_lines[index];
+            text += View(line.key);
+            if (line.HasValue()) {
                 text += u'=';
-                text += line.value;
+                text += View(line.value);
             }
-            text += u"\r\n"_s;
-        }
-        text += u"\r\n"_s;
+            text += u"\r\n";
+            return true;
+        });
+        text += u"\r\n";
     }
     return text;
 }
 
 QByteArray TIniDocument::ToBytes() const
 {
-    const QString text = ToText();
-    return TTextCodec::Encode(text, TTextCodec::EncodingForSave(text, m_encoding));
+    return TTextCodec::EncodeForSave(ToText(), m_encoding);
 }
 
 void TIniDocument::SaveToFile(const QString &path) const
@@ -107,37 +327,33 @@ void TIniDocument::SaveToFile(const QString &path) const
     TFileUtility::WriteFile(path, ToBytes());
 }
 
-const TIniDocument::Section *TIniDocument::FindSection(const QString &name) const
+std::optional<QStringView> TIniDocument::ValueView(qsizetype section, QStringView key) const
 {
-    const auto it = m_sectionIndex.constFind(Fold(name));
-    return it == m_sectionIndex.constEnd() ? nullptr : &m_sections[it.value()];
-}
-
-TIniDocument::Section &TIniDocument::SectionForWrite(const QString &name)
-{
-    const QString folded = Fold(name);
-    const auto it = m_sectionIndex.constFind(folded);
-    if (it != m_sectionIndex.constEnd())
-        return m_sections[it.value()];
-    m_sections.push_back(Section{name, {}, {}});
-    m_sectionIndex.insert(folded, qsizetype(m_sections.size()) - 1);
-    return m_sections.back();
+    if (section < 0 || section >= qsizetype(m_sections.size()))
+        return std::nullopt;
+    const qint64 line = FindLine(quint32(section), key);
+    if (line < 0)
+        return std::nullopt;
+    return View(m_lines[line].value);
 }
 
 std::optional<QString> TIniDocument::Value(const QString &section, const QString &key) const
 {
-    const Section *found = FindSection(section);
+    const std::optional<QStringView> found = ValueView(FindSection(section), key);
     if (!found)
         return std::nullopt;
-    const auto it = found->keys.constFind(Fold(key));
-    if (it == found->keys.constEnd())
-        return std::nullopt;
-    return found->lines[it.value()].value;
+    return found->toString();
+}
+
+QString TIniDocument::ReadString(qsizetype section, QStringView key, const QString &defaultValue) const
+{
+    const std::optional<QStringView> found = ValueView(section, key);
+    return found ? found->toString() : defaultValue;
 }
 
 QString TIniDocument::ReadString(const QString &section, const QString &key, const QString &defaultValue) const
 {
-    return Value(section, key).value_or(defaultValue);
+    return ReadString(FindSection(section), key, defaultValue);
 }
 
 std::optional<int> TIniDocument::ParseInteger(QStringView text)
@@ -165,12 +381,17 @@ std::optional<int> TIniDocument::ParseInteger(QStringView text)
     return int(value);
 }
 
-int TIniDocument::ReadInteger(const QString &section, const QString &key, int defaultValue) const
+int TIniDocument::ReadInteger(qsizetype section, QStringView key, int defaultValue) const
 {
-    const std::optional<QString> text = Value(section, key);
+    const std::optional<QStringView> text = ValueView(section, key);
     if (!text)
         return defaultValue;
     return ParseInteger(*text).value_or(defaultValue);
+}
+
+int TIniDocument::ReadInteger(const QString &section, const QString &key, int defaultValue) const
+{
+    return ReadInteger(FindSection(section), key, defaultValue);
 }
 
 bool TIniDocument::ReadBool(const QString &section, const QString &key, bool defaultValue) const
@@ -178,38 +399,61 @@ bool TIniDocument::ReadBool(const QString &section, const QString &key, bool def
     return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
 
-void TIniDocument::WriteString(const QString &section, const QString &key, const QString &value)
+void TIniDocument::WriteValue(QStringView section, QStringView key, QStringView value)
 {
-    Section &target = SectionForWrite(section);
-    const QString folded = Fold(key);
-    const auto it = target.keys.constFind(folded);
-    if (it != target.keys.constEnd()) {
-        Line &line = target.lines[it.value()];
-        line.key = key;
-        line.value = value;
+    const quint32 target = SectionForWrite(section);
+    const qint64 found = FindLine(target, key);
+    if (found >= 0) {
+        // The key takes the spelling it is written with; an unchanged text is not stored again.
+        Line &line = m_lines[found];
+        if (View(line.key) != key)
+            line.key = Append(key);
+        if (View(line.value) != value)
+            line.value = Append(value);
         return;
     }
-    target.keys.insert(folded, qsizetype(target.lines.size()));
-    target.lines.push_back(Line{key, value, true});
+    Line line;
+    line.key = Append(key);
+    line.value = Append(value);
+    AppendLine(target, line);
+}
+
+void TIniDocument::WriteString(const QString &section, const QString &key, const QString &value)
+{
+    WriteValue(section, key, value);
 }
 
 void TIniDocument::WriteInteger(const QString &section, const QString &key, int value)
 {
-    WriteString(section, key, QString::number(value));
+    char16_t digits[12];
+    char16_t *end = digits + 12;
+    char16_t *pos = end;
+    quint32 magnitude = value < 0 ? 0u - quint32(value) : quint32(value);
+    do {
+        *--pos = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        *--pos = u'-';
+    WriteValue(section, key, QStringView(pos, end - pos));
 }
 
 void TIniDocument::WriteBool(const QString &section, const QString &key, bool value)
 {
-    WriteString(section, key, value ? u"1"_s : u"0"_s);
+    WriteValue(section, key, value ? u"1" : u"0");
 }
 
 bool TIniDocument::SectionExists(const QString &section) const
 {
-    return FindSection(section) != nullptr;
+    return FindSection(section) >= 0;
 }
 
 void TIniDocument::Clear()
 {
-    m_sections.clear();
-    m_sectionIndex.clear();
+    m_text = QString();
+    m_lines = {};
+    m_runs = {};
+    m_sections = {};
+    m_sectionIndex = {};
+    m_keyIndex = {};
 }

@@ -10,8 +10,11 @@
 
 // An INI file read whole and written whole. Lines are trimmed of characters 0 to 32, blank and ";" lines are
 // dropped, names match without regard to case, a section named again goes on where it stood first, and the
-// first of two equal keys counts. Sections and keys that
-// the programs do not know stay in their places on a rewrite.
+// first of two equal keys counts. Sections and keys that the programs do not know stay in their places on a
+// rewrite.
+//
+// The text is decoded once and kept; sections and lines are positions in it, and a value becomes a string of
+// its own only when it is asked for. Written names and values are appended to the same text.
 class TIniDocument
 {
 public:
@@ -37,6 +40,13 @@ public:
     int ReadInteger(const QString &section, const QString &key, int defaultValue) const;
     bool ReadBool(const QString &section, const QString &key, bool defaultValue) const;
 
+    // For reading many keys of one section: look the section up once. -1 when there is no such section.
+    qsizetype FindSection(QStringView section) const;
+    // The value as a view into the document, valid until the document next changes.
+    std::optional<QStringView> ValueView(qsizetype section, QStringView key) const;
+    QString ReadString(qsizetype section, QStringView key, const QString &defaultValue) const;
+    int ReadInteger(qsizetype section, QStringView key, int defaultValue) const;
+
     void WriteString(const QString &section, const QString &key, const QString &value);
     void WriteInteger(const QString &section, const QString &key, int value);
     void WriteBool(const QString &section, const QString &key, bool value);
@@ -49,23 +59,64 @@ public:
     static std::optional<int> ParseInteger(QStringView text);
 
 private:
+    static constexpr quint32 NoValue = 0xFFFFFFFFu;
+    static constexpr quint32 NoRun = 0xFFFFFFFFu;
+    // A section with more lines than this has its keys in m_keyIndex; smaller ones (every rule of a calendar)
+    // are searched line by line, which costs less than hashing their keys.
+    static constexpr quint32 IndexedLines = 16;
+
+    struct Span
+    {
+        quint32 begin = 0;
+        quint32 end = 0;
+    };
     struct Line
     {
-        QString key;   // the whole line when it has no "="
-        QString value;
-        bool hasValue = false;
+        Span key;                   // the whole line when it has no "="
+        Span value{NoValue, NoValue};
+        bool HasValue() const { return value.begin != NoValue; }
+    };
+    // Consecutive lines of m_lines that belong to one section; a section named again, or added to after
+    // other sections, has more than one.
+    struct Run
+    {
+        quint32 first = 0;
+        quint32 end = 0;
+        quint32 next = NoRun;
     };
     struct Section
     {
-        QString name;
-        std::vector<Line> lines;
-        QHash<QString, qsizetype> keys; // folded key -> first line with it
+        Span name;
+        Run run;                  // the first run
+        quint32 lastRun = NoRun;  // index in m_runs, NoRun while the first run is the last
+        quint32 lineCount = 0;
+        bool indexed = false;
+    };
+    struct KeyEntry
+    {
+        quint32 section;
+        quint32 line;
     };
 
-    const Section *FindSection(const QString &name) const;
-    Section &SectionForWrite(const QString &name);
+    void Parse();
+    QStringView View(Span span) const { return QStringView(m_text).sliced(span.begin, span.end - span.begin); }
+    Span Append(QStringView text);
+    qsizetype FindSectionByName(QStringView name, size_t hash) const;
+    quint32 AddSection(Span name, size_t hash);
+    quint32 SectionForWrite(QStringView name);
+    qint64 FindLine(quint32 section, QStringView key) const;
+    void AppendLine(quint32 section, const Line &line);
+    void IndexKey(quint32 section, quint32 line);
+    template <typename Visit>
+    void ForEachLine(const Section &section, Visit &&visit) const;
+    void WriteValue(QStringView section, QStringView key, QStringView value);
 
+    QString m_text;
+    std::vector<Line> m_lines;
+    std::vector<Run> m_runs;
     std::vector<Section> m_sections;
-    QHash<QString, qsizetype> m_sectionIndex; // folded name -> first section with it
+    // Hashes of folded names; a hash already taken by another name moves on to the next number.
+    QHash<quint64, quint32> m_sectionIndex;
+    QHash<quint64, KeyEntry> m_keyIndex;
     TTextEncoding m_encoding = TTextEncoding::Ansi;
 };

@@ -1,7 +1,12 @@
 #include "text_codec.h"
 
+#include <QList>
 #include <QStringDecoder>
 #include <QStringEncoder>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -68,9 +73,212 @@ QString ToIbmControlOrder(const QString &text)
     return swapped;
 }
 
+QString DecodeWithConverter(QByteArrayView body, TTextEncoding encoding)
+{
+    QStringDecoder decoder(CodecName(encoding), QStringConverter::Flag::Stateless);
+    Q_ASSERT(decoder.isValid());
+    if (encoding == TTextEncoding::Ansi)
+        return decoder.decode(ToIbmControlOrder(body));
+    return decoder.decode(body);
+}
+
+// Code page 932 by table: the converter answers once for every byte and every two-byte sequence, and a text made
+// only of those is decoded here at memory speed. Anything the table does not know (a lead byte without a proper
+// trail, a sequence the converter replaces) sends the whole text to the converter, so the result is the
+// converter's in every case.
+class TCp932Table
+{
+public:
+    static constexpr char16_t Unknown = 0xFFFF;
+
+    TCp932Table()
+    {
+        std::fill(std::begin(m_single), std::end(m_single), Unknown);
+        std::fill(&m_pair[0][0], &m_pair[0][0] + sizeof(m_pair) / sizeof(m_pair[0][0]), Unknown);
+        // Each sample is followed by a line feed: never a trail byte, so a sample that the converter rejects
+        // cannot swallow the next one.
+        QByteArray samples;
+        int expected = 0;
+        for (int byte = 0; byte < 256; ++byte) {
+            if (IsLead(byte) || byte == '\n')
+                continue;
+            samples += char(byte);
+            samples += '\n';
+            ++expected;
+        }
+        for (int lead = 0; lead < 256; ++lead) {
+            if (!IsLead(lead))
+                continue;
+            for (int trail = 0x40; trail <= 0xFC; ++trail) {
+                if (trail == 0x7F)
+                    continue;
+                samples += char(lead);
+                samples += char(trail);
+                samples += '\n';
+                ++expected;
+            }
+        }
+        const QString decoded = DecodeWithConverter(samples, TTextEncoding::Ansi);
+        const QList<QStringView> pieces = QStringView(decoded).split(u'\n');
+        if (pieces.size() != expected + 1)
+            return; // the table stays unusable and every text goes to the converter
+        qsizetype piece = 0;
+        auto take = [&](char16_t &slot, bool twoBytes) {
+            const QStringView result = pieces.at(piece++);
+            if (result.size() == 1 && result.at(0) != QChar::ReplacementCharacter &&
+                (!twoBytes || result.at(0) != u'\x1A'))
+                slot = result.at(0).unicode();
+        };
+        for (int byte = 0; byte < 256; ++byte) {
+            if (!IsLead(byte) && byte != '\n')
+                take(m_single[byte], false);
+        }
+        m_single[int('\n')] = u'\n';
+        for (int lead = 0; lead < 256; ++lead) {
+            if (!IsLead(lead))
+                continue;
+            for (int trail = 0x40; trail <= 0xFC; ++trail) {
+                if (trail != 0x7F)
+                    take(m_pair[Row(lead)][trail], true);
+            }
+        }
+        m_asciiIsItself = true;
+        for (int byte = 0; byte < 0x80; ++byte)
+            m_asciiIsItself = m_asciiIsItself && m_single[byte] == byte;
+        m_usable = true;
+    }
+
+    // Null when the converter has to do it.
+    std::optional<QString> Decode(QByteArrayView bytes) const
+    {
+        if (!m_usable)
+            return std::nullopt;
+        const auto *in = reinterpret_cast<const uchar *>(bytes.data());
+        const qsizetype length = bytes.size();
+        QString text(length, Qt::Uninitialized);
+        auto *out = reinterpret_cast<char16_t *>(text.data());
+        char16_t *const outBegin = out;
+        qsizetype pos = 0;
+        while (pos < length) {
+            if (m_asciiIsItself) {
+                // Sixteen ASCII bytes at a time; the plain widening loop vectorises.
+                while (pos + 16 <= length && IsAsciiBlock(in + pos)) {
+                    for (int k = 0; k < 16; ++k)
+                        out[k] = in[pos + k];
+                    out += 16;
+                    pos += 16;
+                }
+                if (pos == length)
+                    break;
+            }
+            const uchar byte = in[pos];
+            char16_t unit;
+            if (byte < 0x80 && m_asciiIsItself) {
+                *out++ = byte;
+                ++pos;
+                continue;
+            }
+            if (IsLead(byte)) {
+                if (pos + 1 == length)
+                    return std::nullopt;
+                unit = m_pair[Row(byte)][in[pos + 1]];
+                pos += 2;
+            } else {
+                unit = m_single[byte];
+                ++pos;
+            }
+            if (unit == Unknown)
+                return std::nullopt;
+            *out++ = unit;
+        }
+        const qsizetype size = out - outBegin;
+        text.resize(size);
+        if (length - size > length / 8)
+            text.squeeze(); // mostly two-byte text: give the rest of the buffer back
+        return text;
+    }
+
+private:
+    static bool IsLead(int byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
+    static int Row(int lead) { return lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + 0x1F; }
+    static bool IsAsciiBlock(const uchar *bytes)
+    {
+        quint64 first;
+        quint64 second;
+        std::memcpy(&first, bytes, 8);
+        std::memcpy(&second, bytes + 8, 8);
+        return ((first | second) & 0x8080808080808080ull) == 0;
+    }
+
+    char16_t m_single[256];
+    char16_t m_pair[60][256];
+    bool m_asciiIsItself = false;
+    bool m_usable = false;
+};
+
 bool IsUnicode(TTextEncoding encoding)
 {
     return encoding != TTextEncoding::Ansi && encoding != TTextEncoding::EucJp;
+}
+
+QByteArray EncodeWithConverter(const QString &text, TTextEncoding encoding)
+{
+    QStringEncoder encoder(CodecName(encoding), QStringConverter::Flag::Stateless);
+    Q_ASSERT(encoder.isValid());
+    const QByteArray bytes = encoder.encode(encoding == TTextEncoding::Ansi ? ToIbmControlOrder(text) : text);
+    return Mark(encoding) + bytes;
+}
+
+// Whether the converter writes every ASCII character as its own byte; asked once per code page.
+bool AsciiIsItself(TTextEncoding encoding)
+{
+    auto ask = [](TTextEncoding asked) {
+        QString ascii(128, Qt::Uninitialized);
+        QByteArray expected(128, Qt::Uninitialized);
+        for (int c = 0; c < 128; ++c) {
+            ascii[c] = QChar(c);
+            expected[c] = char(c);
+        }
+        return EncodeWithConverter(ascii, asked) == expected;
+    };
+    static const bool ansi = ask(TTextEncoding::Ansi);
+    static const bool eucJp = ask(TTextEncoding::EucJp);
+    return encoding == TTextEncoding::Ansi ? ansi : eucJp;
+}
+
+// A page is mostly ASCII: that is copied, and only the runs of other characters go through the converter,
+// which costs many times a copy per character. Both code pages are stateless, so a run encodes alone as it
+// would in place. Null for a text with surrogates, whose lone halves the converter must judge in context.
+std::optional<QByteArray> EncodeAsciiDirectly(const QString &text, TTextEncoding encoding)
+{
+    const auto *data = reinterpret_cast<const char16_t *>(text.utf16());
+    const qsizetype length = text.size();
+    QStringEncoder encoder(CodecName(encoding), QStringConverter::Flag::Stateless);
+    QByteArray bytes(length, Qt::Uninitialized);
+    char *out = bytes.data();
+    qsizetype used = 0;
+    qsizetype pos = 0;
+    while (pos < length) {
+        while (pos < length && data[pos] < 0x80)
+            out[used++] = char(data[pos++]);
+        const qsizetype runStart = pos;
+        while (pos < length && data[pos] >= 0x80) {
+            if (QChar::isSurrogate(data[pos]))
+                return std::nullopt;
+            ++pos;
+        }
+        if (pos == runStart)
+            continue;
+        const QStringView run(data + runStart, pos - runStart);
+        const qsizetype room = used + encoder.requiredSpace(run.size()) + (length - pos);
+        if (room > bytes.size()) {
+            bytes.resize(std::max(room, bytes.size() + bytes.size() / 2));
+            out = bytes.data();
+        }
+        used = encoder.appendToBuffer(out + used, run) - out;
+    }
+    bytes.resize(used);
+    return bytes;
 }
 
 } // namespace
@@ -92,19 +300,21 @@ QString TTextCodec::Decode(const QByteArray &bytes, TTextEncoding encoding)
     const QByteArray mark = Mark(encoding);
     const QByteArrayView body = bytes.startsWith(mark) ? QByteArrayView(bytes).sliced(mark.size())
                                                        : QByteArrayView(bytes);
-    QStringDecoder decoder(CodecName(encoding), QStringConverter::Flag::Stateless);
-    Q_ASSERT(decoder.isValid());
-    if (encoding == TTextEncoding::Ansi)
-        return decoder.decode(ToIbmControlOrder(body));
-    return decoder.decode(body);
+    if (encoding == TTextEncoding::Ansi) {
+        static const TCp932Table table;
+        if (std::optional<QString> text = table.Decode(body))
+            return *std::move(text);
+    }
+    return DecodeWithConverter(body, encoding);
 }
 
 QByteArray TTextCodec::Encode(const QString &text, TTextEncoding encoding)
 {
-    QStringEncoder encoder(CodecName(encoding), QStringConverter::Flag::Stateless);
-    Q_ASSERT(encoder.isValid());
-    const QByteArray bytes = encoder.encode(encoding == TTextEncoding::Ansi ? ToIbmControlOrder(text) : text);
-    return Mark(encoding) + bytes;
+    if (!IsUnicode(encoding) && AsciiIsItself(encoding)) {
+        if (std::optional<QByteArray> bytes = EncodeAsciiDirectly(text, encoding))
+            return *std::move(bytes);
+    }
+    return EncodeWithConverter(text, encoding);
 }
 
 std::optional<char32_t> TTextCodec::FirstUnencodable(const QString &text, TTextEncoding encoding)
@@ -138,4 +348,15 @@ TTextEncoding TTextCodec::EncodingForSave(const QString &text, TTextEncoding pre
     if (preferred == TTextEncoding::Ansi && FirstUnencodable(text, preferred))
         return TTextEncoding::Utf8Bom;
     return preferred;
+}
+
+QByteArray TTextCodec::EncodeForSave(const QString &text, TTextEncoding preferred)
+{
+    if (preferred != TTextEncoding::Ansi)
+        return Encode(text, preferred);
+    // The round trip that tells a lost character also gives the bytes to write.
+    QByteArray bytes = Encode(text, preferred);
+    if (Decode(bytes, preferred) == text)
+        return bytes;
+    return Encode(text, TTextEncoding::Utf8Bom);
 }

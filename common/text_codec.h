@@ -35,4 +35,6 @@ public:
     // Files are written in their own encoding, but an ANSI file that would lose a character becomes UTF-8 with
     // a mark: every version of the programs reads that.
     static TTextEncoding EncodingForSave(const QString &text, TTextEncoding preferred);
+    // The bytes EncodingForSave chooses, encoded once.
+    static QByteArray EncodeForSave(const QString &text, TTextEncoding preferred);
 };

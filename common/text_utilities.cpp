@@ -52,17 +52,7 @@ bool TStringUtility::IsMatch(const QString &pattern, const QString &text)
 QList<QStringView> TStringUtility::SplitLines(QStringView text)
 {
     QList<QStringView> lines;
-    const qsizetype length = text.size();
-    qsizetype start = 0;
-    while (start < length) {
-        qsizetype end = start;
-        while (end < length && text.at(end) != u'\r' && text.at(end) != u'\n')
-            ++end;
-        lines.append(text.mid(start, end - start));
-        if (end + 1 < length && text.at(end) == u'\r' && text.at(end + 1) == u'\n')
-            ++end;
-        start = end + 1;
-    }
+    ForEachLine(text, [&](QStringView line) { lines.append(line); });
     return lines;
 }
 

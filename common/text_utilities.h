@@ -22,6 +22,9 @@ public:
     // Lines end at CR LF, a lone CR or a lone LF; a break at the very end starts no further line, and an empty
     // text has no lines. The views point into text.
     static QList<QStringView> SplitLines(QStringView text);
+    // The same lines one by one, without a list of them; visit(QStringView) is called in order.
+    template <typename Visit>
+    static void ForEachLine(QStringView text, Visit &&visit);
 
     // Removes leading and trailing characters with codes 0 to 32 (unlike QString::trimmed, which follows
     // Unicode white space and keeps control characters).
@@ -30,3 +33,39 @@ public:
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TStringUtility::TReplaceFlags)
+
+template <typename Visit>
+void TStringUtility::ForEachLine(QStringView text, Visit &&visit)
+{
+    // The next CR and the next LF, each searched for again only once passed: a long line, or a file with one
+    // kind of break, costs one vectorised scan instead of a test per character.
+    const qsizetype length = text.size();
+    qsizetype nextCr = -1;
+    qsizetype nextLf = -1;
+    qsizetype start = 0;
+    while (start < length) {
+        // Most lines are short: look at their first characters directly before a library search.
+        qsizetype end = start;
+        const qsizetype probeEnd = length - start > 64 ? start + 64 : length;
+        while (end < probeEnd && text.at(end) != u'\r' && text.at(end) != u'\n')
+            ++end;
+        if (end < probeEnd || end == length) {
+            visit(text.sliced(start, end - start));
+            start = (end + 1 < length && text.at(end) == u'\r' && text.at(end + 1) == u'\n') ? end + 2 : end + 1;
+            continue;
+        }
+        if (nextCr < start) {
+            nextCr = text.indexOf(u'\r', start);
+            if (nextCr < 0)
+                nextCr = length;
+        }
+        if (nextLf < start) {
+            nextLf = text.indexOf(u'\n', start);
+            if (nextLf < 0)
+                nextLf = length;
+        }
+        end = nextCr < nextLf ? nextCr : nextLf;
+        visit(text.sliced(start, end - start));
+        start = (end + 1 < length && text.at(end) == u'\r' && text.at(end + 1) == u'\n') ? end + 2 : end + 1;
+    }
+}
