@@ -4,7 +4,14 @@
 
 #include <QString>
 
+#include <functional>
+
 // Reads a closed-day CSV file: ANSI text without byte-order-mark detection, one rule a line as
 // year,month,day,weekday,comment. Lines that give no plausible rule are skipped; a line that names no real
 // date stops the whole read with EDateConversionError, and an unopenable file raises EFileOpenError.
 THolidayList LoadHolidaysCsv(const QString &path);
+
+// The same rules one by one, for callers that only pass them on: the rule comes with an empty Comment and its
+// comment as a view that lives until visit returns. The rules before an invalid date have been visited when
+// EDateConversionError is raised.
+void ForEachHolidayCsv(const QString &path, const std::function<void(const TQuorvelHoliday &, QStringView)> &visit);

@@ -3,6 +3,8 @@
 #include "ini_document.h"
 #include "pelmora_error.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -23,9 +25,39 @@ void ValidateDate(int year, int month, int day)
         throw EDateConversionError();
 }
 
-QString TwoDigits(int value)
+// Written straight into the caller's buffer: QString::arg parses its pattern on every call, and a list may hold
+// a million rules.
+char16_t *WriteNumber(char16_t *out, int value, int minDigits = 1)
 {
-    return u"%1"_s.arg(value, 2, 10, QChar(u'0'));
+    char16_t digits[12];
+    char16_t *const end = digits + 12;
+    char16_t *pos = end;
+    quint32 magnitude = value < 0 ? 0u - quint32(value) : quint32(value);
+    do {
+        *--pos = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    // As QString::arg pads with zeros: the sign counts in the width.
+    while (end - pos < minDigits - (value < 0 ? 1 : 0))
+        *--pos = u'0';
+    if (value < 0)
+        *--pos = u'-';
+    return std::copy(pos, end, out);
+}
+
+template <qsizetype N>
+char16_t *WriteText(char16_t *out, const char16_t (&text)[N])
+{
+    return std::copy(text, text + N - 1, out);
+}
+
+QString ToString(const TQuorvelHoliday &rule, qsizetype maxLength,
+                 char16_t *(TQuorvelHoliday::*write)(char16_t *) const)
+{
+    char16_t buffer[64];
+    Q_ASSERT(maxLength <= 64);
+    const char16_t *end = (rule.*write)(buffer);
+    return QString(reinterpret_cast<const QChar *>(buffer), end - buffer);
 }
 
 } // namespace
@@ -69,11 +101,12 @@ bool TQuorvelHoliday::IsValidFields(int /*year*/, int month, int day, int dayOfW
 
 TQuorvelHoliday TQuorvelHoliday::FromIni(const TIniDocument &ini, const QString &section)
 {
-    const QString comment = ini.ReadString(section, u"COMMENT"_s, QString());
-    const int dayOfWeek = ini.ReadInteger(section, u"DAY_OF_WEEK"_s, -1);
-    const int day = ini.ReadInteger(section, u"DAY"_s, -1);
-    const int month = ini.ReadInteger(section, u"MONTH"_s, -1);
-    const int year = ini.ReadInteger(section, u"YEAR"_s, -1);
+    const qsizetype found = ini.FindSection(section);
+    const QString comment = ini.ReadString(found, u"COMMENT", QString());
+    const int dayOfWeek = ini.ReadInteger(found, u"DAY_OF_WEEK", -1);
+    const int day = ini.ReadInteger(found, u"DAY", -1);
+    const int month = ini.ReadInteger(found, u"MONTH", -1);
+    const int year = ini.ReadInteger(found, u"YEAR", -1);
     return FromFields(year, month, day, dayOfWeek, comment);
 }
 
@@ -86,26 +119,61 @@ void TQuorvelHoliday::WriteIni(TIniDocument &ini, const QString &section) const
     ini.WriteString(section, u"COMMENT"_s, Comment);
 }
 
+char16_t *TQuorvelHoliday::WriteDisplayText(char16_t *out) const
+{
+    static constexpr char16_t weekdayNames[7] = {u'日', u'月', u'火', u'水', u'木', u'金', u'土'};
+    if (IsSpecificDate()) {
+        out = WriteNumber(out, Year, 4);
+        *out++ = u'年';
+        out = WriteNumber(out, Month, 2);
+        *out++ = u'月';
+        out = WriteNumber(out, Day, 2);
+        *out++ = u'日';
+    } else if (IsEveryYear()) {
+        out = WriteText(out, u"毎年");
+        out = WriteNumber(out, Month, 2);
+        *out++ = u'月';
+        out = WriteNumber(out, Day, 2);
+        *out++ = u'日';
+    } else if (IsEveryWeek() && DayOfWeek >= 0 && DayOfWeek <= 6) {
+        // A weekday outside 0..6 can only be set by hand on the fields; it has no name to show.
+        out = WriteText(out, u"毎週");
+        *out++ = weekdayNames[DayOfWeek];
+        out = WriteText(out, u"曜日");
+    }
+    return out;
+}
+
+char16_t *TQuorvelHoliday::WriteJavaScript(char16_t *out) const
+{
+    if (IsSpecificDate()) {
+        out = WriteText(out, u"{year:");
+        out = WriteNumber(out, Year);
+        out = WriteText(out, u",month:");
+        out = WriteNumber(out, Month);
+        out = WriteText(out, u",day:");
+        out = WriteNumber(out, Day);
+        *out++ = u'}';
+    } else if (IsEveryYear()) {
+        out = WriteText(out, u"{month:");
+        out = WriteNumber(out, Month);
+        out = WriteText(out, u",day:");
+        out = WriteNumber(out, Day);
+        *out++ = u'}';
+    } else if (IsEveryWeek()) {
+        out = WriteText(out, u"{dayOfWeek:");
+        out = WriteNumber(out, DayOfWeek);
+        *out++ = u'}';
+    }
+    return out;
+}
+
 QString TQuorvelHoliday::GetDisplayText() const
 {
-    static const QString weekdayNames[7] = {u"日"_s, u"月"_s, u"火"_s, u"水"_s, u"木"_s, u"金"_s, u"土"_s};
-    if (IsSpecificDate())
-        return u"%1年%2月%3日"_s.arg(Year, 4, 10, QChar(u'0')).arg(TwoDigits(Month), TwoDigits(Day));
-    if (IsEveryYear())
-        return u"毎年%1月%2日"_s.arg(TwoDigits(Month), TwoDigits(Day));
-    // A weekday outside 0..6 can only be set by hand on the fields; it has no name to show.
-    if (IsEveryWeek() && DayOfWeek >= 0 && DayOfWeek <= 6)
-        return u"毎週%1曜日"_s.arg(weekdayNames[DayOfWeek]);
-    return {};
+    return ToString(*this, MaxDisplayTextLength, &TQuorvelHoliday::WriteDisplayText);
 }
 
 QString TQuorvelHoliday::GetJavaScript() const
 {
-    if (IsSpecificDate())
-        return u"{year:%1,month:%2,day:%3}"_s.arg(Year).arg(Month).arg(Day);
-    if (IsEveryYear())
-        return u"{month:%1,day:%2}"_s.arg(Month).arg(Day);
-    if (IsEveryWeek())
-        return u"{dayOfWeek:%1}"_s.arg(DayOfWeek);
-    return {};
+    return ToString(*this, MaxJavaScriptLength, &TQuorvelHoliday::WriteJavaScript);
 }

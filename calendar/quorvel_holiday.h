@@ -28,6 +28,12 @@ public:
     void WriteIni(TIniDocument &ini, const QString &section) const;
     QString GetDisplayText() const;
     QString GetJavaScript() const;
+    // The same texts written at out, for callers that write many rules into one buffer; out must have room for
+    // the longest text (a year of ten digits and a sign included). Returns the end of what was written.
+    static constexpr qsizetype MaxDisplayTextLength = 40;
+    static constexpr qsizetype MaxJavaScriptLength = 56;
+    char16_t *WriteDisplayText(char16_t *out) const;
+    char16_t *WriteJavaScript(char16_t *out) const;
 
     bool IsSpecificDate() const { return Year != -1 && Month != -1 && Day != -1; }
     bool IsEveryYear() const { return !IsSpecificDate() && Month != -1 && Day != -1; }

@@ -45,8 +45,23 @@ void WriteList(TIniDocument &ini, const QString &section, const THolidayList &li
 void ReadList(const TIniDocument &ini, const QString &section, int count, THolidayList &list)
 {
     list.clear();
-    for (int i = 0; i < count; ++i)
-        list.append(TQuorvelHoliday::FromIni(ini, RuleSection(section, i)));
+    list.reserve(count);
+    // One name buffer for every rule: only its number changes.
+    QString name = section + u'_';
+    const qsizetype prefix = name.size();
+    for (int i = 0; i < count; ++i) {
+        char16_t digits[12];
+        char16_t *const end = digits + 12;
+        char16_t *pos = end;
+        for (unsigned rest = unsigned(i);; rest /= 10) {
+            *--pos = char16_t(u'0' + rest % 10);
+            if (rest < 10)
+                break;
+        }
+        name.resize(prefix);
+        name.append(reinterpret_cast<const QChar *>(pos), end - pos);
+        list.append(TQuorvelHoliday::FromIni(ini, name));
+    }
 }
 
 int ReadCount(const TIniDocument &ini, const QString &section, const QString &listName)
