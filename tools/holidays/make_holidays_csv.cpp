@@ -1,6 +1,6 @@
 // Writes the default closed-day file: make_holidays_csv FIRST_YEAR LAST_YEAR OUTPUT
 #include "file_utility.h"
-#include "holiday_calendar.h"
+#include "national_holidays.h"
 #include "pelmora_error.h"
 #include "text_codec.h"
 
@@ -22,8 +22,8 @@ int Usage()
 {
     PrintLine(stderr, u"usage: make_holidays_csv FIRST_YEAR LAST_YEAR OUTPUT\n"
                       "Writes the closed days (weekends, national holidays of FIRST_YEAR..LAST_YEAR, each within "
-                      "%1..%2) to OUTPUT in Shift_JIS with CR LF line ends."_s.arg(THolidayCalendar::FirstYear)
-                          .arg(THolidayCalendar::LastYear));
+                      "%1..%2) to OUTPUT in Shift_JIS with CR LF line ends."_s.arg(TNationalHolidays::CurrentLawFirstYear)
+                          .arg(TNationalHolidays::LastYear));
     return 2;
 }
 
@@ -44,14 +44,14 @@ int main(int argc, char *argv[])
         return Usage();
     const std::optional<int> firstYear = ParseYear(arguments.at(0));
     const std::optional<int> lastYear = ParseYear(arguments.at(1));
-    if (!firstYear || !lastYear || !THolidayCalendar::IsCoveredYear(*firstYear) ||
-        !THolidayCalendar::IsCoveredYear(*lastYear) || *firstYear > *lastYear)
+    if (!firstYear || !lastYear || *firstYear < TNationalHolidays::CurrentLawFirstYear ||
+        !TNationalHolidays::IsCoveredYear(*lastYear) || *firstYear > *lastYear)
         return Usage();
 
     const QString &fileName = arguments.at(2);
     try {
         const QByteArray bytes =
-            TTextCodec::Encode(THolidayCalendar::MakeHolidaysCsv(*firstYear, *lastYear), TTextEncoding::Ansi);
+            TTextCodec::Encode(TNationalHolidays::MakeHolidaysCsv(*firstYear, *lastYear), TTextEncoding::Ansi);
         TFileUtility::WriteFile(fileName, bytes);
     } catch (const EPelmoraError &error) {
         PrintLine(stderr, error.message());
