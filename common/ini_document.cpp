@@ -27,8 +27,21 @@ char16_t AsciiLower(char16_t c)
     return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
 }
 
+// A seeded multiply-xorshift hash, computed as the name is folded: Qt's string hash (SipHash on this build) costs
+// several times as much, and every rule of a calendar looks a section up. Two names with the same hash are still
+// told apart by comparing them.
+quint64 HashUnits(const char16_t *units, qsizetype size, quint64 seed)
+{
+    quint64 hash = seed ^ (quint64(size) * 0x9E3779B97F4A7C15ull);
+    for (qsizetype i = 0; i < size; ++i) {
+        hash = (hash ^ units[i]) * 0xBF58476D1CE4E5B9ull;
+        hash ^= hash >> 29;
+    }
+    return hash;
+}
+
 // Names are folded as QString::toCaseFolded does; the common all-ASCII name needs no string for it.
-size_t FoldedHash(QStringView name, size_t seed)
+quint64 FoldedHash(QStringView name, quint64 seed)
 {
     char16_t folded[64];
     if (name.size() <= 64) {
@@ -36,14 +49,10 @@ size_t FoldedHash(QStringView name, size_t seed)
         for (; i < name.size() && name.at(i).unicode() < 0x80; ++i)
             folded[i] = AsciiLower(name.at(i).unicode());
         if (i == name.size())
-            return qHash(QStringView(folded, i), seed);
-    } else if (IsAscii(name)) {
-        QString lower(name.size(), Qt::Uninitialized);
-        for (qsizetype i = 0; i < name.size(); ++i)
-            lower[i] = QChar(AsciiLower(name.at(i).unicode()));
-        return qHash(lower, seed);
+            return HashUnits(folded, i, seed);
     }
-    return qHash(name.toString().toCaseFolded(), seed);
+    const QString slow = IsAscii(name) ? name.toString().toLower() : name.toString().toCaseFolded();
+    return HashUnits(reinterpret_cast<const char16_t *>(slow.utf16()), slow.size(), seed);
 }
 
 bool SameName(QStringView a, QStringView b)
@@ -61,12 +70,12 @@ bool SameName(QStringView a, QStringView b)
     return a.toString().toCaseFolded() == b.toString().toCaseFolded();
 }
 
-size_t SectionHash(QStringView name)
+quint64 SectionHash(QStringView name)
 {
     return FoldedHash(name, QHashSeed::globalSeed());
 }
 
-size_t KeyHash(quint32 section, QStringView key)
+quint64 KeyHash(quint32 section, QStringView key)
 {
     return FoldedHash(key, qHash(section, QHashSeed::globalSeed()));
 }
@@ -130,7 +139,7 @@ void TIniDocument::Parse()
                 --nameEnd;
             const Span name{quint32(nameBegin), quint32(nameEnd)};
             // A name seen before opens that section again: its lines go on there.
-            const size_t hash = SectionHash(View(name));
+            const quint64 hash = SectionHash(View(name));
             const qsizetype known = FindSectionByName(View(name), hash);
             current = known >= 0 ? known : AddSection(name, hash);
             return;
@@ -164,7 +173,7 @@ TIniDocument::Span TIniDocument::Append(QStringView text)
     return span;
 }
 
-qsizetype TIniDocument::FindSectionByName(QStringView name, size_t hash) const
+qsizetype TIniDocument::FindSectionByName(QStringView name, quint64 hash) const
 {
     for (quint64 probe = hash;; ++probe) {
         const auto it = m_sectionIndex.constFind(probe);
@@ -175,7 +184,7 @@ qsizetype TIniDocument::FindSectionByName(QStringView name, size_t hash) const
     }
 }
 
-quint32 TIniDocument::AddSection(Span name, size_t hash)
+quint32 TIniDocument::AddSection(Span name, quint64 hash)
 {
     const quint32 index = quint32(m_sections.size());
     Section section;
@@ -191,7 +200,7 @@ quint32 TIniDocument::AddSection(Span name, size_t hash)
 
 quint32 TIniDocument::SectionForWrite(QStringView name)
 {
-    const size_t hash = SectionHash(name);
+    const quint64 hash = SectionHash(name);
     const qsizetype known = FindSectionByName(name, hash);
     if (known >= 0)
         return quint32(known);

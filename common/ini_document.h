@@ -101,8 +101,8 @@ private:
     void Parse();
     QStringView View(Span span) const { return QStringView(m_text).sliced(span.begin, span.end - span.begin); }
     Span Append(QStringView text);
-    qsizetype FindSectionByName(QStringView name, size_t hash) const;
-    quint32 AddSection(Span name, size_t hash);
+    qsizetype FindSectionByName(QStringView name, quint64 hash) const;
+    quint32 AddSection(Span name, quint64 hash);
     quint32 SectionForWrite(QStringView name);
     qint64 FindLine(quint32 section, QStringView key) const;
     void AppendLine(quint32 section, const Line &line);

@@ -97,8 +97,11 @@ void TZentickProject::Load(const QString &fileName)
     // Raises before any field changes.
     const TIniDocument ini = TIniDocument::FromFile(fileName);
 
-    const auto html = [&ini](const QString &key, const QString &fallback) {
-        return IniValueToHtml(ini.ReadString(SectionParameter, key, HtmlToIniValue(fallback)));
+    // A stored value is read in place: an HTML text may be most of a large file.
+    const qsizetype parameter = ini.FindSection(SectionParameter);
+    const auto html = [&](const QString &key, const QString &fallback) {
+        const std::optional<QStringView> value = ini.ValueView(parameter, key);
+        return value ? IniValueToHtml(*value) : IniValueToHtml(HtmlToIniValue(fallback));
     };
 
     const std::optional<QString> period = ini.Value(SectionParameter, u"PERIOD"_s);
@@ -174,7 +177,7 @@ QString TZentickProject::HtmlToIniValue(const QString &html)
     return TCommaText::Encode(lines);
 }
 
-QString TZentickProject::IniValueToHtml(const QString &value)
+QString TZentickProject::IniValueToHtml(QStringView value)
 {
     // No list of the lines in between: a value of nothing but commas would cost many times its size.
     QString html;

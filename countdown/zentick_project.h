@@ -39,7 +39,7 @@ public:
     QString GetTimeText(int digit) const;
 
     static QString HtmlToIniValue(const QString &html);
-    static QString IniValueToHtml(const QString &value);
+    static QString IniValueToHtml(QStringView value);
 
     // "2011/03/05 9:30:00", or "2011/03/06" at exactly midnight.
     static QString FormatPeriod(const QDateTime &period);
