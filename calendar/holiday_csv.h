@@ -15,3 +15,6 @@ THolidayList LoadHolidaysCsv(const QString &path);
 // comment as a view that lives until visit returns. The rules before an invalid date have been visited when
 // EDateConversionError is raised.
 void ForEachHolidayCsv(const QString &path, const std::function<void(const TQuorvelHoliday &, QStringView)> &visit);
+
+// One line per rule as the tool prints them: display text, tab, comment, tab, JavaScript literal, LF; UTF-8.
+QByteArray HolidaysCsvAsLines(const QString &path);

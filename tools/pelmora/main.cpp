@@ -11,9 +11,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringEncoder>
 
-#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -140,55 +138,9 @@ QByteArray RenderProject(const TCall &call, int encodingIndex)
     return script.MakePreviewPage().toUtf8();
 }
 
-// UTF-8 by hand for the common case, a text without surrogates (a Windows-31J file gives none); otherwise the
-// encoder writes it. Per line the encoder's call costs more than the characters themselves.
-char *WriteUtf8(char *out, QStringView text, QStringEncoder &encoder)
-{
-    char *const start = out;
-    for (const QChar c : text) {
-        const char16_t unit = c.unicode();
-        if (unit < 0x80) {
-            *out++ = char(unit);
-        } else if (unit < 0x800) {
-            *out++ = char(0xC0 | (unit >> 6));
-            *out++ = char(0x80 | (unit & 0x3F));
-        } else if (QChar::isSurrogate(unit)) {
-            return encoder.appendToBuffer(start, text);
-        } else {
-            *out++ = char(0xE0 | (unit >> 12));
-            *out++ = char(0x80 | ((unit >> 6) & 0x3F));
-            *out++ = char(0x80 | (unit & 0x3F));
-        }
-    }
-    return out;
-}
-
-// Written straight into UTF-8, a line at a time: a file of a million rules gives no list of rules, and no
-// second copy of the whole output.
 QByteArray RenderRules(const QString &csvPath)
 {
-    QByteArray bytes;
-    qsizetype used = 0;
-    QStringEncoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    char16_t display[TQuorvelHoliday::MaxDisplayTextLength];
-    char16_t literal[TQuorvelHoliday::MaxJavaScriptLength];
-    ForEachHolidayCsv(csvPath, [&](const TQuorvelHoliday &rule, QStringView comment) {
-        const QStringView displayText(display, rule.WriteDisplayText(display));
-        const QStringView literalText(literal, rule.WriteJavaScript(literal));
-        const qsizetype room = 3 * (displayText.size() + comment.size() + literalText.size() + 3);
-        if (used + room > bytes.size())
-            bytes.resize(std::max(2 * bytes.size(), used + room + 65536));
-        char *out = bytes.data() + used;
-        out = WriteUtf8(out, displayText, utf8);
-        *out++ = '\t';
-        out = WriteUtf8(out, comment, utf8);
-        *out++ = '\t';
-        out = WriteUtf8(out, literalText, utf8);
-        *out++ = '\n';
-        used = out - bytes.constData();
-    });
-    bytes.resize(used);
-    return bytes;
+    return HolidaysCsvAsLines(csvPath);
 }
 
 void WriteOutput(const QString &path, const QByteArray &bytes)
