@@ -1,5 +1,7 @@
-// Saves and loads calendar projects of growing size, to show that both grow linearly with the rule count.
+// Saves and loads calendar projects of growing size, to show that both grow linearly with the rule count, with
+// the memory a load adds at its peak, beside Python's configparser reading the same file.
 
+#include "bench_support.h"
 #include "pelmora_error.h"
 #include "program_folder.h"
 #include "quorvel_project.h"
@@ -45,6 +47,8 @@ struct TTiming
     qint64 saveNs = 0;
     qint64 loadNs = 0;
     qint64 fileBytes = 0;
+    qint64 loadPeakKiB = 0;
+    QString path;
 };
 
 // Best of a few runs, so that one slow run (a page-cache miss, another process) does not hide the trend.
@@ -57,7 +61,7 @@ TTiming Measure(const QString &folder, int count, int runs)
     project.ExceptionalHolidays = rules.mid(count / 2);
     const QString path = QDir(folder).filePath(u"bench_%1.qvl"_s.arg(count));
 
-    TTiming best{std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max(), 0};
+    TTiming best{std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max(), 0, 0, {}};
     for (int run = 0; run < runs; ++run) {
         QFile::remove(path); // every save writes a fresh file
         QElapsedTimer timer;
@@ -66,9 +70,11 @@ TTiming Measure(const QString &folder, int count, int runs)
         best.saveNs = std::min(best.saveNs, timer.nsecsElapsed());
 
         TQuorvelProject loaded;
+        const BenchSupport::TPeakScope peak;
         timer.restart();
         loaded.Load(path);
         best.loadNs = std::min(best.loadNs, timer.nsecsElapsed());
+        best.loadPeakKiB = std::max(best.loadPeakKiB, peak.AddedKiB());
 
         if (loaded.Holidays != project.Holidays || loaded.ExceptionalHolidays != project.ExceptionalHolidays) {
             std::fprintf(stderr, "round trip of %d rules lost data\n", count);
@@ -76,6 +82,7 @@ TTiming Measure(const QString &folder, int count, int runs)
         }
     }
     best.fileBytes = QFileInfo(path).size();
+    best.path = path;
     return best;
 }
 
@@ -101,9 +108,24 @@ int main(int argc, char *argv[])
         for (int i = 1; i < argc; ++i)
             sizes.append(std::max(2, QString::fromLocal8Bit(argv[i]).toInt()));
     }
+    // The anchor: the same file read by configparser, best of three, with the memory it adds at its peak.
+    const QString configparser = uR"(
+import configparser
+best, peak = None, 0
+for run in range(3):
+    start = reset_peak()
+    began = time.perf_counter()
+    parser = configparser.ConfigParser(interpolation=None, strict=False)
+    parser.read(sys.argv[1], encoding='cp932')
+    elapsed = time.perf_counter() - began
+    peak = max(peak, kib('VmHWM') - start)
+    del parser
+    best = elapsed if best is None else min(best, elapsed)
+print(best, peak)
+)"_s;
     try {
-        std::printf("%8s %10s %12s %12s %12s %12s\n", "rules", "file KiB", "save us/rule", "save ratio", "load us/rule",
-                    "load ratio");
+        std::printf("%8s %9s %9s %7s %9s %7s %10s %8s | %11s %8s %10s\n", "rules", "file KiB", "save us", "ratio",
+                    "load us", "ratio", "load KiB", "B/rule", "cfgparse us", "faster", "cfg KiB");
         double baseSave = 0;
         double baseLoad = 0;
         for (const int count : sizes) {
@@ -114,13 +136,23 @@ int main(int argc, char *argv[])
                 baseSave = save;
                 baseLoad = load;
             }
-            std::printf("%8d %10lld %12.3f %12.2f %12.3f %12.2f\n", count, timing.fileBytes / 1024, save,
-                        save / baseSave, load, load / baseLoad);
+            std::printf("%8d %9lld %9.3f %7.2f %9.3f %7.2f %10lld %8lld |", count, timing.fileBytes / 1024, save,
+                        save / baseSave, load, load / baseLoad, timing.loadPeakKiB,
+                        timing.loadPeakKiB * 1024 / count);
+            if (const auto anchor = BenchSupport::RunPython(configparser, timing.path)) {
+                const double anchorPerRule = anchor->seconds * 1e6 / count;
+                std::printf(" %11.3f %7.1fx %10lld\n", anchorPerRule, anchorPerRule / load, anchor->peakKiB);
+            } else {
+                std::printf(" %11s %8s %10s\n", "-", "-", "-");
+            }
+            std::fflush(stdout);
         }
     } catch (const EPelmoraError &error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;
     }
-    std::printf("ratio = time per rule relative to the %d-rule case; about 1 means linear growth\n", sizes.first());
+    std::printf("us = microseconds per rule; ratio = that time relative to the %d-rule case (about 1 means linear);\n"
+                "load KiB = memory the load adds at its peak; faster = configparser's time over the load's\n",
+                sizes.first());
     return 0;
 }
