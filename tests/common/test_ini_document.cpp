@@ -2,6 +2,7 @@
 #include "pelmora_error.h"
 
 #include <QFile>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -25,6 +26,10 @@ private slots:
     void missingFileIsEmpty();
     void unwritablePathRaises();
     void bigDocumentIsIndexed();
+    void largeSectionKeepsTheRules_data();
+    void largeSectionKeepsTheRules();
+    void namesFoldLikeCaseFolding();
+    void codePage932MatchesTheConverter();
 };
 
 void TestIniDocument::read_data()
@@ -198,6 +203,88 @@ void TestIniDocument::bigDocumentIsIndexed()
         document.WriteInteger(u"s_%1"_s.arg(i), u"e"_s, i + 1);
     QCOMPARE(document.ReadInteger(u"S_199999"_s, u"E"_s, 0), 200'000);
     QCOMPARE(document.SectionCount(), 200'000);
+}
+
+void TestIniDocument::largeSectionKeepsTheRules_data()
+{
+    // A section of more than a few lines is looked up through an index instead of line by line; both must
+    // answer alike. Rows: how many filler keys stand before the tested ones.
+    QTest::addColumn<int>("filler");
+    QTest::newRow("small section, searched") << 3;
+    QTest::newRow("just past the index threshold") << 17;
+    QTest::newRow("large section, indexed") << 500;
+}
+
+void TestIniDocument::largeSectionKeepsTheRules()
+{
+    QFETCH(int, filler);
+    QString text = u"[A]\n"_s;
+    for (int i = 0; i < filler; ++i)
+        text += u"f%1=%1\n"_s.arg(i);
+    text += u"Key=first\nbare\nKEY=second\n[B]\nkey=other\n[ a ]\nlate=1\nkey=third\n"_s;
+    TIniDocument document = TIniDocument::FromText(text);
+    QCOMPARE(document.ReadString(u"a"_s, u"kEy"_s, QString()), u"first"_s);
+    QCOMPARE(document.ReadString(u"A"_s, u"LATE"_s, QString()), u"1"_s);
+    QCOMPARE(document.Value(u"A"_s, u"bare"_s), std::nullopt);
+    QCOMPARE(document.ReadString(u"B"_s, u"key"_s, QString()), u"other"_s);
+    QCOMPARE(document.ReadInteger(u"A"_s, u"f2"_s, -1), filler > 2 ? 2 : -1);
+
+    // Writes replace the first line with the key and add new keys at the end of the section, past its
+    // reopened part; the key takes the written spelling, the section keeps its first.
+    document.WriteString(u"A"_s, u"key"_s, u" new "_s);
+    for (int i = 0; i < 40; ++i)
+        document.WriteInteger(u"A"_s, u"n%1"_s.arg(i), i);
+    QCOMPARE(document.ReadString(u"A"_s, u"KEY"_s, QString()), u" new "_s);
+    QCOMPARE(document.ReadInteger(u"a"_s, u"N39"_s, -1), 39);
+    QString expected = u"[A]\r\n"_s;
+    for (int i = 0; i < filler; ++i)
+        expected += u"f%1=%1\r\n"_s.arg(i);
+    expected += u"key= new \r\nbare\r\nKEY=second\r\nlate=1\r\nkey=third\r\n"_s;
+    for (int i = 0; i < 40; ++i)
+        expected += u"n%1=%1\r\n"_s.arg(i);
+    expected += u"\r\n[B]\r\nkey=other\r\n\r\n"_s;
+    QCOMPARE(document.ToText(), expected);
+}
+
+void TestIniDocument::namesFoldLikeCaseFolding()
+{
+    // The Kelvin sign folds to k and the long s to s, so they name the same section and key as ASCII does;
+    // a long name takes the slow path of folding.
+    const QString longName = QString(70, u'x') + u"Y"_s;
+    const TIniDocument document = TIniDocument::FromText(
+        u"[\u212Aey]\n\u017Fize=1\n[\u00C4RGER]\n\u00E4=2\n["_s + longName + u"]\nv=3\n"_s);
+    QCOMPARE(document.ReadInteger(u"KEY"_s, u"SIZE"_s, -1), 1);
+    QCOMPARE(document.ReadInteger(u"\u00E4rger"_s, u"\u00C4"_s, -1), 2);
+    QCOMPARE(document.ReadInteger(longName.toLower(), u"V"_s, -1), 3);
+    QCOMPARE(document.SectionCount(), 3);
+}
+
+void TestIniDocument::codePage932MatchesTheConverter()
+{
+    // The decoder's table must give what the converter gives, byte for byte, and hand it everything else:
+    // every single byte, every lead byte with every trail byte, a lead byte at the very end, bad trails.
+    auto converter = [](QByteArray bytes) -> QString {
+        for (char &byte : bytes) // code page 932's own order of three control bytes, as the programs read it
+            byte = byte == '\x1A' ? '\x7F' : byte == '\x1C' ? '\x1A' : byte == '\x7F' ? '\x1C' : byte;
+        return QStringDecoder("windows-31j", QStringConverter::Flag::Stateless).decode(bytes);
+    };
+    QList<QByteArray> samples;
+    for (int byte = 0; byte < 256; ++byte)
+        samples.append(QByteArray(1, char(byte)) + "a");
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        for (int trail = 0; trail < 256; ++trail)
+            samples.append(QByteArray("x") + char(lead) + char(trail) + "y\r\n");
+    }
+    samples.append(QByteArray("abc\x93"));
+    samples.append(QByteArray("\x93\x0A\x93\xfa"));
+    for (const QByteArray &bytes : std::as_const(samples)) {
+        const QString decoded = TTextCodec::Decode(bytes, TTextEncoding::Ansi);
+        if (decoded != converter(bytes))
+            QFAIL(bytes.toHex(' ').constData());
+    }
+    // A long text of both kinds, where the decoder takes sixteen ASCII bytes at a time.
+    const QByteArray mixed = QByteArray("0123456789abcdefghij\x93\xfa\x96\x7b\xb1 plain ASCII run \x1A\x1C\x7F").repeated(50);
+    QCOMPARE(TTextCodec::Decode(mixed, TTextEncoding::Ansi), converter(mixed));
 }
 
 QTEST_GUILESS_MAIN(TestIniDocument)
