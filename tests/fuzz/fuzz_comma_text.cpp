@@ -3,7 +3,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -19,6 +18,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString encoded = TCommaText::Encode(decoded);
     if (TCommaText::Decode(encoded) != decoded)
         FuzzSupport::Fail("decoding the encoded items changed them", text.toUtf8(), encoded.toUtf8());
+
+    // Item by item, and stopped after a number of items, the reader gives the same items.
+    QStringList visited;
+    TCommaText::ForEachItem(text, [&visited](QStringView item) {
+        visited.append(item.toString());
+        return true;
+    });
+    if (visited != decoded)
+        FuzzSupport::Fail("item by item differs from the list", decoded.join(u'|').toUtf8(),
+                          visited.join(u'|').toUtf8());
+    const qsizetype limit = qsizetype(size) % (decoded.size() + 1);
+    if (TCommaText::Decode(text, limit) != decoded.first(limit))
+        FuzzSupport::Fail("a limited read differs from the start of the list", decoded.join(u'|').toUtf8(),
+                          TCommaText::Decode(text, limit).join(u'|').toUtf8());
 
     // Any items without a NUL (which ends the text) come back as they were; the NULs split the input into them.
     const QStringList items = text.split(QChar(0));

@@ -21,8 +21,8 @@ QString CsvOf(const THolidayList &rules)
 {
     QString text;
     for (const TQuorvelHoliday &rule : rules) {
-        text += TCommaText::Encode({Field(rule.Year), Field(rule.Month), Field(rule.Day), Field(rule.DayOfWeek),
-                                    rule.Comment});
+        text += TCommaText::Encode(
+            {Field(rule.Year), Field(rule.Month), Field(rule.Day), Field(rule.DayOfWeek), rule.Comment});
         text += u"\r\n"_s;
     }
     return text;

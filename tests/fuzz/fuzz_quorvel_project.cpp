@@ -12,12 +12,12 @@ namespace {
 
 bool SameProject(const TQuorvelProject &a, const TQuorvelProject &b)
 {
-    return a.Holidays == b.Holidays && a.ExceptionalHolidays == b.ExceptionalHolidays
-        && a.TagIdPrevMonth == b.TagIdPrevMonth && a.TagIdNextMonth == b.TagIdNextMonth
-        && a.TagIdPresentMonth == b.TagIdPresentMonth && a.TagIdYear == b.TagIdYear
-        && a.TagIdMonth == b.TagIdMonth && a.TagIdDays == b.TagIdDays && a.CssCalendarWidth == b.CssCalendarWidth
-        && a.TextPrevMonth == b.TextPrevMonth && a.TextNextMonth == b.TextNextMonth
-        && a.TextPresentMonth == b.TextPresentMonth;
+    return a.Holidays == b.Holidays && a.ExceptionalHolidays == b.ExceptionalHolidays &&
+           a.TagIdPrevMonth == b.TagIdPrevMonth && a.TagIdNextMonth == b.TagIdNextMonth &&
+           a.TagIdPresentMonth == b.TagIdPresentMonth && a.TagIdYear == b.TagIdYear && a.TagIdMonth == b.TagIdMonth &&
+           a.TagIdDays == b.TagIdDays && a.CssCalendarWidth == b.CssCalendarWidth &&
+           a.TextPrevMonth == b.TextPrevMonth && a.TextNextMonth == b.TextNextMonth &&
+           a.TextPresentMonth == b.TextPresentMonth;
 }
 
 QByteArray Describe(const TQuorvelProject &project)

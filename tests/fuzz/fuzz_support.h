@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
-
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>

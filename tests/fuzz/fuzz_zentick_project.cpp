@@ -12,8 +12,15 @@ namespace {
 // Every field the file holds, in the file's own terms, so two loads can be compared whole.
 QStringList Fields(const TZentickProject &project)
 {
-    QStringList fields{TZentickProject::FormatPeriod(project.Period), project.IdDay, project.IdHour, project.IdMin,
-                       project.IdSec, project.IdRoot, project.HtmlBefore, project.HtmlAfter, project.HtmlNoScript};
+    QStringList fields{TZentickProject::FormatPeriod(project.Period),
+                       project.IdDay,
+                       project.IdHour,
+                       project.IdMin,
+                       project.IdSec,
+                       project.IdRoot,
+                       project.HtmlBefore,
+                       project.HtmlAfter,
+                       project.HtmlNoScript};
     for (const QString &text : project.TimeText)
         fields.append(text);
     return fields;
