@@ -3,6 +3,7 @@
 #include "cursor_hourglass.h"
 #include "dialogs.h"
 #include "holiday_csv.h"
+#include "pelmora_error.h"
 #include "html_tag_dialog.h"
 #include "preview_browser.h"
 #include "quorvel_holiday_dialog.h"
@@ -373,12 +374,21 @@ bool TFormQuorvelMain::CheckTagIds()
     return false;
 }
 
+QString TFormQuorvelMain::PreviewPage()
+{
+    const QString warning =
+        CheckTagIdsMessage(EditTagIdPrevMonth->text(), EditTagIdNextMonth->text(), EditTagIdPresentMonth->text(),
+                           EditTagIdYear->text(), EditTagIdMonth->text(), EditTagIdDays->text());
+    if (!warning.isEmpty())
+        throw EGeneralError(warning);
+    return MakeScriptFromControls().MakePreviewPage();
+}
+
 void TFormQuorvelMain::ActionHtmlPreviewExecute()
 {
     if (!CheckTagIds())
         return;
-    const QString page = MakeScriptFromControls().MakePreviewPage();
-    TPreviewBrowser::ShowPreviewPage(CppWebBrowser1, page);
+    ShowPreviewPage(PreviewPage());
 }
 
 void TFormQuorvelMain::ActionShowHtmlTagExecute()

@@ -54,6 +54,7 @@ void TConfigBase::SaveToFile(const QString &fileName)
     ini.WriteBool(kStartup, u"ProjectFileRestore"_s, ProjectFileRestore);
     ini.WriteString(kStartup, u"LastProjectFile"_s, LastProjectFile);
     ini.WriteBool(kStartup, u"InTaskTray"_s, InTaskTray);
+    ini.WriteBool(kStartup, u"PreviewFollowsTyping"_s, PreviewFollowsTyping);
     SaveExtra(ini);
     ini.SaveToFile(fileName);
 }
@@ -73,6 +74,7 @@ void TConfigBase::LoadFromFile(const QString &fileName)
     ProjectFileRestore = ini.ReadBool(kStartup, u"ProjectFileRestore"_s, false);
     LastProjectFile = ini.ReadString(kStartup, u"LastProjectFile"_s, QString());
     InTaskTray = ini.ReadBool(kStartup, u"InTaskTray"_s, false);
+    PreviewFollowsTyping = ini.ReadBool(kStartup, u"PreviewFollowsTyping"_s, true);
     LoadExtra(ini);
 }
 

@@ -24,6 +24,7 @@ public:
     bool ProjectFileRestore = false;
     QString LastProjectFile;
     bool InTaskTray = false;
+    bool PreviewFollowsTyping = true; // the preview is rebuilt shortly after each edit
 
     TConfigBase() = default;
     virtual ~TConfigBase() = default;

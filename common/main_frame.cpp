@@ -7,14 +7,19 @@
 #include "file_utility.h"
 #include "help_window.h"
 #include "pelmora_error.h"
+#include "preview_browser.h"
 #include "script_base.h"
 #include "settings_dialog.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMenuBar>
 #include <QScopeGuard>
 #include <QScreen>
@@ -40,6 +45,11 @@ TMainFrame::TMainFrame(const QString &applicationTitle, TConfigBase &config, TFr
     // Direct: the session manager waits for the answer inside this call.
     connect(qApp, &QGuiApplication::commitDataRequest, this, &TMainFrame::CommitDataRequest, Qt::DirectConnection);
 
+    m_previewTimer = new QTimer(this);
+    m_previewTimer->setSingleShot(true);
+    m_previewTimer->setInterval(PreviewDelayMs);
+    connect(m_previewTimer, &QTimer::timeout, this, &TMainFrame::RefreshPreviewQuietly);
+
     TrayIcon1 = new QSystemTrayIcon(this);
     TrayIcon1->setObjectName(u"TrayIcon1"_s);
     TrayIcon1->setIcon(QApplication::windowIcon());
@@ -53,17 +63,17 @@ TMainFrame::TMainFrame(const QString &applicationTitle, TConfigBase &config, TFr
     ActionHelp = AddAction(m_traits.helpActionName, u"ヘルプ(&H)"_s, QString(), QKeySequence::HelpContents);
     ActionHelpAbout = AddAction(u"ActionHelpAbout"_s, u"バージョン情報(&A)"_s, QString());
     ActionFileClose = AddAction(u"ActionFileClose"_s, u"閉じる(&X)"_s, m_traits.closeActionHint);
-    ActionFileSavePelmora = AddAction(u"ActionFileSavePelmora"_s, u"共通スクリプトを保存"_s,
-                                      u"共通JavaScriptをファイルに保存します。"_s);
+    ActionFileSavePelmora =
+        AddAction(u"ActionFileSavePelmora"_s, u"共通スクリプトを保存"_s, u"共通JavaScriptをファイルに保存します。"_s);
     const QString fileCategory = u"ファイル"_s;
-    ActionFileNew = AddAction(u"ActionFileNew"_s, u"新規作成(&N)"_s, m_traits.newProjectHint,
-                              QKeySequence(Qt::CTRL | Qt::Key_N));
+    ActionFileNew =
+        AddAction(u"ActionFileNew"_s, u"新規作成(&N)"_s, m_traits.newProjectHint, QKeySequence(Qt::CTRL | Qt::Key_N));
     ActionFileOpen = AddAction(u"ActionFileOpen"_s, u"開く(&O)"_s, u"プロジェクトを開きます。"_s,
                                QKeySequence(Qt::CTRL | Qt::Key_O));
     ActionFileSave = AddAction(u"ActionFileSave"_s, u"上書き保存(&S)"_s, u"プロジェクトを上書き保存します。"_s,
                                QKeySequence(Qt::CTRL | Qt::Key_S));
-    ActionFileSaveAs = AddAction(u"ActionFileSaveAs"_s, u"名前をつけて保存(&A)"_s,
-                                 u"プロジェクトを名前をつけて保存します。"_s);
+    ActionFileSaveAs =
+        AddAction(u"ActionFileSaveAs"_s, u"名前をつけて保存(&A)"_s, u"プロジェクトを名前をつけて保存します。"_s);
     for (QAction *action : {ActionFileNew, ActionFileOpen, ActionFileSave, ActionFileSaveAs})
         action->setProperty("category", fileCategory);
     BindCommand(ActionFileNew, &TMainFrame::ActionFileNewExecute);
@@ -113,17 +123,99 @@ void TMainFrame::AddCommandButton(QToolBar *bar, QAction *action, const QString 
     bar->addWidget(button);
 }
 
+namespace {
+
+// The page counts in Japan time, which has no summer time.
+constexpr int JapanOffsetSeconds = 9 * 3600;
+
+// As a wall-clock time of no zone, as the pickers show it.
+QDateTime JapanNow()
+{
+    const QDateTime japan = QDateTime::currentDateTimeUtc().toOffsetFromUtc(JapanOffsetSeconds);
+    return QDateTime(japan.date(), japan.time());
+}
+
+} // namespace
+
 QGroupBox *TMainFrame::AddPreview(QWidget *parent, QWebEngineView *&browser)
 {
     auto *groupBoxPreview = new QGroupBox(u"プレビュー"_s, parent);
     groupBoxPreview->setObjectName(u"GroupBoxPreview"_s);
     auto *previewLayout = new QVBoxLayout(groupBoxPreview);
     previewLayout->setContentsMargins(2, 2, 2, 2);
+
+    auto *momentRow = new QHBoxLayout;
+    auto *momentLabel = new QLabel(u"表示する日時(&W):"_s, groupBoxPreview);
+    ComboBoxPreviewMoment = new QComboBox(groupBoxPreview);
+    ComboBoxPreviewMoment->setObjectName(u"ComboBoxPreviewMoment"_s);
+    ComboBoxPreviewMoment->addItems({u"現在"_s, u"日時を指定"_s});
+    ComboBoxPreviewMoment->setToolTip(u"プレビューを、この日時 (日本時間) に見たときのページで表示します。"_s);
+    momentLabel->setBuddy(ComboBoxPreviewMoment);
+    DateTimePickerPreviewMoment = new QDateTimeEdit(JapanNow(), groupBoxPreview);
+    DateTimePickerPreviewMoment->setObjectName(u"DateTimePickerPreviewMoment"_s);
+    DateTimePickerPreviewMoment->setDisplayFormat(u"yyyy/MM/dd H:mm"_s);
+    DateTimePickerPreviewMoment->setCalendarPopup(true);
+    DateTimePickerPreviewMoment->setInputMethodHints(Qt::ImhPreferLatin);
+    DateTimePickerPreviewMoment->setEnabled(false);
+    momentRow->addWidget(momentLabel);
+    momentRow->addWidget(ComboBoxPreviewMoment);
+    momentRow->addWidget(DateTimePickerPreviewMoment);
+    momentRow->addStretch();
+    previewLayout->addLayout(momentRow);
+    connect(ComboBoxPreviewMoment, &QComboBox::currentIndexChanged, this, &TMainFrame::PreviewMomentChanged);
+    connect(DateTimePickerPreviewMoment, &QDateTimeEdit::dateTimeChanged, this, [this] {
+        if (m_tracking)
+            m_previewTimer->start(); // the picker steps minute by minute: wait for the last step
+    });
+
     browser = new QWebEngineView(groupBoxPreview);
     browser->setObjectName(u"CppWebBrowser1"_s);
     browser->setContextMenuPolicy(Qt::NoContextMenu);
-    previewLayout->addWidget(browser);
+    previewLayout->addWidget(browser, 1);
+    m_previewBrowser = browser;
     return groupBoxPreview;
+}
+
+void TMainFrame::AddPreviewMoment(const QString &caption, std::function<QDateTime()> moment)
+{
+    ComboBoxPreviewMoment->addItem(caption);
+    m_previewMoments.push_back(std::move(moment));
+}
+
+std::optional<qint64> TMainFrame::PreviewClock()
+{
+    const int index = ComboBoxPreviewMoment ? ComboBoxPreviewMoment->currentIndex() : 0;
+    if (index <= 0)
+        return std::nullopt;
+    if (index == 1) {
+        const QDateTime chosen = DateTimePickerPreviewMoment->dateTime();
+        return QDateTime(chosen.date(), chosen.time(), Qt::OffsetFromUTC, JapanOffsetSeconds).toMSecsSinceEpoch();
+    }
+    const QDateTime moment = m_previewMoments.at(index - 2)();
+    return QDateTime(moment.date(), moment.time(), Qt::OffsetFromUTC, JapanOffsetSeconds).toMSecsSinceEpoch();
+}
+
+void TMainFrame::PreviewMomentChanged()
+{
+    DateTimePickerPreviewMoment->setEnabled(ComboBoxPreviewMoment->currentIndex() == 1);
+    if (m_tracking)
+        RefreshPreviewQuietly();
+}
+
+void TMainFrame::ShowPreviewPage(const QString &pageText)
+{
+    m_previewTimer->stop(); // shown now: a refresh still waiting would show the same
+    TPreviewBrowser::ShowPreviewPage(m_previewBrowser, pageText, PreviewClock());
+    emit PreviewShown();
+}
+
+void TMainFrame::RefreshPreviewQuietly()
+{
+    try {
+        ShowPreviewPage(PreviewPage());
+    } catch (const std::exception &error) {
+        SetStatusText(UnexpectedErrorText(error));
+    }
 }
 
 QAction *TMainFrame::AddMenuItem(QMenu *menu, QAction *action, const QString &name)
@@ -205,8 +297,8 @@ void TMainFrame::StartupStep()
         });
         if (!opened)
             ActionFileNewExecute();
-    } else if (m_config.ProjectFileRestore && !m_config.LastProjectFile.isEmpty()
-               && QFileInfo(m_config.LastProjectFile).isFile()) {
+    } else if (m_config.ProjectFileRestore && !m_config.LastProjectFile.isEmpty() &&
+               QFileInfo(m_config.LastProjectFile).isFile()) {
         OpenProject(m_config.LastProjectFile);
     } else {
         ActionFileNewExecute();
@@ -236,6 +328,8 @@ void TMainFrame::DocumentEdited()
     if (!m_tracking)
         return;
     setWindowModified(DocumentState() != m_savedState);
+    if (m_config.PreviewFollowsTyping)
+        m_previewTimer->start(); // again from the start at every keystroke
 }
 
 void TMainFrame::MarkDocumentSaved()
@@ -261,8 +355,9 @@ bool TMainFrame::MaybeSave()
 
 QString TMainFrame::RecoveryFileName() const
 {
-    return QFileInfo(m_traits.configFileName).dir().filePath(m_applicationTitle + u"-recovery."_s +
-                                                             m_traits.projectSuffix);
+    return QFileInfo(m_traits.configFileName)
+        .dir()
+        .filePath(m_applicationTitle + u"-recovery."_s + m_traits.projectSuffix);
 }
 
 bool TMainFrame::CommitSession(bool interactive)
@@ -419,8 +514,8 @@ void TMainFrame::ActionFileOpenExecute()
 {
     if (!MaybeSave())
         return;
-    const QString path = TDialogs::GetOpenFileName(this, u"開く"_s, ProjectFileName(), m_traits.projectFilter,
-                                                   m_traits.projectSuffix);
+    const QString path =
+        TDialogs::GetOpenFileName(this, u"開く"_s, ProjectFileName(), m_traits.projectFilter, m_traits.projectSuffix);
     if (!path.isEmpty())
         OpenProject(path);
 }
@@ -478,9 +573,9 @@ void TMainFrame::ActionFileCloseExecute()
 
 void TMainFrame::ActionFileSavePelmoraExecute()
 {
-    const QString target = TDialogs::GetSaveFileName(
-        this, u"共通スクリプトを保存"_s, m_lastPelmoraPath.isEmpty() ? u"pelmora.js"_s : m_lastPelmoraPath,
-        u"Javascriptファイル(*.JS *.js);;すべてのファイル(*)"_s, u"js"_s);
+    const QString target = TDialogs::GetSaveFileName(this, u"共通スクリプトを保存"_s,
+                                                     m_lastPelmoraPath.isEmpty() ? u"pelmora.js"_s : m_lastPelmoraPath,
+                                                     u"Javascriptファイル(*.JS *.js);;すべてのファイル(*)"_s, u"js"_s);
     if (target.isEmpty())
         return;
     m_lastPelmoraPath = target;

@@ -2,10 +2,17 @@
 
 #include "run_command.h"
 
+#include <QDateTime>
 #include <QKeySequence>
 #include <QMainWindow>
+#include <functional>
+#include <optional>
+#include <vector>
 
 class QAction;
+class QComboBox;
+class QDateTimeEdit;
+class QTimer;
 class QGroupBox;
 class QToolBar;
 class QWebEngineView;
@@ -25,12 +32,12 @@ class TMainFrame : public QMainWindow
 public:
     struct TFrameTraits
     {
-        QString helpActionName;     // "ActionHelpShow" or "ActionHelpHelp"
-        QString closeActionHint;    // the countdown's exit has a hint, the calendar's none
-        QString configFileName;     // the program's settings file
-        QString newProjectHint;     // the two programs word it differently
-        QString projectFilter;      // of the project open and save dialogs
-        QString projectSuffix;      // added to a name typed without one
+        QString helpActionName;  // "ActionHelpShow" or "ActionHelpHelp"
+        QString closeActionHint; // the countdown's exit has a hint, the calendar's none
+        QString configFileName;  // the program's settings file
+        QString newProjectHint;  // the two programs word it differently
+        QString projectFilter;   // of the project open and save dialogs
+        QString projectSuffix;   // added to a name typed without one
     };
 
     // Call StartFrame() at the end of the window's constructor, once the document side is built.
@@ -60,6 +67,13 @@ public:
     // No menu of toolbars: the command bar stays.
     QMenu *createPopupMenu() override { return nullptr; }
 
+    // A refresh after edits waits this long after the last one, so that typing is not slowed.
+    static constexpr int PreviewDelayMs = 500;
+
+signals:
+    // Each time a page goes into the preview.
+    void PreviewShown();
+
 protected:
     // The document side. ResetProject replaces the project by a new one (built whole first, so that a failure
     // leaves the old one); ProjectToControls and ControlsToProject move the values between project and controls.
@@ -74,6 +88,8 @@ protected:
     virtual QStringList DocumentState() const = 0;
     // The calendar previews at the end of the start-up step; opening a countdown project already does.
     virtual void AfterStartup() {}
+    // The preview page of the controls as they are; raises the project's error where there is none to show.
+    virtual QString PreviewPage() = 0;
 
     // Builds the File menu (the project commands first) and the frame's other menus; documentMenus go between
     // "ファイル" and "設定".
@@ -92,14 +108,19 @@ protected:
     // The command bar across the top; its buttons carry captions (and accelerators) of their own.
     QToolBar *AddCommandBar(const QString &name);
     void AddCommandButton(QToolBar *bar, QAction *action, const QString &caption, const QString &name = {});
-    // The group box "プレビュー" with the browser CppWebBrowser1 in it.
+    // The group box "プレビュー" with the browser CppWebBrowser1 in it, and above it the moment the preview shows:
+    // 現在, a date and time of the user's, or the document's own quick choices.
     QGroupBox *AddPreview(QWidget *parent, QWebEngineView *&browser);
-    template <typename Window, typename Result>
-    void BindCommand(QAction *action, Result (Window::*handler)())
+    // A quick choice of that moment, in Japan time, asked for each time the preview is shown.
+    void AddPreviewMoment(const QString &caption, std::function<QDateTime()> moment);
+    // Into the preview, with the page's clock at the chosen moment (the page text itself stays as given).
+    void ShowPreviewPage(const QString &pageText);
+    // Shows PreviewPage() now; a failure goes to the status bar instead of a message box, since nobody asked.
+    void RefreshPreviewQuietly();
+    template <typename Window, typename Result> void BindCommand(QAction *action, Result (Window::*handler)())
     {
-        connect(action, &QAction::triggered, this, [this, handler] {
-            RunCommand(this, [this, handler] { (static_cast<Window *>(this)->*handler)(); });
-        });
+        connect(action, &QAction::triggered, this,
+                [this, handler] { RunCommand(this, [this, handler] { (static_cast<Window *>(this)->*handler)(); }); });
     }
 
     void closeEvent(QCloseEvent *event) override;
@@ -144,6 +165,14 @@ private:
     void CommitDataRequest(QSessionManager &manager);
     void SetCaption(const QString &caption);
 
+    std::optional<qint64> PreviewClock();
+    void PreviewMomentChanged();
+
+    QWebEngineView *m_previewBrowser = nullptr;
+    QComboBox *ComboBoxPreviewMoment = nullptr;
+    QDateTimeEdit *DateTimePickerPreviewMoment = nullptr;
+    std::vector<std::function<QDateTime()>> m_previewMoments; // after 現在 and 日時を指定
+    QTimer *m_previewTimer = nullptr;
     QString m_lastPelmoraPath;
     QStringList m_savedState;
     bool m_tracking = false;

@@ -58,6 +58,8 @@ TFormConfigGeneral::TFormConfigGeneral(QWidget *owner)
 
     QWidget *otherPage = AddPage(PageControl1, u"TabSheetOther"_s, u"その他(&0)"_s);
     CheckBoxInTaskTray = AddCheckBox(otherPage, u"CheckBoxInTaskTray"_s, u"最小化したとき、タスクトレイに入れる"_s);
+    CheckBoxPreviewFollowsTyping = AddCheckBox(otherPage, u"CheckBoxPreviewFollowsTyping"_s,
+                                               u"入力に合わせてプレビューを更新する"_s);
     static_cast<QVBoxLayout *>(otherPage->layout())->addStretch();
 
     PageControl1->setCurrentIndex(0);
@@ -95,6 +97,7 @@ void TFormConfigGeneral::LoadFromConfig(const TConfigBase &config)
     CheckBoxProjectFileRestore->setChecked(config.ProjectFileRestore);
     CheckBoxWindowPositionRestore->setChecked(config.WindowPositionRestore);
     CheckBoxInTaskTray->setChecked(config.InTaskTray);
+    CheckBoxPreviewFollowsTyping->setChecked(config.PreviewFollowsTyping);
 }
 
 void TFormConfigGeneral::SaveToConfig(TConfigBase &config) const
@@ -102,4 +105,5 @@ void TFormConfigGeneral::SaveToConfig(TConfigBase &config) const
     config.ProjectFileRestore = CheckBoxProjectFileRestore->isChecked();
     config.WindowPositionRestore = CheckBoxWindowPositionRestore->isChecked();
     config.InTaskTray = CheckBoxInTaskTray->isChecked();
+    config.PreviewFollowsTyping = CheckBoxPreviewFollowsTyping->isChecked();
 }

@@ -23,4 +23,5 @@ private:
     QCheckBox *CheckBoxProjectFileRestore = nullptr;
     QCheckBox *CheckBoxWindowPositionRestore = nullptr;
     QCheckBox *CheckBoxInTaskTray = nullptr;
+    QCheckBox *CheckBoxPreviewFollowsTyping = nullptr;
 };

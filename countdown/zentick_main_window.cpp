@@ -154,6 +154,8 @@ void TFormZentickMain::BuildControls()
     mainLayout->addWidget(PageControlHtml);
 
     AddPreview(splitter2, CppWebBrowser1);
+    AddPreviewMoment(u"期限の1分前"_s, [this] { return DeadlineInJapan().addSecs(-60); });
+    AddPreviewMoment(u"期限の直後"_s, [this] { return DeadlineInJapan().addSecs(1); });
 
     splitter1->addWidget(panelProperty);
     splitter1->addWidget(splitter2);
@@ -287,10 +289,21 @@ void TFormZentickMain::ControlsToProject()
         m_project.TimeText[digit] = ValueListEditorTimeText->item(digit, 1)->text();
 }
 
+QString TFormZentickMain::PreviewPage()
+{
+    return MakeScriptFromControls().MakePreviewPage();
+}
+
 void TFormZentickMain::ActionShowPreviewExecute()
 {
-    const QString page = MakeScriptFromControls().MakePreviewPage();
-    TPreviewBrowser::ShowPreviewPage(CppWebBrowser1, page);
+    ShowPreviewPage(PreviewPage());
+}
+
+QDateTime TFormZentickMain::DeadlineInJapan() const
+{
+    // The page drops the seconds of the deadline.
+    const QTime time = DateTimePickerTime->time();
+    return QDateTime(DateTimePickerDate->date(), QTime(time.hour(), time.minute()));
 }
 
 void TFormZentickMain::ActionShowHtmlTagExecute()

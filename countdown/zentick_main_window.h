@@ -37,6 +37,7 @@ protected:
     // Ends with a preview, so that every new or opened project is shown at once.
     void ProjectToControls() override;
     void ControlsToProject() override;
+    QString PreviewPage() override;
     QStringList DocumentState() const override;
 
 private:
@@ -47,6 +48,8 @@ private:
     QLineEdit *AddIdEdit(QWidget *page, const QString &name, const QString &label, const QString &hint);
 
     void ActionShowPreviewExecute();
+    // The deadline as the page reads it, as a wall-clock time in Japan.
+    QDateTime DeadlineInJapan() const;
     void ActionShowHtmlTagExecute();
     void ActionSetIdAllExecute();
 

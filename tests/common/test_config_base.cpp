@@ -67,6 +67,7 @@ const QByteArray kExampleFile = "[SYSTEM]\r\n"
                                 "ProjectFileRestore=0\r\n"
                                 "LastProjectFile=C:\\work\\sale.ztkprj\r\n"
                                 "InTaskTray=0\r\n"
+                                "PreviewFollowsTyping=1\r\n"
                                 "\r\n";
 
 // "C:\作業\販売.ztkprj" in Shift_JIS.
@@ -78,7 +79,8 @@ QByteArray DefaultStartup(const QByteArray &history, const QByteArray &last)
 {
     return "[STARTUP]\r\nWindowPositionRestore=0\r\nWindowPositionLeft=0\r\nWindowPositionRight=800\r\n"
            "WindowPositionTop=0\r\nWindowPositionBottom=600\r\nWindowState=0\r\nHISTORY=" +
-           history + "\r\nProjectFileRestore=0\r\nLastProjectFile=" + last + "\r\nInTaskTray=0\r\n\r\n";
+           history + "\r\nProjectFileRestore=0\r\nLastProjectFile=" + last +
+           "\r\nInTaskTray=0\r\nPreviewFollowsTyping=1\r\n\r\n";
 }
 
 class TExtraConfig : public TConfigBase
@@ -115,6 +117,7 @@ private slots:
     void rewriteExistingFile_data();
     void rewriteExistingFile();
     void firstStart();
+    void previewFollowsTyping_offKeptOnByDefault();
     void blockedFolderWarnsAndWritesNothing();
     void subclassExtrasAndDefaults();
 
@@ -284,7 +287,8 @@ void TestConfigBase::saveNewFile_data()
         << TNumbers{1, -5, 7, 1280, 1024, 2, 1, 1} << QStringList() << QString()
         << QByteArray("[SYSTEM]\r\nVersion=0\r\n\r\n[STARTUP]\r\nWindowPositionRestore=1\r\nWindowPositionLeft=-5\r\n"
                       "WindowPositionRight=1280\r\nWindowPositionTop=7\r\nWindowPositionBottom=1024\r\n"
-                      "WindowState=2\r\nHISTORY=\r\nProjectFileRestore=1\r\nLastProjectFile=\r\nInTaskTray=1\r\n\r\n");
+                      "WindowState=2\r\nHISTORY=\r\nProjectFileRestore=1\r\nLastProjectFile=\r\nInTaskTray=1\r\n"
+                      "PreviewFollowsTyping=1\r\n\r\n");
     QTest::newRow("history quoting")
         << kDefaults
         << QStringList{u"/my sites/top.ztkprj"_s, u"/a,b.ztkprj"_s, u"/say \"hi\".ztkprj"_s, u"/x.ztkprj"_s}
@@ -336,7 +340,7 @@ void TestConfigBase::rewriteExistingFile_data()
                       kKanjiPathSjis +
                       ",x\r\nWindowPositionRestore=0\r\nWindowPositionRight=800\r\nWindowPositionTop=0\r\n"
                       "WindowPositionBottom=600\r\nWindowState=0\r\nProjectFileRestore=0\r\nLastProjectFile=\r\n"
-                      "InTaskTray=0\r\n\r\n");
+                      "InTaskTray=0\r\nPreviewFollowsTyping=1\r\n\r\n");
     // The example file again, with the kanji path added first to its history.
     const QString example = QString::fromLatin1(kExampleFile);
     const QString rewritten = QString(example).replace(u"HISTORY="_s, u"HISTORY=%1,"_s.arg(kKanjiPath));
@@ -380,6 +384,25 @@ void TestConfigBase::firstStart()
     QCOMPARE(TDialogs::LastMessage(), QString());
 }
 
+void TestConfigBase::previewFollowsTyping_offKeptOnByDefault()
+{
+    TConfigBase config;
+    config.PreviewFollowsTyping = false;
+    config.LoadFromFile(WriteFile("[STARTUP]\r\nInTaskTray=1\r\n")); // a file of an older version
+    QVERIFY(config.PreviewFollowsTyping);
+
+    const QString path = WriteFile("[STARTUP]\r\npreviewfollowstyping=0\r\n");
+    config.LoadFromFile(path);
+    QVERIFY(!config.PreviewFollowsTyping);
+    config.SaveToFile(path);
+    QVERIFY2(ReadFile(path).contains("\r\nPreviewFollowsTyping=0\r\n"), ReadFile(path).constData());
+    config.PreviewFollowsTyping = true;
+    config.SaveToFile(path);
+    config.PreviewFollowsTyping = false;
+    config.LoadFromFile(path);
+    QVERIFY(config.PreviewFollowsTyping);
+}
+
 void TestConfigBase::blockedFolderWarnsAndWritesNothing()
 {
     const QString blocker = m_dir.filePath(u"blocker"_s);
@@ -410,7 +433,7 @@ void TestConfigBase::subclassExtrasAndDefaults()
     const QString path = m_dir.filePath(u"extra.ini"_s);
     config.SaveToFile(path);
     const QByteArray bytes = ReadFile(path);
-    QVERIFY2(bytes.contains("InTaskTray=0\r\nExtra=mine\r\n\r\n[MINE]\r\nKey=value\r\n\r\n"), bytes.constData());
+    QVERIFY2(bytes.contains("InTaskTray=0\r\nPreviewFollowsTyping=1\r\nExtra=mine\r\n\r\n[MINE]\r\nKey=value\r\n\r\n"), bytes.constData());
 
     TExtraConfig reloaded;
     reloaded.LoadFromFile(path);

@@ -12,6 +12,8 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDateEdit>
+#include <QSignalSpy>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -46,6 +48,9 @@ private slots:
     void firstStart_defaultsAndCountingPreview();
     void saveAsOpenAndRecentFiles();
     void openingANameThatIsNoFile();
+    void previewMoment_showsThePageAtThatMoment();
+    void typingRefresh_oneForABurst_data();
+    void typingRefresh_oneForABurst();
     void startup_opensTheProjectGiven_data();
     void startup_opensTheProjectGiven();
     void openingWhatIsNoRegularFile_data();
@@ -222,6 +227,66 @@ void TestZentickMainWindow::openingANameThatIsNoFile()
     QCOMPARE(m_window->Project().FileName, path);
     QCOMPARE(m_window->statusBar()->currentMessage(), u"ファイルを開きました。"_s);
     QCOMPARE(RecentItems(), QStringList({u"&0."_s + path}));
+}
+
+void TestZentickMainWindow::previewMoment_showsThePageAtThatMoment()
+{
+    m_window = StartWindow();
+    auto *moment = Child<QComboBox>(u"ComboBoxPreviewMoment"_s);
+    QCOMPARE(moment->count(), 4);
+    QCOMPARE(moment->itemText(0), u"現在"_s);
+    QCOMPARE(moment->itemText(3), u"期限の直後"_s);
+    const QString tag = m_window->MakeScriptFromControls().MakeHtmlTag(2);
+    const QString root = u"document.getElementById('root').textContent"_s;
+    QTRY_VERIFY(Evaluate(root).toString().contains(u"キャンペーン中"_s)); // the deadline is tomorrow
+
+    moment->setCurrentIndex(3);
+    QTRY_VERIFY(Evaluate(root).toString().contains(u"キャンペーンは終了しました。"_s));
+    moment->setCurrentIndex(2);
+    QTRY_VERIFY(Evaluate(root).toString().contains(u"キャンペーン中"_s));
+    QTRY_COMPARE(Evaluate(u"document.getElementById('min').textContent"_s).toString(), u"00"_s);
+    QCOMPARE(Evaluate(u"document.getElementById('day').textContent"_s).toString(), u"0"_s);
+
+    // A moment of the user's: a day after the deadline, in Japan time.
+    auto *picker = Child<QDateTimeEdit>(u"DateTimePickerPreviewMoment"_s);
+    QVERIFY(!picker->isEnabled());
+    moment->setCurrentIndex(1);
+    QVERIFY(picker->isEnabled());
+    picker->setDateTime(QDateTime(Child<QDateEdit>(u"DateTimePickerDate"_s)->date().addDays(1), QTime(9, 0)));
+    QTRY_VERIFY(Evaluate(root).toString().contains(u"キャンペーンは終了しました。"_s));
+
+    // Only the preview: the tag is the same at every moment.
+    QCOMPARE(m_window->MakeScriptFromControls().MakeHtmlTag(2), tag);
+    QVERIFY(!m_window->isWindowModified());
+    moment->setCurrentIndex(0);
+    QTRY_VERIFY(Evaluate(root).toString().contains(u"キャンペーン中"_s));
+}
+
+void TestZentickMainWindow::typingRefresh_oneForABurst_data()
+{
+    QTest::addColumn<bool>("followsTyping");
+    QTest::newRow("on, by default") << true;
+    QTest::newRow("turned off") << false;
+}
+
+void TestZentickMainWindow::typingRefresh_oneForABurst()
+{
+    QFETCH(bool, followsTyping);
+    m_window = StartWindow();
+    m_window->Config().PreviewFollowsTyping = followsTyping;
+    QApplication::setActiveWindow(m_window.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    auto *edit = Child<QLineEdit>(u"EditIdRoot"_s);
+    edit->setFocus();
+    edit->selectAll();
+    QSignalSpy shown(m_window.get(), &TMainFrame::PreviewShown);
+    QTest::keyClicks(edit, u"newroot"_s + QString(43, u'x')); // 50 keystrokes
+    QTest::qWait(TMainFrame::PreviewDelayMs * 4);
+    QCOMPARE(shown.count(), followsTyping ? 1 : 0);
+    QCOMPARE(QApplication::focusWidget(), edit); // typing goes on where it was
+    const QString found = u"document.getElementById('newroot%1') !== null"_s.arg(QString(43, u'x'));
+    QCOMPARE(Evaluate(found).toBool(), followsTyping);
+    m_window->setWindowModified(false);
 }
 
 void TestZentickMainWindow::startup_opensTheProjectGiven_data()
@@ -696,6 +761,7 @@ void TestZentickMainWindow::mnemonics_eachLetterDoesOneThing_data()
     QTest::newRow("1: before page") << int(Qt::Key_1) << u"page:TabSheetBefore"_s;
     QTest::newRow("2: after page") << int(Qt::Key_2) << u"page:TabSheetAfter"_s;
     QTest::newRow("3: no-script page") << int(Qt::Key_3) << u"page:TabSheetNoJs"_s;
+    QTest::newRow("W: the preview's moment") << int(Qt::Key_W) << u"focus:ComboBoxPreviewMoment"_s;
 }
 
 void TestZentickMainWindow::mnemonics_eachLetterDoesOneThing()
