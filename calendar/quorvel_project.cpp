@@ -26,6 +26,7 @@ const QString SectionExceptionalHoliday = u"EXCEPTIONAL_HOLIDAY"_s;
 const QString SectionTagId = u"TAG_ID"_s;
 const QString SectionCss = u"CSS"_s;
 const QString SectionText = u"TEXT"_s;
+const QString SectionLayout = u"LAYOUT"_s;
 const QString KeyCount = u"COUNT"_s;
 
 QString RuleSection(const QString &list, int index)
@@ -120,6 +121,15 @@ void TQuorvelProject::Load(const QString &path)
     TextPrevMonth = ini.ReadString(SectionText, u"TextPrevMonth"_s, DefaultTextPrevMonth);
     TextNextMonth = ini.ReadString(SectionText, u"TextNextMonth"_s, DefaultTextNextMonth);
     TextPresentMonth = ini.ReadString(SectionText, u"TextPresentMonth"_s, DefaultTextPresentMonth);
+    const TQuorvelLayout layout = TQuorvelLayout{ini.ReadInteger(SectionLayout, u"Months"_s, 1),
+                                                 ini.ReadInteger(SectionLayout, u"WeekStart"_s, 0),
+                                                 ini.ReadString(SectionLayout, u"Legend"_s, QString()),
+                                                 ini.ReadInteger(SectionLayout, u"ShowNames"_s, 0) != 0}
+                                      .Normalized();
+    LayoutMonths = layout.Months;
+    LayoutWeekStart = layout.WeekStart;
+    LayoutLegend = layout.Legend;
+    LayoutShowNames = layout.ShowNames;
     FileName = path;
 }
 
@@ -141,6 +151,13 @@ void TQuorvelProject::Save(const QString &path)
     ini.WriteString(SectionText, u"TextPrevMonth"_s, TextPrevMonth);
     ini.WriteString(SectionText, u"TextNextMonth"_s, TextNextMonth);
     ini.WriteString(SectionText, u"TextPresentMonth"_s, TextPresentMonth);
+    // Only when needed, so a file without options stays byte for byte what it always was.
+    if (const TQuorvelLayout layout = Layout().Normalized(); !layout.IsDefault()) {
+        ini.WriteInteger(SectionLayout, u"Months"_s, layout.Months);
+        ini.WriteInteger(SectionLayout, u"WeekStart"_s, layout.WeekStart);
+        ini.WriteString(SectionLayout, u"Legend"_s, layout.Legend);
+        ini.WriteInteger(SectionLayout, u"ShowNames"_s, layout.ShowNames ? 1 : 0);
+    }
 
     ini.SaveToFile(path);
     FileName = path; // only once the file is safely written
@@ -152,7 +169,7 @@ TQuorvelScript MakeScriptFromProject(const TQuorvelProject &project)
     return TQuorvelScript(Trim(project.TagIdPrevMonth), Trim(project.TagIdNextMonth), Trim(project.TagIdPresentMonth),
                           Trim(project.TagIdYear), Trim(project.TagIdMonth), Trim(project.TagIdDays),
                           Trim(project.CssCalendarWidth), project.TextPrevMonth, project.TextNextMonth,
-                          project.TextPresentMonth, project.Holidays, project.ExceptionalHolidays);
+                          project.TextPresentMonth, project.Holidays, project.ExceptionalHolidays, project.Layout());
 }
 
 QString CheckTagIdsMessage(const QString &tagIdPrevMonth, const QString &tagIdNextMonth,

@@ -50,6 +50,12 @@ public:
     QString TextPrevMonth;
     QString TextNextMonth;
     QString TextPresentMonth;
+    // The page options; the LAYOUT section is written only when one differs from its default.
+    int LayoutMonths = 1;
+    int LayoutWeekStart = 0;
+    QString LayoutLegend;
+    bool LayoutShowNames = false;
+    TQuorvelLayout Layout() const { return {LayoutMonths, LayoutWeekStart, LayoutLegend, LayoutShowNames}; }
 };
 
 // The generator as the main window builds it right after the project was opened: the IDs and the width pass

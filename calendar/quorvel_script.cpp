@@ -1,6 +1,10 @@
 #include "quorvel_script.h"
 
+#include "text_utilities.h"
+
 #include <QStringList>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -10,7 +14,8 @@ TQuorvelScript::TQuorvelScript(const QString &tagIdPrevMonth, const QString &tag
                                const QString &tagIdPresentMonth, const QString &tagIdYear, const QString &tagIdMonth,
                                const QString &tagIdDays, const QString &cssCalendarWidth, const QString &textPrevMonth,
                                const QString &textNextMonth, const QString &textPresentMonth,
-                               const THolidayList &holidays, const THolidayList &exceptionalHolidays)
+                               const THolidayList &holidays, const THolidayList &exceptionalHolidays,
+                               const TQuorvelLayout &layout)
     : TagIdPrevMonth(tagIdPrevMonth)
     , TagIdNextMonth(tagIdNextMonth)
     , TagIdPresentMonth(tagIdPresentMonth)
@@ -23,18 +28,56 @@ TQuorvelScript::TQuorvelScript(const QString &tagIdPrevMonth, const QString &tag
     , TextPresentMonth(textPresentMonth)
     , Holidays(holidays)
     , ExceptionalHolidays(exceptionalHolidays)
+    , Layout(layout)
 {
 }
 
+TQuorvelLayout TQuorvelLayout::Normalized() const
+{
+    TQuorvelLayout layout = *this;
+    layout.Months = std::clamp(Months, 1, MaxMonths);
+    layout.WeekStart = WeekStart == 1 ? 1 : 0;
+    layout.Legend = TStringUtility::RemoveLineBreaks(Legend); // the page drops them anyway
+    return layout;
+}
+
 QString TQuorvelScript::MakeHolidayList(const THolidayList &list)
+{
+    return MakeHolidayList(list, false);
+}
+
+QString TQuorvelScript::MakeHolidayList(const THolidayList &list, bool withNames)
 {
     if (list.isEmpty())
         return u" "_s;
     QStringList literals;
     literals.reserve(list.size());
-    for (const TQuorvelHoliday &holiday : list)
-        literals.append(holiday.GetJavaScript());
+    for (const TQuorvelHoliday &holiday : list) {
+        QString literal = holiday.GetJavaScript();
+        if (withNames && !holiday.Comment.isEmpty() && literal.endsWith(u'}')) {
+            literal.chop(1);
+            literal += u",name:'"_s + EscapeJs(holiday.Comment) + u"'}"_s;
+        }
+        literals.append(literal);
+    }
     return literals.join(u',');
+}
+
+QString TQuorvelScript::MakeOptions() const
+{
+    const TQuorvelLayout layout = Layout.Normalized();
+    if (layout.IsDefault())
+        return {};
+    QStringList members;
+    if (layout.Months != 1)
+        members.append(u"months:"_s + QString::number(layout.Months));
+    if (layout.WeekStart != 0)
+        members.append(u"weekStart:"_s + QString::number(layout.WeekStart));
+    if (!layout.Legend.isEmpty())
+        members.append(u"legend:'"_s + EscapeJs(layout.Legend) + u'\'');
+    if (layout.ShowNames)
+        members.append(u"names:true"_s);
+    return u"options:{"_s + members.join(u',') + u'}';
 }
 
 QString TQuorvelScript::MakeCss() const
@@ -52,7 +95,12 @@ QString TQuorvelScript::MakeCss() const
         u".pelmora-quorvel .today{font-weight:700;text-decoration:underline;}"_s,
         u".pelmora-quorvel .holiday{color:red;background-color:#FCC;}"_s,
     };
-    return lines.join(u"\r\n"_s);
+    if (Layout.Normalized().Months == 1)
+        return lines.join(u"\r\n"_s);
+    // Side by side where the width allows, one under the other where it does not.
+    return (lines + QStringList{u".pelmora-quorvel-months{display:flex;flex-wrap:wrap;align-items:flex-start;}"_s,
+                                u".pelmora-quorvel-months .pelmora-quorvel{margin:0 8px 8px 0;}"_s})
+        .join(u"\r\n"_s);
 }
 
 QString TQuorvelScript::MakeTable() const
@@ -61,25 +109,34 @@ QString TQuorvelScript::MakeTable() const
         return u"<span id=\""_s + id + u"\" class=\"calendar-link\" title=\""_s + title + u"\">"_s + text +
                u"</span>"_s;
     };
-    return u"<table class=\"pelmora-quorvel\" border=\"0\" cellpadding=\"0\" cellspacing=\"0\"><thead><tr>"
+    const TQuorvelLayout layout = Layout.Normalized();
+    const QString weekdays = layout.WeekStart == 1
+                                 ? u"<td>月</td><td>火</td><td>水</td><td>木</td><td>金</td><td>土</td><td>日</td>"_s
+                                 : u"<td>日</td><td>月</td><td>火</td><td>水</td><td>木</td><td>金</td><td>土</td>"_s;
+    // The script copies this table for the further months; only it gives their elements IDs of their own.
+    const QString table = u"<table class=\"pelmora-quorvel\" border=\"0\" cellpadding=\"0\" cellspacing=\"0\"><thead><tr>"
            "<td colspan=\"7\">"_s +
            u"<div class=\"calendar-date\"><span id=\""_s + TagIdYear + u"\"></span>年<span id=\""_s + TagIdMonth +
            u"\"></span>月</div>"_s + u"<div class=\"calendar-navi\">"_s +
            link(TagIdPrevMonth, u"前月"_s, TextPrevMonth) + link(TagIdPresentMonth, u"当月"_s, TextPresentMonth) +
            link(TagIdNextMonth, u"翌月"_s, TextNextMonth) +
-           u"</div></td></tr><tr><td>日</td><td>月</td><td>火</td><td>水</td><td>木</td><td>金</td><td>土</td>"
-           "</tr></thead>"_s +
-           u"<tbody id=\""_s + TagIdDays + u"\">"_s +
+           u"</div></td></tr><tr>"_s + weekdays + u"</tr></thead>"_s + u"<tbody id=\""_s + TagIdDays + u"\">"_s +
            u"<tr><td colspan=\"7\">JavaScriptが無効です。</td></tr></tbody></table>"_s;
+    if (layout.Months == 1)
+        return table;
+    return u"<div class=\"pelmora-quorvel-months\">"_s + table + u"</div>"_s;
 }
 
 QString TQuorvelScript::MakeScriptCall() const
 {
+    const bool names = Layout.ShowNames;
+    const QString options = MakeOptions();
     const QString call = u"PELMORA.Quorvel({html:{prevmonth:'"_s + TagIdPrevMonth + u"',nextmonth:'"_s +
                          TagIdNextMonth + u"',presentmonth:'"_s + TagIdPresentMonth + u"',year:'"_s + TagIdYear +
                          u"',month:'"_s + TagIdMonth + u"',days:'"_s + TagIdDays + u"'},holidays:["_s +
-                         MakeHolidayList(Holidays) + u"],exceptions:["_s + MakeHolidayList(ExceptionalHolidays) +
-                         u"]}).run();"_s;
+                         MakeHolidayList(Holidays, names) + u"],exceptions:["_s +
+                         MakeHolidayList(ExceptionalHolidays, names) + u"]"_s +
+                         (options.isEmpty() ? QString() : u","_s + options) + u"}).run();"_s;
     return u"<script type=\"text/javascript\">\r\n"_s + call + u"\r\n</script>\r\n"_s;
 }
 

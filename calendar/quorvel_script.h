@@ -5,6 +5,24 @@
 
 #include <QString>
 
+// The page options beyond the calendar of one month. All at their defaults, the page is byte for byte the one
+// without options.
+struct TQuorvelLayout
+{
+    static constexpr int MaxMonths = 12;
+
+    int Months = 1;       // consecutive months shown, from the current one
+    int WeekStart = 0;    // the first column: 0 Sunday, 1 Monday
+    QString Legend;       // HTML shown under the calendars
+    bool ShowNames = false; // the rules' comments reach the page as the days' names
+
+    bool IsDefault() const { return Months == 1 && WeekStart == 0 && Legend.isEmpty() && !ShowNames; }
+    // Months within 1..MaxMonths, WeekStart 0 or 1 and the legend on one line, as the page is written.
+    TQuorvelLayout Normalized() const;
+
+    friend bool operator==(const TQuorvelLayout &, const TQuorvelLayout &) = default;
+};
+
 // The calendar page: a style sheet, the table skeleton and one call PELMORA.Quorvel({...}).run(). A value
 // object, built anew for every preview and tag request; it keeps copies of the rule lists, so later edits of
 // the project do not reach it.
@@ -15,14 +33,18 @@ public:
                    const QString &tagIdYear, const QString &tagIdMonth, const QString &tagIdDays,
                    const QString &cssCalendarWidth, const QString &textPrevMonth, const QString &textNextMonth,
                    const QString &textPresentMonth, const THolidayList &holidays,
-                   const THolidayList &exceptionalHolidays);
+                   const THolidayList &exceptionalHolidays, const TQuorvelLayout &layout = {});
     TQuorvelScript(const TQuorvelScript &) = default;
     TQuorvelScript &operator=(const TQuorvelScript &) = default;
     ~TQuorvelScript() = default;
 
     // The literals joined by ","; a single space for an empty list.
     static QString MakeHolidayList(const THolidayList &list);
-    // Nine lines, no line break after the last.
+    // The same with each comment as the literal's name (an empty comment adds none).
+    static QString MakeHolidayList(const THolidayList &list, bool withNames);
+    // The options member of the call, without its leading comma; empty when all options are at their defaults.
+    QString MakeOptions() const;
+    // Nine lines, no line break after the last; two more for a page of several months.
     QString MakeCss() const;
     // One line.
     QString MakeTable() const;
@@ -45,4 +67,5 @@ public:
     QString TextPresentMonth;
     THolidayList Holidays;
     THolidayList ExceptionalHolidays;
+    TQuorvelLayout Layout;
 };

@@ -12,6 +12,8 @@
 
 using namespace Qt::StringLiterals;
 
+Q_DECLARE_METATYPE(TQuorvelLayout)
+
 class TestQuorvelProject : public QObject
 {
     Q_OBJECT
@@ -40,6 +42,10 @@ private slots:
     void hostileCountRaises();
     void countAtTheLimitReadsEveryRule();
 
+    void layoutSection_data();
+    void layoutSection();
+    void layoutRead_data();
+    void layoutRead();
     void scriptFromProject();
     void checkTagIds_data();
     void checkTagIds();
@@ -452,6 +458,74 @@ void TestQuorvelProject::countAtTheLimitReadsEveryRule()
     QCOMPARE(project.ExceptionalHolidays.last().GetDisplayText(), u"毎年12月31日"_s);
 }
 
+void TestQuorvelProject::layoutSection_data()
+{
+    QTest::addColumn<TQuorvelLayout>("layout");
+    QTest::addColumn<QByteArray>("section"); // what follows [TEXT] and its empty line
+
+    QTest::newRow("defaults: no section") << TQuorvelLayout{} << QByteArray();
+    QTest::newRow("one option: all four keys")
+        << TQuorvelLayout{2, 0, {}, false} << QByteArray("[LAYOUT]\r\nMonths=2\r\nWeekStart=0\r\nLegend=\r\nShowNames=0\r\n\r\n");
+    QTest::newRow("every option")
+        << TQuorvelLayout{12, 1, u"<span class=\"holiday\">x</span> 休業日"_s, true}
+        << QByteArray("[LAYOUT]\r\nMonths=12\r\nWeekStart=1\r\n"
+                      "Legend=<span class=\"holiday\">x</span> \x8b\x78\x8b\xc6\x93\xfa\r\nShowNames=1\r\n\r\n");
+    // Only what the page would show is kept: the legend's line breaks never reach it.
+    QTest::newRow("legend on one line") << TQuorvelLayout{1, 0, u"a\r\nb"_s, false}
+                                        << QByteArray("[LAYOUT]\r\nMonths=1\r\nWeekStart=0\r\nLegend=ab\r\n"
+                                                      "ShowNames=0\r\n\r\n");
+}
+
+void TestQuorvelProject::layoutSection()
+{
+    QFETCH(TQuorvelLayout, layout);
+    QFETCH(QByteArray, section);
+    TQuorvelProject project;
+    project.LayoutMonths = layout.Months;
+    project.LayoutWeekStart = layout.WeekStart;
+    project.LayoutLegend = layout.Legend;
+    project.LayoutShowNames = layout.ShowNames;
+    const QString path = m_dir->filePath(u"layout.qvl"_s);
+    project.Save(path);
+    const QByteArray bytes = ReadFile(u"layout.qvl"_s);
+    const QByteArray text = "[TEXT]\r\nTextPrevMonth=\x81\xa9\r\nTextNextMonth=\x81\xa8\r\nTextPresentMonth=\x81\xa1\r\n\r\n";
+    QVERIFY(bytes.contains(text));
+    QCOMPARE(bytes.mid(bytes.indexOf(text) + text.size()), section);
+
+    // Read back and written again, byte for byte.
+    TQuorvelProject reread;
+    reread.Load(path);
+    QCOMPARE(reread.Layout(), layout.Normalized());
+    reread.Save(path);
+    QCOMPARE(ReadFile(u"layout.qvl"_s), bytes);
+}
+
+void TestQuorvelProject::layoutRead_data()
+{
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<TQuorvelLayout>("expected");
+    QTest::newRow("no section") << QByteArray() << TQuorvelLayout{};
+    QTest::newRow("keys in any case, spaced")
+        << QByteArray("[layout]\r\n months = 3 \r\nweekstart=1\r\nLEGEND= <b>x</b> \r\nshownames=1\r\n")
+        << TQuorvelLayout{3, 1, u"<b>x</b>"_s, true};
+    QTest::newRow("months beyond the range") << QByteArray("[LAYOUT]\r\nMonths=99\r\n") << TQuorvelLayout{12, 0, {}, false};
+    QTest::newRow("months below it") << QByteArray("[LAYOUT]\r\nMonths=-2\r\n") << TQuorvelLayout{};
+    QTest::newRow("no numbers give the defaults")
+        << QByteArray("[LAYOUT]\r\nMonths=two\r\nWeekStart=Mon\r\nShowNames=yes\r\n") << TQuorvelLayout{};
+    QTest::newRow("another week start is Sunday") << QByteArray("[LAYOUT]\r\nWeekStart=6\r\n") << TQuorvelLayout{};
+}
+
+void TestQuorvelProject::layoutRead()
+{
+    QFETCH(QByteArray, section);
+    QFETCH(TQuorvelLayout, expected);
+    TQuorvelProject project;
+    project.LayoutMonths = 5; // an open project's options are replaced, not kept
+    project.LayoutShowNames = true;
+    project.Load(WriteFile(u"read.qvl"_s, "[HOLIDAY]\r\nCOUNT=0\r\n" + section));
+    QCOMPARE(project.Layout(), expected);
+}
+
 void TestQuorvelProject::scriptFromProject()
 {
     TQuorvelProject project;
@@ -471,6 +545,13 @@ void TestQuorvelProject::scriptFromProject()
     QCOMPARE(script.TextPresentMonth, u"■"_s);
     QCOMPARE(script.Holidays, project.Holidays);
     QCOMPARE(script.ExceptionalHolidays, project.ExceptionalHolidays);
+    QCOMPARE(script.Layout, TQuorvelLayout{});
+
+    project.LayoutMonths = 2;
+    project.LayoutWeekStart = 1;
+    project.LayoutLegend = u" <i>凡例</i>"_s;
+    project.LayoutShowNames = true;
+    QCOMPARE(MakeScriptFromProject(project).Layout, (TQuorvelLayout{2, 1, u" <i>凡例</i>"_s, true}));
 }
 
 void TestQuorvelProject::checkTagIds_data()

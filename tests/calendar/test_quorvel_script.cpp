@@ -9,6 +9,8 @@
 
 using namespace Qt::StringLiterals;
 
+Q_DECLARE_METATYPE(TQuorvelLayout)
+
 class TestQuorvelScript : public QObject
 {
     Q_OBJECT
@@ -26,15 +28,20 @@ private slots:
     void emptyCommonScript();
     void missingCommonScriptRaises();
     void listsAreCopies();
+    void layoutOptions_data();
+    void layoutOptions();
+    void namesInLiterals();
+    void layoutTableAndCss();
 };
 
 namespace {
 
 TQuorvelScript WorkedExample(const THolidayList &holidays = {TQuorvelHoliday(0, u"日曜"_s)},
-                             const THolidayList &exceptions = {TQuorvelHoliday(2011, 1, 9, u"例外"_s)})
+                             const THolidayList &exceptions = {TQuorvelHoliday(2011, 1, 9, u"例外"_s)},
+                             const TQuorvelLayout &layout = {})
 {
     return TQuorvelScript(u"prevmonth"_s, u"nextmonth"_s, u"presentmonth"_s, u"year"_s, u"month"_s, u"days"_s,
-                          u"160px"_s, u"←"_s, u"→"_s, u"■"_s, holidays, exceptions);
+                          u"160px"_s, u"←"_s, u"→"_s, u"■"_s, holidays, exceptions, layout);
 }
 
 const QString ExampleTable =
@@ -211,6 +218,75 @@ void TestQuorvelScript::listsAreCopies()
     holidays.append(TQuorvelHoliday(6, QString()));
     holidays[0].DayOfWeek = 3;
     QCOMPARE(TQuorvelScript::MakeHolidayList(script.Holidays), u"{dayOfWeek:0}"_s);
+}
+
+void TestQuorvelScript::layoutOptions_data()
+{
+    QTest::addColumn<TQuorvelLayout>("layout");
+    QTest::addColumn<QString>("options"); // the member after exceptions, empty for none
+
+    QTest::newRow("defaults: no member") << TQuorvelLayout{} << QString();
+    QTest::newRow("two months") << TQuorvelLayout{2, 0, {}, false} << u"options:{months:2}"_s;
+    QTest::newRow("months above twelve give twelve") << TQuorvelLayout{40, 0, {}, false} << u"options:{months:12}"_s;
+    QTest::newRow("months below one give one") << TQuorvelLayout{0, 0, {}, false} << QString();
+    QTest::newRow("Monday start") << TQuorvelLayout{1, 1, {}, false} << u"options:{weekStart:1}"_s;
+    QTest::newRow("another week start is Sunday") << TQuorvelLayout{1, 3, {}, false} << QString();
+    QTest::newRow("legend escaped as the countdown's texts")
+        << TQuorvelLayout{1, 0, u"<span class=\"holiday\">　</span> 休業日\r\nit's C:\\x <!-- </Script>"_s, false}
+        << u"options:{legend:'<span class=\"holiday\">　</span> 休業日it\\'s C:\\\\x <\\!-- <\\/Script>'}"_s;
+    QTest::newRow("legend of line breaks only is none") << TQuorvelLayout{1, 0, u"\r\n"_s, false} << QString();
+    QTest::newRow("names") << TQuorvelLayout{1, 0, {}, true} << u"options:{names:true}"_s;
+    QTest::newRow("every option, in their order")
+        << TQuorvelLayout{3, 1, u"凡例"_s, true} << u"options:{months:3,weekStart:1,legend:'凡例',names:true}"_s;
+}
+
+void TestQuorvelScript::layoutOptions()
+{
+    QFETCH(TQuorvelLayout, layout);
+    QFETCH(QString, options);
+    const TQuorvelScript script = WorkedExample({TQuorvelHoliday(0, QString())}, {}, layout);
+    QCOMPARE(script.MakeOptions(), options);
+    QCOMPARE(CallLine(script), u"PELMORA.Quorvel({html:{prevmonth:'prevmonth',nextmonth:'nextmonth',"
+                               "presentmonth:'presentmonth',year:'year',month:'month',days:'days'},"
+                               "holidays:[{dayOfWeek:0}],exceptions:[ ]"_s +
+                                   (options.isEmpty() ? QString() : u","_s + options) + u"}).run();"_s);
+}
+
+void TestQuorvelScript::namesInLiterals()
+{
+    const THolidayList holidays{TQuorvelHoliday(2027, 1, 1, u"元日"_s), TQuorvelHoliday(0, QString()),
+                                TQuorvelHoliday(5, 5, u"こどもの日 it's\r\n"_s)};
+    const THolidayList exceptions{TQuorvelHoliday(2027, 1, 3, u"初売り"_s)};
+    const QString named = u"holidays:[{year:2027,month:1,day:1,name:'元日'},{dayOfWeek:0},"
+                          "{month:5,day:5,name:'こどもの日 it\\'s'}],exceptions:[{year:2027,month:1,day:3,name:'初売り'}],"
+                          "options:{names:true}})"_s;
+    QVERIFY2(CallLine(WorkedExample(holidays, exceptions, {1, 0, {}, true})).contains(named),
+             qPrintable(CallLine(WorkedExample(holidays, exceptions, {1, 0, {}, true}))));
+    // Without the option the comments stay out of the page, as they always have.
+    QVERIFY(CallLine(WorkedExample(holidays, exceptions))
+                .contains(u"holidays:[{year:2027,month:1,day:1},{dayOfWeek:0},{month:5,day:5}],"
+                          "exceptions:[{year:2027,month:1,day:3}]})"_s));
+}
+
+void TestQuorvelScript::layoutTableAndCss()
+{
+    const QString sundayFirst = u"<tr><td>日</td><td>月</td><td>火</td><td>水</td><td>木</td><td>金</td><td>土</td></tr>"_s;
+    const QString mondayFirst = u"<tr><td>月</td><td>火</td><td>水</td><td>木</td><td>金</td><td>土</td><td>日</td></tr>"_s;
+
+    const TQuorvelScript monday = WorkedExample({}, {}, {1, 1, {}, false});
+    QCOMPARE(monday.MakeTable(), QString(ExampleTable).replace(sundayFirst, mondayFirst));
+    QCOMPARE(monday.MakeCss(), ExampleCss);
+
+    // Several months: the one table in a group that lays them out; the script adds the others.
+    const TQuorvelScript months = WorkedExample({}, {}, {3, 0, u"凡例"_s, true});
+    QCOMPARE(months.MakeTable(), u"<div class=\"pelmora-quorvel-months\">"_s + ExampleTable + u"</div>"_s);
+    QCOMPARE(months.MakeTable().count(u"JavaScriptが無効です。"_s), 1);
+    QCOMPARE(months.MakeCss(), ExampleCss + u"\r\n.pelmora-quorvel-months{display:flex;flex-wrap:wrap;"
+                                            "align-items:flex-start;}\r\n"
+                                            ".pelmora-quorvel-months .pelmora-quorvel{margin:0 8px 8px 0;}"_s);
+    const QString tag = months.MakeHtmlTag(2);
+    QVERIFY(tag.contains(months.MakeCss()));
+    QVERIFY(tag.contains(months.MakeTable() + u"\r\n"_s + months.MakeScriptCall()));
 }
 
 QTEST_GUILESS_MAIN(TestQuorvelScript)

@@ -255,6 +255,17 @@ def make_rule_section(rng, name, exotic, bad_allowed):
     return (name, keys)
 
 
+def make_layout(rng, exotic):
+    """The page options, from the values the program writes to what a hand-edited file may hold."""
+    legend = rng.choice(["", '<span class="holiday">　</span> 休業日', rand_text(rng, 12, exotic),
+                         rng.choice(SCRIPT_PIECES) + rand_text(rng, 4, exotic) + rng.choice(SCRIPT_PIECES)])
+    values = [("Months", rng.choice(["1", "2", "3", "12", "0", "13", "-1", "x", "", "+2", "02", "99999999999"])),
+              ("WeekStart", rng.choice(["0", "1", "1", "2", "-1", "x", ""])),
+              ("Legend", legend),
+              ("ShowNames", rng.choice(["0", "1", "1", "2", "-1", "x", ""]))]
+    return [kv for kv in values if rng.random() < 0.85]
+
+
 def make_calendar(rng, exotic):
     sections = []
     bad_allowed = rng.random() < 0.15
@@ -282,6 +293,8 @@ def make_calendar(rng, exotic):
     texts = [(key, rng.choice([default, "", rand_text(rng, 8, exotic)]))
              for _, key, default, _ in ref.CALENDAR_TEXTS[7:] if rng.random() < 0.9]
     sections.append(("TEXT", texts))
+    if rng.random() < 0.5:
+        sections.append(("LAYOUT", make_layout(rng, exotic)))
     if rng.random() < 0.3:
         rng.shuffle(sections)
     if rng.random() < 0.05:  # a section named twice
@@ -483,6 +496,12 @@ def fixed_cases(args, save_dir):
         "empty.qvl": b"",
         "mark-only.ztkprj": b"\xef\xbb\xbf",
         "bad.qvl": b"[HOLIDAY]\r\nCOUNT=1\r\n[HOLIDAY_0]\r\nYEAR=2011\r\nMONTH=2\r\nDAY=30\r\n",
+        # Every page option, with names that need escaping.
+        "layout.qvl": ("[HOLIDAY]\r\nCOUNT=3\r\n[HOLIDAY_0]\r\nDAY_OF_WEEK=0\r\nCOMMENT=日曜\r\n"
+                       "[HOLIDAY_1]\r\nMONTH=1\r\nDAY=1\r\nCOMMENT=it's\\</script>\r\n[HOLIDAY_2]\r\nDAY_OF_WEEK=6\r\n"
+                       "[EXCEPTIONAL_HOLIDAY]\r\nCOUNT=1\r\n[EXCEPTIONAL_HOLIDAY_0]\r\nYEAR=2027\r\nMONTH=1\r\n"
+                       "DAY=3\r\nCOMMENT=初売り\r\n[LAYOUT]\r\nMonths=3\r\nWeekStart=1\r\n"
+                       "Legend=<span class=\"holiday\">　</span> 休業日 <!-- x -->\r\nShowNames=1\r\n").encode("cp932"),
     }
     for name, data in files.items():
         with open(os.path.join(workdir, name), "wb") as f:
@@ -510,6 +529,7 @@ def fixed_cases(args, save_dir):
         ["tag", p("exotic.qvl"), "--encoding", "UTF-8"], ["preview", p("exotic.qvl")],
         ["tag", p("exotic.ztkprj")], ["tag", p("exotic.ztkprj"), "--encoding", "shift_jis"],
         ["tag", p("exotic.ztkprj"), "--encoding", "utf-8"], ["preview", p("exotic.ztkprj")],
+        ["tag", p("layout.qvl")], ["tag", p("layout.qvl"), "--encoding", "UTF-8"], ["preview", p("layout.qvl")],
     ]
     for argv in exact:
         path_less = argv[:1] + argv[2:] if len(argv) >= 2 else argv

@@ -428,7 +428,41 @@ def load_calendar(ini):
     for text, (_, _, _, label) in zip(texts[:6], CALENDAR_TEXTS):
         if trim(text) == "":
             raise ToolError(f"タグのID「{label}」が入力されていません。")
-    return texts, holidays, exceptions
+    return texts, holidays, exceptions, load_layout(ini)
+
+
+class Layout:
+    """The page options of the LAYOUT section, as the page is written: months 1..12, week start 0 or 1."""
+
+    def __init__(self, months=1, week_start=0, legend="", names=False):
+        self.months = min(max(months, 1), 12)
+        self.week_start = 1 if week_start == 1 else 0
+        self.legend = legend.replace("\r", "").replace("\n", "")
+        self.names = names
+
+    def is_default(self):
+        return self.months == 1 and self.week_start == 0 and self.legend == "" and not self.names
+
+
+def load_layout(ini):
+    return Layout(ini.integer("LAYOUT", "Months", 1), ini.integer("LAYOUT", "WeekStart", 0),
+                  ini.string("LAYOUT", "Legend", ""), ini.integer("LAYOUT", "ShowNames", 0) != 0)
+
+
+def layout_options(layout):
+    """The call's member after exceptions, without its comma; empty for a page without options."""
+    if layout.is_default():
+        return ""
+    members = []
+    if layout.months != 1:
+        members.append(f"months:{layout.months}")
+    if layout.week_start != 0:
+        members.append(f"weekStart:{layout.week_start}")
+    if layout.legend:
+        members.append("legend:'" + escape_js(layout.legend) + "'")
+    if layout.names:
+        members.append("names:true")
+    return "options:{" + ",".join(members) + "}"
 
 
 CSS_LINES = [
@@ -444,50 +478,69 @@ CSS_LINES = [
 ]
 
 
-def calendar_css(texts):
+MONTHS_CSS_LINES = [
+    ".pelmora-quorvel-months{display:flex;flex-wrap:wrap;align-items:flex-start;}",
+    ".pelmora-quorvel-months .pelmora-quorvel{margin:0 8px 8px 0;}",
+]
+
+
+def calendar_css(texts, layout):
     # Replace only the one %s: the width is inserted unchanged and never searched again.
-    return CRLF.join([CSS_LINES[0].replace("%s", texts[6], 1)] + CSS_LINES[1:])
+    extra = MONTHS_CSS_LINES if layout.months > 1 else []
+    return CRLF.join([CSS_LINES[0].replace("%s", texts[6], 1)] + CSS_LINES[1:] + extra)
 
 
-def calendar_table(texts):
+def calendar_table(texts, layout):
     prev_id, next_id, present_id, year_id, month_id, days_id = texts[:6]
     prev_text, next_text, present_text = texts[7:]
-    return ('<table class="pelmora-quorvel" border="0" cellpadding="0" cellspacing="0"><thead><tr><td colspan="7">'
+    names = "月火水木金土日" if layout.week_start == 1 else "日月火水木金土"
+    table = ('<table class="pelmora-quorvel" border="0" cellpadding="0" cellspacing="0"><thead><tr><td colspan="7">'
             f'<div class="calendar-date"><span id="{year_id}"></span>年<span id="{month_id}"></span>月</div>'
             '<div class="calendar-navi">'
             f'<span id="{prev_id}" class="calendar-link" title="前月">{prev_text}</span>'
             f'<span id="{present_id}" class="calendar-link" title="当月">{present_text}</span>'
             f'<span id="{next_id}" class="calendar-link" title="翌月">{next_text}</span>'
-            "</div></td></tr><tr><td>日</td><td>月</td><td>火</td><td>水</td><td>木</td><td>金</td><td>土</td></tr></thead>"
+            "</div></td></tr><tr>" + "".join(f"<td>{name}</td>" for name in names) + "</tr></thead>"
             f'<tbody id="{days_id}">'
             '<tr><td colspan="7">JavaScriptが無効です。</td></tr></tbody></table>')
+    return table if layout.months == 1 else '<div class="pelmora-quorvel-months">' + table + "</div>"
 
 
-def holiday_list(rules):
-    return ",".join(rule.javascript() for rule in rules) if rules else " "
+def rule_literal(rule, names):
+    literal = rule.javascript()
+    if names and rule.comment and literal.endswith("}"):
+        literal = literal[:-1] + ",name:'" + escape_js(rule.comment) + "'}"
+    return literal
 
 
-def calendar_script_call(texts, holidays, exceptions):
+def holiday_list(rules, names=False):
+    return ",".join(rule_literal(rule, names) for rule in rules) if rules else " "
+
+
+def calendar_script_call(texts, holidays, exceptions, layout):
     p, n, c, y, m, d = texts[:6]
+    options = layout_options(layout)
     call = (f"PELMORA.Quorvel({{html:{{prevmonth:'{p}',nextmonth:'{n}',presentmonth:'{c}',year:'{y}',"
-            f"month:'{m}',days:'{d}'}},holidays:[{holiday_list(holidays)}],"
-            f"exceptions:[{holiday_list(exceptions)}]}}).run();")
+            f"month:'{m}',days:'{d}'}},holidays:[{holiday_list(holidays, layout.names)}],"
+            f"exceptions:[{holiday_list(exceptions, layout.names)}]" + ("," + options if options else "")
+            + "}).run();")
     return '<script type="text/javascript">' + CRLF + call + CRLF + "</script>" + CRLF
 
 
 def calendar_html_tag(project, encoding_index):
-    texts, holidays, exceptions = project
-    return join_items([meta_line(encoding_index), '<style type="text/css">', calendar_css(texts), "</style>",
+    texts, holidays, exceptions, layout = project
+    return join_items([meta_line(encoding_index), '<style type="text/css">', calendar_css(texts, layout),
+                       "</style>",
                        '<script type="text/javascript" src="pelmora.js"></script>', "</head><body>",
-                       calendar_table(texts), calendar_script_call(texts, holidays, exceptions),
+                       calendar_table(texts, layout), calendar_script_call(texts, holidays, exceptions, layout),
                        "</body></html>"])
 
 
 def calendar_preview(project, script):
-    texts, holidays, exceptions = project
+    texts, holidays, exceptions, layout = project
     return join_items(["<html><head>", '<script type="text/javascript">', script, "</script>",
-                       "</head><body>", '<style type="text/css">', calendar_css(texts), "</style>",
-                       calendar_table(texts), calendar_script_call(texts, holidays, exceptions),
+                       "</head><body>", '<style type="text/css">', calendar_css(texts, layout), "</style>",
+                       calendar_table(texts, layout), calendar_script_call(texts, holidays, exceptions, layout),
                        "</body></html>"])
 
 
