@@ -70,13 +70,24 @@ QByteArray TFileUtility::ReadFile(const QString &path, const QString &shownName)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw EFileOpenError(name, file.errorString());
-    // One byte more than allowed tells a file that grew since it was looked at.
-    QByteArray bytes = file.read(MaxReadSize + 1);
-    if (file.error() != QFileDevice::NoError)
-        throw EFileOpenError(name, file.errorString());
-    if (bytes.size() > MaxReadSize)
-        throw EFileOpenError(name, TooLargeText(bytes.size()));
-    return bytes;
+    // Read up to the size seen, then on in blocks: a file that grew since, or one that tells no size, still
+    // stops at the limit, and no buffer of the limit's size is taken beforehand.
+    QByteArray bytes;
+    bytes.reserve(info.size() + 1);
+    constexpr qint64 block = 1024 * 1024;
+    for (;;) {
+        const qint64 wanted = qMax(info.size() + 1 - bytes.size(), block);
+        const qint64 before = bytes.size();
+        bytes.resize(before + wanted);
+        const qint64 got = file.read(bytes.data() + before, wanted);
+        if (got < 0)
+            throw EFileOpenError(name, file.errorString());
+        bytes.resize(before + got);
+        if (bytes.size() > MaxReadSize)
+            throw EFileOpenError(name, TooLargeText(bytes.size()));
+        if (got == 0)
+            return bytes;
+    }
 }
 
 void TFileUtility::WriteFile(const QString &path, const QByteArray &bytes)
