@@ -57,32 +57,48 @@ bool StartsScriptWord(QStringView text)
     return true;
 }
 
+// Whether "!--" or "/script" follows pos, the line breaks left out: those go before anything else is looked at.
+bool StartsCommentOrScriptEnd(QStringView text, qsizetype pos)
+{
+    char16_t next[7];
+    qsizetype count = 0;
+    for (; pos < text.size() && count < 7; ++pos) {
+        const char16_t c = text.at(pos).unicode();
+        if (c != u'\r' && c != u'\n')
+            next[count++] = c;
+    }
+    const QStringView ahead(next, count);
+    return ahead.startsWith(u"!--") || (ahead.startsWith(u'/') && StartsScriptWord(ahead.sliced(1)));
+}
+
 } // namespace
 
 QString TPelmoraBase::EscapeJs(const QString &text)
 {
-    const QString plain = TStringUtility::RemoveLineBreaks(text);
-    const QStringView view(plain);
     QString result;
-    result.reserve(plain.size() + plain.size() / 16);
-    for (qsizetype i = 0; i < view.size(); ++i) {
-        const QChar c = view.at(i);
-        if (c == u'\\') {
-            result += u"\\\\"_s;
+    AppendEscapedJs(result, text);
+    return result;
+}
+
+void TPelmoraBase::AppendEscapedJs(QString &out, QStringView text)
+{
+    out.reserve(out.size() + text.size() + text.size() / 16);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r' || c == u'\n') {
+            continue; // a line break would end the literal
+        } else if (c == u'\\') {
+            out += u"\\\\"_s;
         } else if (c == u'\'') {
-            result += u"\\'"_s;
-        } else if (c == u'<' && view.sliced(i + 1).startsWith(u"!--")) {
-            // Inside a script element "<!--" may start a comment state that swallows the closing tag.
-            result += u"<\\!"_s;
-            ++i;
-        } else if (c == u'<' && i + 1 < view.size() && view.at(i + 1) == u'/' && StartsScriptWord(view.sliced(i + 2))) {
-            result += u"<\\/"_s;
-            ++i;
+            out += u"\\'"_s;
+        } else if (c == u'<') {
+            // Inside a script element "<!--" may start a comment state that swallows the closing tag, and
+            // "</script" ends it: a backslash after "<" breaks both up.
+            out += StartsCommentOrScriptEnd(text, i + 1) ? u"<\\"_s : u"<"_s;
         } else {
-            result += c;
+            out += c;
         }
     }
-    return result;
 }
 
 QString TPelmoraBase::MakeJsPair(const QString &name, const QString &value)

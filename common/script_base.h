@@ -18,6 +18,8 @@ public:
     // Text inside a '...' literal of the page's script: line breaks dropped, backslash and apostrophe escaped,
     // and "<!--" and "</script" broken up, so the text shows as typed and cannot end the script element.
     static QString EscapeJs(const QString &text);
+    // The same, appended to out.
+    static void AppendEscapedJs(QString &out, QStringView text);
     static QString MakeJsPair(const QString &name, const QString &value);
     static QString GetEncodingName(int encodingIndex);
     // How a tag of that index is saved: EUC-JP and Shift_JIS without a mark, UTF-8 with one.

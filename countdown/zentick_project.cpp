@@ -179,12 +179,21 @@ QString TZentickProject::HtmlToIniValue(const QString &html)
 
 QString TZentickProject::IniValueToHtml(QStringView value)
 {
-    // No list of the lines in between: a value of nothing but commas would cost many times its size.
+    // No list of the lines in between, and the line breaks after the last line that has text are only counted:
+    // they would be trimmed anyway, and a value of nothing but commas would cost many times its size.
     QString html;
-    html.reserve(value.size() + value.size() / 8);
+    qsizetype heldBreaks = 0;
     TCommaText::ForEachItem(value, [&](QStringView line) {
+        if (line.isEmpty()) {
+            ++heldBreaks;
+            return true;
+        }
+        if (html.isEmpty())
+            html.reserve(value.size() + value.size() / 8);
+        for (; heldBreaks > 0; --heldBreaks)
+            html += u"\r\n"_s;
         html += line;
-        html += u"\r\n"_s;
+        heldBreaks = 1;
         return true;
     });
     return TStringUtility::TrimTrailingLineBreaks(html);

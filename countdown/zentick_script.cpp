@@ -52,14 +52,32 @@ QString TZentickScript::MakeNodeIdList() const
 
 QString TZentickScript::MakeScriptCall() const
 {
+    QString call;
+    AppendScriptCall(call);
+    return call;
+}
+
+void TZentickScript::AppendScriptCall(QString &page) const
+{
     // Year in four digits, everything else without leading zeros; seconds are dropped.
     const QString datePart = u"%1,%2,%3"_s.arg(Date.year(), 4, 10, QChar(u'0')).arg(Date.month()).arg(Date.day());
     const QString timePart = u"%1,%2"_s.arg(Time.hour()).arg(Time.minute());
-    // Concatenated, not arg()-filled: a "%1" in a user's text must stay as typed.
-    const QString call = u"Zentick({period:["_s + datePart + u',' + timePart + u"],nodeid:{"_s + MakeNodeIdList() +
-                         u"},html:{root:'"_s + IdRoot + u"',before:'"_s + EscapeJs(HtmlBefore) + u"',after:'"_s +
-                         EscapeJs(HtmlAfter) + u"',timetext:["_s + MakeTimeTextList() + u"]}});"_s;
-    return u"<script type=\"text/javascript\">"_s + call + u"</script>"_s;
+    // Appended, not arg()-filled: a "%1" in a user's text must stay as typed, and a long text is copied once.
+    page += u"<script type=\"text/javascript\">Zentick({period:["_s;
+    page += datePart;
+    page += u',';
+    page += timePart;
+    page += u"],nodeid:{"_s;
+    page += MakeNodeIdList();
+    page += u"},html:{root:'"_s;
+    page += IdRoot;
+    page += u"',before:'"_s;
+    AppendEscapedJs(page, HtmlBefore);
+    page += u"',after:'"_s;
+    AppendEscapedJs(page, HtmlAfter);
+    page += u"',timetext:["_s;
+    page += MakeTimeTextList();
+    page += u"]}});</script>"_s;
 }
 
 QString TZentickScript::MakeNoScriptBlock() const
@@ -74,15 +92,29 @@ QString TZentickScript::MakeHtmlTag(int encodingIndex) const
                          u"\"><meta http-equiv=\"Content-Language\" content=\"ja\">\r\n"
                          "<script type=\"text/javascript\" src=\"pelmora.js\"></script>\r\n"
                          "</head><body>"_s;
-    return JoinItems({head, MakeNoScriptBlock(), MakeScriptCall(), u"</body></html>"_s});
+    return MakePage(head);
 }
 
 QString TZentickScript::MakePreviewPage() const
 {
     // Read first: a missing common script fails before any page text is built.
     const QString commonScript = LoadCommonScript();
-    return JoinItems({u"<html><head>"_s, u"<script type=\"text/javascript\">"_s, commonScript, u"</script>"_s,
-                      u"</head><body>"_s, MakeNoScriptBlock(), MakeScriptCall(), u"</body></html>"_s});
+    return MakePage(JoinItems({u"<html><head>"_s, u"<script type=\"text/javascript\">"_s, commonScript,
+                               u"</script>"_s, u"</head><body>"_s}).chopped(2));
+}
+
+QString TZentickScript::MakePage(const QString &head) const
+{
+    // One buffer for the whole page: the texts may be long, and each copy of them would stay until the end.
+    QString page;
+    page.reserve(head.size() + HtmlNoScript.size() + (HtmlBefore.size() + HtmlAfter.size()) * 17 / 16 + 1024);
+    page += head;
+    page += u"\r\n"_s;
+    page += MakeNoScriptBlock();
+    page += u"\r\n"_s;
+    AppendScriptCall(page);
+    page += u"\r\n</body></html>\r\n"_s;
+    return page;
 }
 
 QMap<QString, QString> TZentickScript::MakeIdMap(const QString &prefix, const QString &suffix)

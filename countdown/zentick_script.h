@@ -23,6 +23,7 @@ public:
     QString MakeTimeTextList() const;
     QString MakeNodeIdList() const;
     QString MakeScriptCall() const;
+    void AppendScriptCall(QString &page) const;
     QString MakeNoScriptBlock() const;
     QString MakeHtmlTag(int encodingIndex) const override;
     // Raises EFileOpenError when the common script cannot be read.
@@ -43,4 +44,8 @@ public:
     QString HtmlAfter;
     QString HtmlNoScript;
     std::array<QString, 10> TimeText; // display text of each digit
+
+private:
+    // head, the no-script block, the call and the end, each ending in CR LF.
+    QString MakePage(const QString &head) const;
 };

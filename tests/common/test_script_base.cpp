@@ -69,6 +69,7 @@ void TestScriptBase::escapeJs_data()
     QTest::newRow("other end tags pass") << u"</b></scrip></ style>"_s << u"</b></scrip></ style>"_s;
     QTest::newRow("only ASCII letters count") << u"</\u017Fcript>"_s << u"</\u017Fcript>"_s;
     QTest::newRow("broken by a line break") << u"</scr\r\nipt>"_s << u"<\\/script>"_s;
+    QTest::newRow("comment opener across a line break") << u"<\n!-\r-"_s << u"<\\!--"_s;
     QTest::newRow("double quotes pass") << u"say \"hi\""_s << u"say \"hi\""_s;
     QTest::newRow("tab passes") << u"a\tb"_s << u"a\tb"_s;
 }
