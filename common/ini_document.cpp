@@ -274,9 +274,11 @@ void TIniDocument::AppendLine(quint32 section, const Line &line)
     if (last.end == index) {
         ++last.end;
     } else {
+        // Linked before the push: growing the vector would move the run that last refers to.
+        const quint32 added = quint32(m_runs.size());
+        last.next = added;
+        target.lastRun = added;
         m_runs.push_back(Run{index, index + 1, NoRun});
-        last.next = quint32(m_runs.size() - 1);
-        target.lastRun = last.next;
     }
     ++target.lineCount;
     if (target.indexed) {

@@ -48,6 +48,8 @@ void TestIniDocument::read_data()
                                                                  << u"k"_s << u"1"_s;
     QTest::newRow("a section named again: its new keys count") << u"[A]\nk=1\n[B]\n[ a ]\nj=2\n"_s << u"A"_s
                                                               << u"j"_s << u"2"_s;
+    QTest::newRow("a section named three times, between another's parts")
+        << u"[A]\na=1\n[B]\nb=1\n[A]\nc=1\n[B]\nd=1\n[A]\ne=1\n"_s << u"A"_s << u"e"_s << u"1"_s;
     QTest::newRow("comment skipped") << u"[A]\n;k=1\nk=2\n"_s << u"A"_s << u"k"_s << u"2"_s;
     QTest::newRow("before first section ignored") << u"k=0\n[A]\n"_s << u"A"_s << u"k"_s << none;
     QTest::newRow("empty value is present") << u"[A]\nk=\n"_s << u"A"_s << u"k"_s << QString();
