@@ -7,6 +7,7 @@
 #include "html_tag_dialog.h"
 #include "preview_browser.h"
 #include "quorvel_holiday_dialog.h"
+#include "quorvel_holiday_model.h"
 #include "text_utilities.h"
 
 #include <QEvent>
@@ -22,7 +23,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 #include <limits>
@@ -70,21 +71,20 @@ QLineEdit *TFormQuorvelMain::AddLabelledEdit(QWidget *page, QGridLayout *layout,
     return edit;
 }
 
-QTreeWidget *TFormQuorvelMain::AddRulePage(const QString &pageName, const QString &caption, const QString &listName,
-                                           const QString &firstColumn, const QString &panelName)
+QTreeView *TFormQuorvelMain::AddRulePage(const QString &pageName, const QString &caption, const QString &listName,
+                                         THolidayListModel *model, const QString &panelName)
 {
     auto *page = new QWidget(PageControl1);
     page->setObjectName(pageName);
     auto *layout = new QHBoxLayout(page);
     layout->setContentsMargins(4, 4, 4, 4);
 
-    auto *list = new QTreeWidget(page);
+    auto *list = new QTreeView(page);
     list->setObjectName(listName);
-    list->setColumnCount(2);
-    list->setHeaderLabels({firstColumn, u"コメント"_s});
+    list->setModel(model);
     list->setRootIsDecorated(false);
     list->setItemsExpandable(false);
-    list->setUniformRowHeights(true);
+    list->setUniformRowHeights(true); // one row measured for all: scrolling a million rules stays cheap
     list->setAllColumnsShowFocus(true);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -134,9 +134,11 @@ void TFormQuorvelMain::BuildControls()
 
     PageControl1 = new QTabWidget(splitter1);
     PageControl1->setObjectName(u"PageControl1"_s);
-    ListViewHoliday = AddRulePage(u"TabSheetHoliday"_s, u"定休日"_s, u"ListViewHoliday"_s, u"定休日"_s, u"Panel1"_s);
+    m_holidayModel = new THolidayListModel(m_project.Holidays, u"定休日"_s, this);
+    m_exceptionModel = new THolidayListModel(m_project.ExceptionalHolidays, u"定休日の例外日"_s, this);
+    ListViewHoliday = AddRulePage(u"TabSheetHoliday"_s, u"定休日"_s, u"ListViewHoliday"_s, m_holidayModel, u"Panel1"_s);
     ListViewExceptionalHoliday = AddRulePage(u"TabSheetExceptionalHoliday"_s, u"定休日の例外"_s,
-                                             u"ListViewExceptionalHoliday"_s, u"定休日の例外日"_s, u"Panel2"_s);
+                                             u"ListViewExceptionalHoliday"_s, m_exceptionModel, u"Panel2"_s);
 
     auto *tagIdPage = new QWidget(PageControl1);
     tagIdPage->setObjectName(u"TabSheetTagId"_s);
@@ -263,40 +265,35 @@ bool TFormQuorvelMain::eventFilter(QObject *watched, QEvent *event)
     return TMainFrame::eventFilter(watched, event);
 }
 
-void TFormQuorvelMain::ShowHolidayList(QTreeWidget *view, const THolidayList &list)
+// The model has already told the view which rows changed; what is left is the look after a refill.
+void TFormQuorvelMain::ShowHolidayList(QTreeView *view)
 {
-    view->setUpdatesEnabled(false);
-    view->clear();
-    QList<QTreeWidgetItem *> rows;
-    rows.reserve(list.size());
-    for (const TQuorvelHoliday &rule : list)
-        rows.append(new QTreeWidgetItem(QStringList{rule.GetDisplayText(), rule.Comment}));
-    view->addTopLevelItems(rows);
-    view->setUpdatesEnabled(true);
-    // The last column takes the rest of the width (stretchLastSection); an empty view keeps its widths.
-    if (!rows.isEmpty())
+    view->selectionModel()->clear();
+    // The last column takes the rest of the width (stretchLastSection); an empty view keeps its widths. The
+    // header measures at most resizeContentsPrecision() rows around the visible ones, however long the list.
+    if (view->model()->rowCount() > 0)
         view->resizeColumnToContents(0);
 }
 
-void TFormQuorvelMain::SelectRow(QTreeWidget *view, int row)
+void TFormQuorvelMain::SelectRow(QTreeView *view, int row)
 {
-    QTreeWidgetItem *item = view->topLevelItem(row);
-    if (!item)
+    const QModelIndex index = view->model()->index(row, 0);
+    if (!index.isValid())
         return;
-    view->setCurrentItem(item);
-    view->scrollToItem(item);
+    view->setCurrentIndex(index);
+    view->scrollTo(index);
 }
 
-int TFormQuorvelMain::SelectedRow(const QTreeWidget *view)
+int TFormQuorvelMain::SelectedRow(const QTreeView *view)
 {
-    const QList<QTreeWidgetItem *> selected = view->selectedItems();
-    return selected.isEmpty() ? -1 : view->indexOfTopLevelItem(selected.first());
+    const QModelIndexList selected = view->selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : selected.first().row();
 }
 
 void TFormQuorvelMain::ProjectToControls()
 {
-    ShowHolidayList(ListViewHoliday, m_project.Holidays);
-    ShowHolidayList(ListViewExceptionalHoliday, m_project.ExceptionalHolidays);
+    ShowHolidayList(ListViewHoliday);
+    ShowHolidayList(ListViewExceptionalHoliday);
     const auto Trim = &TStringUtility::Trim;
     EditTagIdPrevMonth->setText(Trim(m_project.TagIdPrevMonth));
     EditTagIdNextMonth->setText(Trim(m_project.TagIdNextMonth));
@@ -334,13 +331,27 @@ QStringList TFormQuorvelMain::DocumentState() const
             EditTextPresentMonth->text(),     QString::number(m_listRevision)};
 }
 
+void TFormQuorvelMain::ReplaceLists(const std::function<void()> &change)
+{
+    m_holidayModel->Reset([&] { m_exceptionModel->Reset(change); });
+}
+
+void TFormQuorvelMain::ResetProject()
+{
+    // Built whole before it replaces anything: an unreadable data/holidays.csv leaves the window as it was.
+    TQuorvelProject fresh;
+    ReplaceLists([&] { m_project = std::move(fresh); });
+    ++m_listRevision;
+}
+
 void TFormQuorvelMain::LoadProject(const QString &path)
 {
     // Implicitly shared copies: cheap, and they tell whether a load that failed half-way changed a list.
     const THolidayList holidays = m_project.Holidays;
     const THolidayList exceptions = m_project.ExceptionalHolidays;
     try {
-        m_project.Load(path);
+        // The views show the lists themselves, so after a load that failed half-way they show what it left.
+        ReplaceLists([&] { m_project.Load(path); });
     } catch (...) {
         if (m_project.Holidays != holidays || m_project.ExceptionalHolidays != exceptions)
             RulesChanged();
@@ -400,20 +411,21 @@ void TFormQuorvelMain::ActionShowHtmlTagExecute()
     dialog.exec();
 }
 
-void TFormQuorvelMain::InsertRule(QTreeWidget *view, THolidayList &list, const TQuorvelHoliday &start)
+void TFormQuorvelMain::InsertRule(QTreeView *view, THolidayListModel *model, const TQuorvelHoliday &start)
 {
     TFormQuorvelHoliday dialog(this, start);
     if (dialog.exec() != QDialog::Accepted)
         return;
     TCursorHourGlass hourGlass;
-    list.append(dialog.GetHoliday());
+    model->Append(dialog.GetHoliday());
     RulesChanged();
-    ShowHolidayList(view, list);
-    SelectRow(view, int(list.size()) - 1);
+    ShowHolidayList(view);
+    SelectRow(view, model->rowCount() - 1);
 }
 
-void TFormQuorvelMain::UpdateRule(QTreeWidget *view, THolidayList &list)
+void TFormQuorvelMain::UpdateRule(QTreeView *view, THolidayListModel *model)
 {
+    const THolidayList &list = model->Rules();
     const int row = SelectedRow(view);
     if (row < 0 || row >= list.size())
         return;
@@ -421,17 +433,15 @@ void TFormQuorvelMain::UpdateRule(QTreeWidget *view, THolidayList &list)
     if (dialog.exec() != QDialog::Accepted)
         return;
     TCursorHourGlass hourGlass;
-    const TQuorvelHoliday changed = dialog.GetHoliday();
-    if (changed != list.at(row)) {
-        list[row] = changed;
+    if (model->Replace(row, dialog.GetHoliday()))
         RulesChanged();
-    }
-    ShowHolidayList(view, list);
+    ShowHolidayList(view);
     SelectRow(view, row);
 }
 
-void TFormQuorvelMain::DeleteRule(QTreeWidget *view, THolidayList &list)
+void TFormQuorvelMain::DeleteRule(QTreeView *view, THolidayListModel *model)
 {
+    const THolidayList &list = model->Rules();
     const int row = SelectedRow(view);
     if (row < 0 || row >= list.size())
         return;
@@ -441,16 +451,16 @@ void TFormQuorvelMain::DeleteRule(QTreeWidget *view, THolidayList &list)
     if (answer != QMessageBox::Yes)
         return;
     TCursorHourGlass hourGlass;
-    list.removeAt(row);
+    model->Remove(row);
     RulesChanged();
-    ShowHolidayList(view, list);
+    ShowHolidayList(view);
     if (row >= 1)
         SelectRow(view, row - 1);
     else if (!list.isEmpty())
         SelectRow(view, 0);
 }
 
-void TFormQuorvelMain::ImportRules(QTreeWidget *view, THolidayList &list)
+void TFormQuorvelMain::ImportRules(QTreeView *view, THolidayListModel *model)
 {
     const QString path = TDialogs::GetOpenFileName(this, u"インポート"_s, m_lastImportPath, ImportFilter, ImportSuffix);
     if (path.isEmpty())
@@ -458,51 +468,52 @@ void TFormQuorvelMain::ImportRules(QTreeWidget *view, THolidayList &list)
     m_lastImportPath = path;
     TCursorHourGlass hourGlass;
     // Read whole first: a bad line stops the import with the list as it was.
-    const THolidayList imported = LoadHolidaysCsv(path);
-    list.append(imported);
-    if (!imported.isEmpty())
+    THolidayList imported = LoadHolidaysCsv(path);
+    const bool any = !imported.isEmpty();
+    model->Append(std::move(imported));
+    if (any)
         RulesChanged();
-    ShowHolidayList(view, list);
+    ShowHolidayList(view);
 }
 
 void TFormQuorvelMain::ActionHolidayInsertExecute()
 {
-    InsertRule(ListViewHoliday, m_project.Holidays, TQuorvelHoliday(0, QString()));
+    InsertRule(ListViewHoliday, m_holidayModel, TQuorvelHoliday(0, QString()));
 }
 
 void TFormQuorvelMain::ActionHolidayUpdateExecute()
 {
-    UpdateRule(ListViewHoliday, m_project.Holidays);
+    UpdateRule(ListViewHoliday, m_holidayModel);
 }
 
 void TFormQuorvelMain::ActionHolidayDeleteExecute()
 {
-    DeleteRule(ListViewHoliday, m_project.Holidays);
+    DeleteRule(ListViewHoliday, m_holidayModel);
 }
 
 void TFormQuorvelMain::ActionHolidayImportExecute()
 {
-    ImportRules(ListViewHoliday, m_project.Holidays);
+    ImportRules(ListViewHoliday, m_holidayModel);
 }
 
 void TFormQuorvelMain::ActionExceptionalHolidayInsertExecute()
 {
     const QDate today = QDate::currentDate();
-    InsertRule(ListViewExceptionalHoliday, m_project.ExceptionalHolidays,
+    InsertRule(ListViewExceptionalHoliday, m_exceptionModel,
                TQuorvelHoliday(quint16(today.year()), quint16(today.month()), quint16(today.day()), QString()));
 }
 
 void TFormQuorvelMain::ActionExceptionalHolidayUpdateExecute()
 {
-    UpdateRule(ListViewExceptionalHoliday, m_project.ExceptionalHolidays);
+    UpdateRule(ListViewExceptionalHoliday, m_exceptionModel);
 }
 
 void TFormQuorvelMain::ActionExceptionalHolidayDeleteExecute()
 {
-    DeleteRule(ListViewExceptionalHoliday, m_project.ExceptionalHolidays);
+    DeleteRule(ListViewExceptionalHoliday, m_exceptionModel);
 }
 
 void TFormQuorvelMain::ActionExceptionalHolidayImportExecute()
 {
-    ImportRules(ListViewExceptionalHoliday, m_project.ExceptionalHolidays);
+    ImportRules(ListViewExceptionalHoliday, m_exceptionModel);
 }

@@ -5,11 +5,14 @@
 #include "quorvel_project.h"
 #include "quorvel_script.h"
 
+#include <functional>
+
 class QGridLayout;
 class QLineEdit;
 class QTabWidget;
-class QTreeWidget;
+class QTreeView;
 class QWebEngineView;
+class THolidayListModel;
 
 // The calendar program's only main window. The rule lists are edited in the project at once; the ten texts stay
 // in the edits until the project is saved.
@@ -29,11 +32,7 @@ public:
 
 protected:
     // Built whole before it replaces anything: an unreadable data/holidays.csv leaves the window as it was.
-    void ResetProject() override
-    {
-        m_project = TQuorvelProject();
-        ++m_listRevision;
-    }
+    void ResetProject() override;
     void LoadProject(const QString &path) override;
     void SaveProject(const QString &path) override { m_project.Save(path); }
     QString ProjectFileName() const override { return m_project.FileName; }
@@ -49,24 +48,26 @@ protected:
 private:
     void BuildControls();
     void BuildActions();
-    QTreeWidget *AddRulePage(const QString &pageName, const QString &caption, const QString &listName,
-                             const QString &firstColumn, const QString &panelName);
+    QTreeView *AddRulePage(const QString &pageName, const QString &caption, const QString &listName,
+                           THolidayListModel *model, const QString &panelName);
     void AddRuleButtons(const QString &panelName, const QList<QAction *> &actions);
     QAction *AddDocumentAction(const QString &name, const QString &category, const QString &caption,
                                const QString &hint, const QKeySequence &shortcut = {});
     QLineEdit *AddLabelledEdit(QWidget *page, QGridLayout *layout, int row, int column, const QString &name,
                                const QString &label);
 
-    static void ShowHolidayList(QTreeWidget *view, const THolidayList &list);
-    static void SelectRow(QTreeWidget *view, int row);
-    static int SelectedRow(const QTreeWidget *view);
+    static void ShowHolidayList(QTreeView *view);
+    static void SelectRow(QTreeView *view, int row);
+    static int SelectedRow(const QTreeView *view);
     bool CheckTagIds();
 
     // One implementation for both lists; they differ only in the rule a new entry starts with.
-    void InsertRule(QTreeWidget *view, THolidayList &list, const TQuorvelHoliday &start);
-    void UpdateRule(QTreeWidget *view, THolidayList &list);
-    void DeleteRule(QTreeWidget *view, THolidayList &list);
-    void ImportRules(QTreeWidget *view, THolidayList &list);
+    void InsertRule(QTreeView *view, THolidayListModel *model, const TQuorvelHoliday &start);
+    void UpdateRule(QTreeView *view, THolidayListModel *model);
+    void DeleteRule(QTreeView *view, THolidayListModel *model);
+    void ImportRules(QTreeView *view, THolidayListModel *model);
+    // Both lists replaced in the project at once, as new and open do.
+    void ReplaceLists(const std::function<void()> &change);
     void RulesChanged();
 
     void ActionHtmlPreviewExecute();
@@ -84,8 +85,10 @@ private:
     TQuorvelProject m_project;
 
     QTabWidget *PageControl1 = nullptr;
-    QTreeWidget *ListViewHoliday = nullptr;
-    QTreeWidget *ListViewExceptionalHoliday = nullptr;
+    THolidayListModel *m_holidayModel = nullptr;
+    THolidayListModel *m_exceptionModel = nullptr;
+    QTreeView *ListViewHoliday = nullptr;
+    QTreeView *ListViewExceptionalHoliday = nullptr;
     QLineEdit *EditTagIdPrevMonth = nullptr;
     QLineEdit *EditTagIdNextMonth = nullptr;
     QLineEdit *EditTagIdPresentMonth = nullptr;

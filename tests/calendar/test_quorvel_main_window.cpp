@@ -9,6 +9,7 @@
 #include "quorvel_main_window.h"
 #include "text_codec.h"
 
+#include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -22,7 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <functional>
@@ -54,6 +55,7 @@ private slots:
     void noSelection_changeDeleteAndDoubleClickDoNothing();
     void import_appendsOrLeavesList_data();
     void import_appendsOrLeavesList();
+    void largeImport_scrollsChangesAndDeletes();
     void unreadableFiles_refusedAtOnce_data();
     void unreadableFiles_refusedAtOnce();
     void window_buildsTheSameGeneratorAsTheTool();
@@ -69,7 +71,7 @@ private:
     template <typename T> T *Child(const QString &name) const { return RequireChild<T>(m_window.get(), name); }
     QAction *Action(const QString &name) const { return Child<QAction>(name); }
     QLineEdit *Edit(const QString &name) const { return Child<QLineEdit>(name); }
-    QTreeWidget *List(const QString &name) const { return Child<QTreeWidget>(name); }
+    QTreeView *List(const QString &name) const { return Child<QTreeView>(name); }
     QVariant Evaluate(const QString &script)
     {
         return EvaluateJs(Child<QWebEngineView>(u"CppWebBrowser1"_s)->page(), script);
@@ -80,8 +82,11 @@ private:
     QString WriteFile(const QString &name, const QByteArray &bytes);
     // Runs the command while a modal dialog, if one opens, is handled by answer; true when one opened.
     bool TriggerWithDialog(QAction *action, const std::function<void(QDialog *)> &answer);
-    static QStringList Column(const QTreeWidget *list, int column);
-    static int SelectedRow(const QTreeWidget *list);
+    static QStringList Column(const QTreeView *list, int column);
+    static QString Text(const QTreeView *list, int row, int column);
+    static int RowCount(const QTreeView *list) { return list->model()->rowCount(); }
+    static void Select(QTreeView *list, int row) { list->setCurrentIndex(list->model()->index(row, 0)); }
+    static int SelectedRow(const QTreeView *list);
 
     QTemporaryDir m_config;
     QTemporaryDir m_files;
@@ -126,18 +131,24 @@ bool TestQuorvelMainWindow::TriggerWithDialog(QAction *action, const std::functi
     return opened;
 }
 
-QStringList TestQuorvelMainWindow::Column(const QTreeWidget *list, int column)
+QStringList TestQuorvelMainWindow::Column(const QTreeView *list, int column)
 {
     QStringList texts;
-    for (int row = 0; row < list->topLevelItemCount(); ++row)
-        texts << list->topLevelItem(row)->text(column);
+    for (int row = 0; row < RowCount(list); ++row)
+        texts << Text(list, row, column);
     return texts;
 }
 
-int TestQuorvelMainWindow::SelectedRow(const QTreeWidget *list)
+QString TestQuorvelMainWindow::Text(const QTreeView *list, int row, int column)
 {
-    const QList<QTreeWidgetItem *> selected = list->selectedItems();
-    return selected.isEmpty() ? -1 : list->indexOfTopLevelItem(selected.first());
+    return list->model()->index(row, column).data().toString();
+}
+
+// The whole row, as the user sees it selected; -1 for none.
+int TestQuorvelMainWindow::SelectedRow(const QTreeView *list)
+{
+    const QModelIndexList selected = list->selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : selected.first().row();
 }
 
 void TestQuorvelMainWindow::missingHolidayFile_failsConstruction()
@@ -162,15 +173,15 @@ void TestQuorvelMainWindow::firstStart_defaultsAndCalendarPreview()
         texts << rule.GetDisplayText();
         comments << rule.Comment;
     }
-    QTreeWidget *holidays = List(u"ListViewHoliday"_s);
+    QTreeView *holidays = List(u"ListViewHoliday"_s);
     QCOMPARE(Column(holidays, 0), texts);
     QCOMPARE(Column(holidays, 1), comments);
     QCOMPARE(SelectedRow(holidays), -1);
-    QCOMPARE(holidays->headerItem()->text(0), u"定休日"_s);
-    QTreeWidget *exceptions = List(u"ListViewExceptionalHoliday"_s);
-    QCOMPARE(exceptions->topLevelItemCount(), 0);
-    QCOMPARE(exceptions->headerItem()->text(0), u"定休日の例外日"_s);
-    QCOMPARE(exceptions->headerItem()->text(1), u"コメント"_s);
+    QCOMPARE(holidays->model()->headerData(0, Qt::Horizontal).toString(), u"定休日"_s);
+    QTreeView *exceptions = List(u"ListViewExceptionalHoliday"_s);
+    QCOMPARE(RowCount(exceptions), 0);
+    QCOMPARE(exceptions->model()->headerData(0, Qt::Horizontal).toString(), u"定休日の例外日"_s);
+    QCOMPARE(exceptions->model()->headerData(1, Qt::Horizontal).toString(), u"コメント"_s);
 
     const QStringList edits{u"EditTagIdPrevMonth"_s,   u"EditTagIdNextMonth"_s, u"EditTagIdPresentMonth"_s,
                             u"EditTagIdYear"_s,        u"EditTagIdMonth"_s,     u"EditTagIdDays"_s,
@@ -344,8 +355,8 @@ void TestQuorvelMainWindow::openTypedNameThatIsNoFile()
     QCOMPARE(m_window->Project().FileName, path);
     QCOMPARE(m_window->statusBar()->currentMessage(), u"ファイルを開きました。"_s);
     QCOMPARE(m_window->Config().History, QStringList{path});
-    QCOMPARE(List(u"ListViewHoliday"_s)->topLevelItemCount(), 0);
-    QCOMPARE(List(u"ListViewExceptionalHoliday"_s)->topLevelItemCount(), 0);
+    QCOMPARE(RowCount(List(u"ListViewHoliday"_s)), 0);
+    QCOMPARE(RowCount(List(u"ListViewExceptionalHoliday"_s)), 0);
     QCOMPARE(Edit(u"EditTagIdMonth"_s)->text(), u"month"_s);
     QCOMPARE(Edit(u"EditTextNextMonth"_s)->text(), u"→"_s);
     QVERIFY(!QFile::exists(path));
@@ -394,22 +405,22 @@ void TestQuorvelMainWindow::insert_unchangedDialogAppendsSelected()
     QFETCH(QString, list);
     QFETCH(QString, expectedText);
     m_window = StartWindow();
-    QTreeWidget *view = List(list);
-    const int before = view->topLevelItemCount();
+    QTreeView *view = List(list);
+    const int before = RowCount(view);
 
     // Cancel adds nothing.
     QVERIFY(TriggerWithDialog(Action(action), [](QDialog *dialog) {
         QVERIFY(qobject_cast<TFormQuorvelHoliday *>(dialog));
         dialog->findChild<QPushButton *>(u"BitBtn2"_s)->click();
     }));
-    QCOMPARE(view->topLevelItemCount(), before);
+    QCOMPARE(RowCount(view), before);
 
     for (int round = 1; round <= 2; ++round) { // the same rule twice stays twice
         QVERIFY(TriggerWithDialog(Action(action),
                                   [](QDialog *dialog) { dialog->findChild<QPushButton *>(u"BitBtn1"_s)->click(); }));
-        QCOMPARE(view->topLevelItemCount(), before + round);
-        QCOMPARE(view->topLevelItem(before + round - 1)->text(0), expectedText);
-        QCOMPARE(view->topLevelItem(before + round - 1)->text(1), QString());
+        QCOMPARE(RowCount(view), before + round);
+        QCOMPARE(Text(view, before + round - 1, 0), expectedText);
+        QCOMPARE(Text(view, before + round - 1, 1), QString());
         QCOMPARE(SelectedRow(view), before + round - 1);
     }
     const THolidayList &rules =
@@ -430,9 +441,9 @@ void TestQuorvelMainWindow::update_byActionAndDoubleClick()
                                                    "[HOLIDAY_2]\r\nYEAR=2011\r\nMONTH=5\r\nDAY=3\r\nCOMMENT=c\r\n");
     TDialogs::SetNextOpenFileName(path);
     Action(u"ActionFileOpen"_s)->trigger();
-    QTreeWidget *view = List(u"ListViewHoliday"_s);
+    QTreeView *view = List(u"ListViewHoliday"_s);
 
-    view->setCurrentItem(view->topLevelItem(2));
+    Select(view, 2);
     int kindShown = -1;
     QVERIFY(TriggerWithDialog(Action(u"ActionHolidayUpdate"_s), [&](QDialog *dialog) {
         kindShown = dialog->findChild<QComboBox *>(u"ComboBoxType"_s)->currentIndex();
@@ -446,7 +457,7 @@ void TestQuorvelMainWindow::update_byActionAndDoubleClick()
     QCOMPARE(SelectedRow(view), 2);
 
     // A double click on a row changes that row; Cancel leaves it.
-    const QPoint rowCentre = view->visualItemRect(view->topLevelItem(1)).center();
+    const QPoint rowCentre = view->visualRect(view->model()->index(1, 0)).center();
     bool opened = false;
     QTimer::singleShot(0, this, [&] {
         auto *dialog = qobject_cast<TFormQuorvelHoliday *>(QApplication::activeModalWidget());
@@ -495,10 +506,10 @@ void TestQuorvelMainWindow::delete_selectsNeighbour()
         csv += "2011,1," + QByteArray::number(i + 1) + ",,r" + QByteArray::number(i) + "\r\n";
     TDialogs::SetNextOpenFileName(WriteFile(u"rows.csv"_s, csv));
     Action(u"ActionExceptionalHolidayImport"_s)->trigger();
-    QTreeWidget *view = List(u"ListViewExceptionalHoliday"_s);
-    QCOMPARE(view->topLevelItemCount(), count);
+    QTreeView *view = List(u"ListViewExceptionalHoliday"_s);
+    QCOMPARE(RowCount(view), count);
 
-    view->setCurrentItem(view->topLevelItem(selected));
+    Select(view, selected);
     TDialogs::SetNextAnswer(QMessageBox::StandardButton(answer));
     Action(u"ActionExceptionalHolidayDelete"_s)->trigger();
     QCOMPARE(TDialogs::LastMessage(), u"選択されている項目を削除します。\nよろしいですか？"_s);
@@ -522,7 +533,7 @@ void TestQuorvelMainWindow::noSelection_changeDeleteAndDoubleClickDoNothing()
     QCOMPARE(TDialogs::LastMessage(), QString()); // no confirmation was asked
 
     // A double click on an empty spot of the empty exception list.
-    QTreeWidget *view = List(u"ListViewExceptionalHoliday"_s);
+    QTreeView *view = List(u"ListViewExceptionalHoliday"_s);
     Child<QTabWidget>(u"PageControl1"_s)->setCurrentIndex(1);
     bool opened = false;
     QTimer::singleShot(0, this, [&] {
@@ -563,7 +574,7 @@ void TestQuorvelMainWindow::import_appendsOrLeavesList()
     QFETCH(QByteArray, content);
     QFETCH(QString, message);
     m_window = StartWindow();
-    QTreeWidget *view = List(list);
+    QTreeView *view = List(list);
     const QStringList before = Column(view, 0);
     const QString path = content.isEmpty() ? m_files.filePath(u"missing.csv"_s) : WriteFile(u"in.csv"_s, content);
 
@@ -581,7 +592,7 @@ void TestQuorvelMainWindow::import_appendsOrLeavesList()
     }
 
     const QStringList imported{u"2011年01月01日"_s, u"毎週土曜日"_s};
-    view->setCurrentItem(view->topLevelItem(0));
+    Select(view, 0);
     for (int round = 1; round <= 2; ++round) {
         TDialogs::SetNextOpenFileName(path);
         Action(action)->trigger();
@@ -589,11 +600,87 @@ void TestQuorvelMainWindow::import_appendsOrLeavesList()
         for (int i = 0; i < round; ++i)
             expected += imported;
         QCOMPARE(Column(view, 0), expected);
-        QCOMPARE(view->topLevelItem(int(expected.size()) - 1)->text(1), u"土曜 日"_s);
+        QCOMPARE(Text(view, int(expected.size()) - 1, 1), u"土曜 日"_s);
         QCOMPARE(SelectedRow(view), -1);
     }
     QCOMPARE(TDialogs::LastMessage(), QString());
     QCOMPARE(m_window->statusBar()->currentMessage(), u"プロジェクトを新規に作成しました。"_s);
+}
+
+// Far more rules than any widget-per-row list could hold; the tester fails the test on any model signal that
+// disagrees with the rows the list holds.
+void TestQuorvelMainWindow::largeImport_scrollsChangesAndDeletes()
+{
+    constexpr int count = 200000;
+    QByteArray csv;
+    csv.reserve(count * 20);
+    for (int i = 0; i < count; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        switch (i % 3) {
+        case 0:
+            csv += "2011," + QByteArray::number(1 + i % 12) + "," + QByteArray::number(1 + i % 28) + ",,c" + n + "\r\n";
+            break;
+        case 1:
+            csv += "," + QByteArray::number(1 + i % 12) + "," + QByteArray::number(1 + i % 28) + ",,c" + n + "\r\n";
+            break;
+        default:
+            csv += ",,," + QByteArray::number(i % 7) + ",c" + n + "\r\n";
+            break;
+        }
+    }
+    const QString path = WriteFile(u"large.csv"_s, csv);
+    m_window = StartWindow();
+    Child<QTabWidget>(u"PageControl1"_s)->setCurrentIndex(1);
+    QTreeView *view = List(u"ListViewExceptionalHoliday"_s);
+    QAbstractItemModelTester tester(view->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+    TDialogs::SetNextOpenFileName(path);
+    Action(u"ActionExceptionalHolidayImport"_s)->trigger();
+    QCOMPARE(TDialogs::LastMessage(), QString());
+    QCOMPARE(RowCount(view), count);
+    QCOMPARE(m_window->Project().ExceptionalHolidays.size(), count);
+    QCOMPARE(Text(view, 0, 0), u"2011年01月01日"_s);
+    QCOMPARE(Text(view, 0, 1), u"c0"_s);
+    // 199999 = 3 * 66666 + 1: every year, on month 1 + 199999 % 12 = 8 and day 1 + 199999 % 28 = 24.
+    QCOMPARE(Text(view, count - 1, 0), u"毎年08月24日"_s);
+    QCOMPARE(Text(view, count - 1, 1), u"c199999"_s);
+    QCOMPARE(Text(view, 2, 0), u"毎週火曜日"_s);
+    QCOMPARE(SelectedRow(view), -1);
+    QVERIFY(m_window->isWindowModified());
+
+    // At the end of the scroll range the last row is in sight and the first is not.
+    view->scrollToBottom();
+    const QRect viewport = view->viewport()->rect();
+    QVERIFY(viewport.contains(view->visualRect(view->model()->index(count - 1, 0)).center()));
+    QVERIFY(!viewport.intersects(view->visualRect(view->model()->index(0, 0))));
+
+    Select(view, count - 1);
+    QVERIFY(TriggerWithDialog(Action(u"ActionExceptionalHolidayUpdate"_s), [](QDialog *dialog) {
+        dialog->findChild<QComboBox *>(u"ComboBoxType"_s)->setCurrentIndex(2);
+        dialog->findChild<QComboBox *>(u"ComboBoxDayOfWeek"_s)->setCurrentIndex(5);
+        dialog->findChild<QLineEdit *>(u"EditComment"_s)->setText(u"changed"_s);
+        dialog->accept();
+    }));
+    QCOMPARE(RowCount(view), count);
+    QCOMPARE(Text(view, count - 1, 0), u"毎週金曜日"_s);
+    QCOMPARE(Text(view, count - 1, 1), u"changed"_s);
+    QCOMPARE(m_window->Project().ExceptionalHolidays.last(), TQuorvelHoliday(5, u"changed"_s));
+    QCOMPARE(SelectedRow(view), count - 1);
+
+    Select(view, 1);
+    TDialogs::SetNextAnswer(QMessageBox::Yes);
+    Action(u"ActionExceptionalHolidayDelete"_s)->trigger();
+    QCOMPARE(RowCount(view), count - 1);
+    QCOMPARE(m_window->Project().ExceptionalHolidays.size(), count - 1);
+    QCOMPARE(Text(view, 1, 1), u"c2"_s);
+    QCOMPARE(Text(view, count - 2, 1), u"changed"_s);
+    QCOMPARE(SelectedRow(view), 0);
+
+    // A new project replaces the long list whole.
+    TDialogs::SetNextAnswer(QMessageBox::Discard);
+    Action(u"ActionFileNew"_s)->trigger();
+    QCOMPARE(RowCount(view), 0);
+    QCOMPARE(SelectedRow(view), -1);
 }
 
 void TestQuorvelMainWindow::unreadableFiles_refusedAtOnce_data()
@@ -681,8 +768,8 @@ void TestQuorvelMainWindow::unsavedEdits_rulesAndTexts()
     QVERIFY(!m_window->isWindowModified());
 
     // A rule changed to what it was already is no change; a new one, a deleted one or an import is.
-    QTreeWidget *view = List(u"ListViewHoliday"_s);
-    view->setCurrentItem(view->topLevelItem(0));
+    QTreeView *view = List(u"ListViewHoliday"_s);
+    Select(view, 0);
     QVERIFY(TriggerWithDialog(Action(u"ActionHolidayUpdate"_s), [](QDialog *dialog) { dialog->accept(); }));
     QVERIFY(!m_window->isWindowModified());
     QVERIFY(TriggerWithDialog(Action(u"ActionHolidayInsert"_s), [](QDialog *dialog) { dialog->accept(); }));
@@ -693,7 +780,7 @@ void TestQuorvelMainWindow::unsavedEdits_rulesAndTexts()
     Action(u"ActionExceptionalHolidayImport"_s)->trigger();
     QVERIFY(m_window->isWindowModified());
     Action(u"ActionFileSave"_s)->trigger();
-    view->setCurrentItem(view->topLevelItem(0));
+    Select(view, 0);
     TDialogs::SetNextAnswer(QMessageBox::Yes);
     Action(u"ActionHolidayDelete"_s)->trigger();
     QVERIFY(m_window->isWindowModified());
@@ -735,6 +822,13 @@ void TestQuorvelMainWindow::failedOpen_marksOnlyWhatChanged()
     QVERIFY(!TDialogs::LastMessage().isEmpty());
     QCOMPARE(m_window->isWindowModified(), marked);
     QCOMPARE(ShownCaption(m_window.get()), marked ? u"Quorvel*"_s : u"Quorvel"_s);
+    // The list shows the rules the project now holds, not the rows it had before.
+    QStringList inProject;
+    for (const TQuorvelHoliday &rule : m_window->Project().Holidays)
+        inProject << rule.GetDisplayText();
+    QCOMPARE(Column(List(u"ListViewHoliday"_s), 0), inProject);
+    if (marked)
+        QCOMPARE(inProject, QStringList{u"毎週水曜日"_s});
 }
 
 void TestQuorvelMainWindow::mnemonics_eachLetterDoesOneThing_data()
