@@ -22,7 +22,7 @@ function(pelmora_add_version_resource target product comments)
     set(PELMORA_COMMENTS "${comments}")
     set(PELMORA_INTERNAL_NAME "${target}")
     set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_version)
-    configure_file(${PELMORA_SOURCE_ROOT}/common/version_info.ini.in ${out}/version_info.ini @ONLY)
+    configure_file(${PELMORA_SOURCE_ROOT}/common/core/version_info.ini.in ${out}/version_info.ini @ONLY)
     qt_add_resources(${target} "${target}_version"
         PREFIX "/pelmora"
         BASE ${out}
