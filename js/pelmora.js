@@ -1,8 +1,10 @@
 /*
  * pelmora.js - the common script of the pages that the Pelmora tools generate.
  *
- *   Zentick({period, nodeid, html})                       countdown to a deadline
- *   PELMORA.Quorvel({html, holidays, exceptions}).run()   business-day calendar
+ *   Zentick({period, nodeid, html})                                countdown to a deadline
+ *   PELMORA.Quorvel({html, holidays, exceptions, options}).run()   business-day calendar; returns the calendar,
+ *       whose show(year, month) shows the months from that one and showPresent() those from the current one
+ *   PELMORA.version                                                the version of this file
  *
  * Plain ES5 without dependencies, so it runs in every current browser whether the page loads it from its own
  * folder or carries it inline. The file is pure ASCII (other characters are written as \u escapes) so that it
@@ -14,6 +16,9 @@
  */
 var PELMORA = (function (P) {
     'use strict';
+
+    // The version of this file, for pages and designers that need to know which hooks they can rely on.
+    var VERSION = '1.1.0';
 
     var SECOND = 1000;
     var MINUTE = 60 * SECOND;
@@ -300,18 +305,81 @@ var PELMORA = (function (P) {
         return tag === 'BUTTON' || tag === 'INPUT' || (tag === 'A' && node.hasAttribute('href'));
     }
 
+    // The most specific kind that matches wins the name: a date before an every-year day before a weekday.
+    function ruleRank(rule) {
+        if (field(rule, 'year') !== null && field(rule, 'month') !== null && field(rule, 'day') !== null) {
+            return 3;
+        }
+        return field(rule, 'month') !== null && field(rule, 'day') !== null ? 2 : 1;
+    }
+
+    // Whether any rule matches, and the name of the most specific named one that does.
+    function matchRules(rules, year, month, day, dayOfWeek) {
+        var result = { matches: false, name: '' };
+        var rank = 0;
+        if (!rules || typeof rules.length !== 'number') {
+            return result;
+        }
+        for (var i = 0; i < rules.length; i++) {
+            var rule = rules[i];
+            if (ruleMatches(rule, year, month, day, dayOfWeek)) {
+                result.matches = true;
+                var name = asText(rule.name);
+                if (name !== '' && ruleRank(rule) > rank) {
+                    rank = ruleRank(rule);
+                    result.name = name;
+                }
+            }
+        }
+        return result;
+    }
+
+    function dayKey(year, month, day) {
+        return (year * 100 + month) * 100 + day;
+    }
+
+    function hasClass(node, name) {
+        return (' ' + node.className + ' ').indexOf(' ' + name + ' ') >= 0;
+    }
+
+    function enclosing(node, tagName) {
+        while (node && node.nodeType === 1) {
+            if (node.tagName.toUpperCase() === tagName) {
+                return node;
+            }
+            node = node.parentNode;
+        }
+        return null;
+    }
+
+    // An ID of the page's own is never taken over: "days-2", else "days-2-2" and so on.
+    function uniqueId(base) {
+        var id = base;
+        for (var n = 2; document.getElementById(id); n++) {
+            id = base + '-' + n;
+        }
+        return id;
+    }
+
     function Quorvel(options) {
         // Pages call PELMORA.Quorvel({...}) without new.
         if (!(this instanceof Quorvel)) {
             return new Quorvel(options);
         }
         var o = options || {};
+        var layout = o.options || {};
+        var months = Math.floor(Number(layout.months));
         this.html = o.html || {};
         this.holidays = o.holidays || [];
         this.exceptions = o.exceptions || [];
+        this.months = isFinite(months) ? Math.min(Math.max(months, 1), 12) : 1;
+        this.weekStart = Number(layout.weekStart) === 1 ? 1 : 0;
+        this.legend = asText(layout.legend);
+        this.names = layout.names === true;
         this.year = 0;
         this.month = 0;
         this.started = false;
+        this.views = null; // per month shown: its year, month and days elements
     }
 
     Quorvel.prototype.isClosed = function (year, month, day, dayOfWeek) {
@@ -319,43 +387,76 @@ var PELMORA = (function (P) {
             !anyMatches(this.exceptions, year, month, day, dayOfWeek);
     };
 
-    Quorvel.prototype.render = function () {
-        var today = japanToday();
-        var year = this.year;
-        var month = this.month;
-        setText(byId(this.html.year), String(year));
-        setText(byId(this.html.month), String(month));
+    // Once the first month's table exists: the further months as copies of it, and the legend under them all.
+    Quorvel.prototype.prepare = function () {
+        var days = byId(this.html.days);
+        if (this.views || !days) {
+            return;
+        }
+        var html = this.html;
+        this.views = [{ year: byId(html.year), month: byId(html.month), days: days }];
+        var table = enclosing(days, 'TABLE');
+        var last = table;
+        for (var i = 2; table && i <= this.months; i++) {
+            var copy = table.cloneNode(true);
+            // One navigation moves every month: the copies keep their captions only.
+            var links = [html.prevmonth, html.presentmonth, html.nextmonth];
+            var nodes = copy.getElementsByTagName('*');
+            var found = {};
+            for (var j = nodes.length - 1; j >= 0; j--) {
+                var node = nodes[j];
+                for (var k = 0; k < links.length; k++) {
+                    if (hasId(links[k]) && node.id === String(links[k]) && node.parentNode) {
+                        node.parentNode.removeChild(node);
+                        node = null;
+                        break;
+                    }
+                }
+                if (node && node.id) {
+                    var original = node.id;
+                    node.id = uniqueId(original + '-' + i);
+                    found[original] = node;
+                }
+            }
+            var view = { year: null, month: null, days: null };
+            view.year = hasId(html.year) ? found[String(html.year)] || null : null;
+            view.month = hasId(html.month) ? found[String(html.month)] || null : null;
+            view.days = found[String(html.days)] || null;
+            last.parentNode.insertBefore(copy, last.nextSibling);
+            last = copy;
+            this.views.push(view);
+        }
+        if (this.legend !== '' && last && last.parentNode) {
+            var group = last.parentNode;
+            var anchor = group.nodeType === 1 && hasClass(group, 'pelmora-quorvel-months') ? group : last;
+            var legend = document.createElement('div');
+            legend.className = 'pelmora-quorvel calendar-legend';
+            legend.innerHTML = this.legend;
+            anchor.parentNode.insertBefore(legend, anchor.nextSibling);
+        }
+    };
 
-        var body = byId(this.html.days);
+    Quorvel.prototype.renderMonth = function (view, year, month, today) {
+        setText(view.year, String(year));
+        setText(view.month, String(month));
+        var body = view.days;
         if (!body) {
             return;
         }
         while (body.firstChild) {
             body.removeChild(body.firstChild);
         }
-        var firstDayOfWeek = new Date(Date.UTC(year, month - 1, 1)).getUTCDay();
+        var todayKey = dayKey(today.year, today.month, today.day);
+        var firstColumn = (new Date(Date.UTC(year, month - 1, 1)).getUTCDay() - this.weekStart + 7) % 7;
         var length = new Date(Date.UTC(year, month, 0)).getUTCDate();
-        var weeks = Math.ceil((firstDayOfWeek + length) / 7);
+        var weeks = Math.ceil((firstColumn + length) / 7);
         for (var w = 0; w < weeks; w++) {
             var row = document.createElement('tr');
-            for (var dow = 0; dow < 7; dow++) {
+            for (var column = 0; column < 7; column++) {
                 var cell = document.createElement('td');
-                var day = w * 7 + dow - firstDayOfWeek + 1;
+                var day = w * 7 + column - firstColumn + 1;
                 if (day >= 1 && day <= length) {
-                    var classes = [];
-                    cell.appendChild(document.createTextNode(String(day)));
-                    if (this.isClosed(year, month, day, dow)) {
-                        classes.push('holiday');
-                        // Said in words too, not by colour alone.
-                        cell.appendChild(makeScreenReaderText(TEXT_CLOSED));
-                    }
-                    if (year === today.year && month === today.month && day === today.day) {
-                        classes.push('today');
-                        cell.setAttribute('aria-current', 'date');
-                    }
-                    if (classes.length) {
-                        cell.className = classes.join(' ');
-                    }
+                    this.fillDay(cell, year, month, day, (column + this.weekStart) % 7, todayKey);
                 }
                 row.appendChild(cell);
             }
@@ -363,17 +464,71 @@ var PELMORA = (function (P) {
         }
     };
 
+    Quorvel.prototype.fillDay = function (cell, year, month, day, dow, todayKey) {
+        var classes = [];
+        var key = dayKey(year, month, day);
+        var closing = matchRules(this.holidays, year, month, day, dow);
+        var opening = closing.matches ? matchRules(this.exceptions, year, month, day, dow) : null;
+        cell.appendChild(document.createTextNode(String(day)));
+        if (dow === 0) {
+            classes.push('sun');
+        } else if (dow === 6) {
+            classes.push('sat');
+        }
+        if (key < todayKey) {
+            classes.push('past');
+        }
+        if (opening && opening.matches) {
+            classes.push('open');
+            if (this.names && opening.name !== '') {
+                cell.setAttribute('title', opening.name);
+            }
+        } else if (closing.matches) {
+            classes.push('holiday');
+            var named = this.names && closing.name !== '';
+            if (named) {
+                cell.setAttribute('title', closing.name);
+            }
+            // Said in words too, not by colour alone.
+            cell.appendChild(makeScreenReaderText(named ? TEXT_CLOSED + '\uff08' + closing.name + '\uff09' :
+                TEXT_CLOSED));
+        }
+        if (key === todayKey) {
+            classes.push('today');
+            cell.setAttribute('aria-current', 'date');
+        }
+        if (classes.length) {
+            cell.className = classes.join(' ');
+        }
+    };
+
+    Quorvel.prototype.render = function () {
+        this.prepare();
+        var today = japanToday();
+        var views = this.views || [{ year: byId(this.html.year), month: byId(this.html.month),
+            days: byId(this.html.days) }];
+        for (var i = 0; i < views.length; i++) {
+            var index = this.year * 12 + this.month - 1 + i;
+            var year = Math.floor(index / 12);
+            this.renderMonth(views[i], year, index - year * 12 + 1, today);
+        }
+    };
+
+    // The first month shown; the others follow it. Month 0 is December of the year before, 13 January after.
     Quorvel.prototype.show = function (year, month) {
-        // Normalise across year ends: month 0 is December of the year before, month 13 January after.
-        var index = year * 12 + (month - 1);
+        var index = Math.floor(Number(year)) * 12 + (Math.floor(Number(month)) - 1);
+        if (!isFinite(index)) {
+            return this;
+        }
         this.year = Math.floor(index / 12);
         this.month = index - this.year * 12 + 1;
         this.render();
+        return this;
     };
 
     Quorvel.prototype.showPresent = function () {
         var today = japanToday();
-        this.show(today.year, today.month);
+        return this.show(today.year, today.month);
     };
 
     Quorvel.prototype.bindLink = function (id, label, action) {
@@ -436,6 +591,7 @@ var PELMORA = (function (P) {
         return this;
     };
 
+    P.version = VERSION;
     P.Zentick = Zentick;
     P.Quorvel = Quorvel;
     return P;

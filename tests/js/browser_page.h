@@ -91,13 +91,14 @@ inline qint64 JapanTime(int year, int month, int day, int hour, int minute, int 
     return QDateTime(QDate(year, month, day), QTime(hour, minute, second), QTimeZone(9 * 3600)).toMSecsSinceEpoch();
 }
 
-// "year/month" and the body, rows by "/", cells by ","; a closed day is marked *, today !.
-inline QString ReadCalendar(const QString &p = QString())
+// "year/month" and the body, rows by "/", cells by ","; a closed day is marked *, today !. The IDs are those of
+// the page behind prefix p, and behind suffix s for a further month ("-2").
+inline QString ReadCalendar(const QString &p = QString(), const QString &s = QString())
 {
     using namespace Qt::StringLiterals;
-    return u"(function (p) {"
-           "  function text(id) { var e = document.getElementById(p + id); return e ? e.textContent : '-'; }"
-           "  var body = document.getElementById(p + 'days'), rows = [];"
+    return u"(function (p, suffix) {"
+           "  function text(id) { var e = document.getElementById(p + id + suffix); return e ? e.textContent : '-'; }"
+           "  var body = document.getElementById(p + 'days' + suffix), rows = [];"
            "  if (!body) return '-';"
            "  for (var i = 0; i < body.rows.length; i++) {"
            "    var cells = [], r = body.rows[i];"
@@ -111,7 +112,7 @@ inline QString ReadCalendar(const QString &p = QString())
            "    rows.push(cells.join(','));"
            "  }"
            "  return text('year') + '/' + text('month') + ' ' + rows.join('/');"
-           "})('%1')"_s.arg(p);
+           "})('%1', '%2')"_s.arg(p, s);
 }
 
 // The renderer cannot start its sandbox as root, which is how CI runs; this has to be set before the engine starts.

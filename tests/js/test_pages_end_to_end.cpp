@@ -74,6 +74,8 @@ private slots:
     void countdownTextsShowAsTyped();
     void countdownPreview();
     void calendarPreview();
+    void calendarWithEveryOption_data();
+    void calendarWithEveryOption();
 
 private:
     // The tag saved into a fresh folder with the common script beside it; returns the page's path.
@@ -212,6 +214,65 @@ void TestPagesEndToEnd::calendarPreview()
     QTRY_VERIFY(page.EvalText(ReadCalendar()).startsWith(u"2011/1 ,,,,,,1*/2*,3,4,5,6,7,8/9,10!,"_s));
     page.Eval(u"document.getElementById('nextmonth').click()"_s);
     QVERIFY(page.EvalText(ReadCalendar()).startsWith(u"2011/2 ,,1,2,3,4,5/6*,"_s));
+    VERIFY_NO_SCRIPT_ERRORS(&page);
+}
+
+void TestPagesEndToEnd::calendarWithEveryOption_data()
+{
+    QTest::addColumn<int>("encodingIndex"); // -1: the preview
+    QTest::newRow("EUC-JP") << 0;
+    QTest::newRow("UTF-8") << 2;
+    QTest::newRow("preview") << -1;
+}
+
+// Two months from Monday, the legend under them and the names in the cells, from the generator's own page.
+void TestPagesEndToEnd::calendarWithEveryOption()
+{
+    QFETCH(int, encodingIndex);
+    const THolidayList holidays{TQuorvelHoliday(0, u"日曜"_s), TQuorvelHoliday(quint16(1), quint16(1), u"元日"_s),
+                                TQuorvelHoliday(quint16(2011), quint16(1), quint16(10), u"成人の日 it's"_s)};
+    const THolidayList exceptions{TQuorvelHoliday(quint16(2011), quint16(1), quint16(9), u"初売り"_s)};
+    const QString legend = u"<span class=\"holiday\">　</span> 休業日 \\ </script>"_s;
+    const TQuorvelScript script(u"prevmonth"_s, u"nextmonth"_s, u"presentmonth"_s, u"year"_s, u"month"_s, u"days"_s,
+                                u"160px"_s, u"←"_s, u"→"_s, u"■"_s, holidays, exceptions, {2, 1, legend, true});
+
+    TBrowserPage page(m_profile, JapanTime(2011, 1, 5, 9, 0));
+    QWebEngineView view;
+    view.setPage(&page);
+    view.resize(800, 600);
+    view.show(); // the page takes the view's width only once shown
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    if (encodingIndex < 0) {
+        TPreviewBrowser::ShowPreviewPage(&view, script.MakePreviewPage());
+    } else {
+        const QString path = SaveTag(script.MakeHtmlTag(encodingIndex), encodingIndex);
+        QVERIFY(!path.isEmpty());
+        QVERIFY(page.LoadFile(path));
+    }
+    QTRY_VERIFY(page.EvalText(ReadCalendar()).startsWith(u"2011/1 "_s));
+    QCOMPARE(page.EvalText(ReadCalendar()),
+             u"2011/1 ,,,,,1*,2*/3,4,5!,6,7,8,9/10*,11,12,13,14,15,16*/17,18,19,20,21,22,23*/24,25,26,27,28,29,30*/"
+             "31,,,,,,"_s);
+    QCOMPARE(page.EvalText(ReadCalendar(QString(), u"-2"_s)),
+             u"2011/2 ,1,2,3,4,5,6*/7,8,9,10,11,12,13*/14,15,16,17,18,19,20*/21,22,23,24,25,26,27*/28,,,,,,"_s);
+    const QString cell10 = u"(function () { var c = document.getElementById('days').rows[2].cells[0];"
+                           "  return c.title + '|' + c.textContent + '|' + c.className; })()"_s;
+    QCOMPARE(page.EvalText(cell10), u"成人の日 it's|10休業日（成人の日 it's）|holiday"_s);
+    // The backslash arrives as typed; the end tag, escaped in the call, did not end the page's script, and the
+    // browser drops it from the legend as a stray end tag.
+    QCOMPARE(page.EvalText(u"document.querySelector('.calendar-legend').innerHTML"_s),
+             u"<span class=\"holiday\">　</span> 休業日 \\ "_s);
+    // Side by side in a wide window, one under the other in a narrow one.
+    const QString tops = u"(function () { var t = document.getElementsByTagName('table');"
+                         "  return t[0].getBoundingClientRect().top === t[1].getBoundingClientRect().top; })()"_s;
+    QTRY_COMPARE(page.Eval(tops).toBool(), true);
+    view.resize(200, 600);
+    QTRY_COMPARE(page.Eval(u"window.innerWidth"_s).toInt(), 200);
+    QTRY_COMPARE(page.Eval(tops).toBool(), false);
+
+    page.Eval(u"document.getElementById('prevmonth').click()"_s);
+    QVERIFY(page.EvalText(ReadCalendar(QString(), u"-2"_s)).startsWith(u"2011/1 "_s));
+    QVERIFY(page.EvalText(ReadCalendar()).startsWith(u"2010/12 "_s));
     VERIFY_NO_SCRIPT_ERRORS(&page);
 }
 

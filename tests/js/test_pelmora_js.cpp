@@ -5,6 +5,7 @@
 #include "browser_page.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QWebEngineView>
 #include <QtTest>
 
@@ -74,18 +75,38 @@ QString CalendarTable(const QString &p)
            "colspan=\"7\">JavaScriptが無効です。</td></tr></tbody></table>"_s.arg(p);
 }
 
-QString QuorvelCall(const QString &p, const QString &holidays, const QString &exceptions)
+// options: the members of the options object, or empty for a call without it.
+QString QuorvelCall(const QString &p, const QString &holidays, const QString &exceptions,
+                    const QString &options = QString())
 {
     return u"PELMORA.Quorvel({html:{prevmonth:'%1prevmonth',nextmonth:'%1nextmonth',presentmonth:'%1presentmonth',"
-           "year:'%1year',month:'%1month',days:'%1days'},holidays:[%2],exceptions:[%3]}).run();"_s.arg(p, holidays,
-                                                                                                       exceptions);
+           "year:'%1year',month:'%1month',days:'%1days'},holidays:[%2],exceptions:[%3]%4}).run();"_s.arg(
+               p, holidays, exceptions, options.isEmpty() ? QString() : u",options:{"_s + options + u'}');
 }
 
-QString CalendarPage(const QString &holidays, const QString &exceptions, bool inlineScript = false)
+QString CalendarPage(const QString &holidays, const QString &exceptions, bool inlineScript = false,
+                     const QString &options = QString())
 {
     return u"<html><head>"_s + ScriptTag(inlineScript) + u"</head><body>"_s + CalendarTable(QString()) +
-           u"<script type=\"text/javascript\">\r\n"_s + QuorvelCall(QString(), holidays, exceptions) +
+           u"<script type=\"text/javascript\">\r\n"_s + QuorvelCall(QString(), holidays, exceptions, options) +
            u"\r\n</script>\r\n</body></html>"_s;
+}
+
+// The classes of each day cell of the month, "day:classes" joined by " ", in the order of the page.
+const QString readClasses = u"(function () { var cells = document.getElementById('days').getElementsByTagName('td'),"
+                            "  out = [];"
+                            "  for (var i = 0; i < cells.length; i++)"
+                            "    if (cells[i].firstChild) out.push(cells[i].firstChild.nodeValue + ':' + cells[i].className);"
+                            "  return out.join(' '); })()"_s;
+
+// The day cell whose number is day: its title, then its whole text (the spoken part included).
+QString ReadDay(int day, const QString &suffix = QString())
+{
+    return u"(function () { var cells = document.getElementById('days%2').getElementsByTagName('td');"
+           "  for (var i = 0; i < cells.length; i++)"
+           "    if (cells[i].firstChild && cells[i].firstChild.nodeValue === '%1')"
+           "      return (cells[i].getAttribute('title') || '') + '|' + cells[i].textContent;"
+           "  return '-'; })()"_s.arg(day).arg(suffix);
 }
 
 } // namespace
@@ -117,6 +138,13 @@ private slots:
     void calendarTellsScreenReaders();
     void calendarCalledBeforeTheDocumentIsParsed();
     void calendarsRunIndependently();
+    void calendarMonthsMoveTogether_data();
+    void calendarMonthsMoveTogether();
+    void calendarWeekStartsOnMonday_data();
+    void calendarWeekStartsOnMonday();
+    void calendarLegendAndNames();
+    void calendarDayClasses();
+    void calendarObjectAndVersion();
 
 private:
     std::unique_ptr<TBrowserPage> OpenPage(const QString &html, qint64 clockMs);
@@ -557,6 +585,156 @@ void TestPelmoraJs::calendarsRunIndependently()
     QCOMPARE(browser->EvalText(ReadCalendar(u"b-"_s)), mayB);
     QCOMPARE(browser->EvalText(ReadCalendar(u"c-"_s)),
              u"-/- 1,2,3,4,5,6,7/8,9,10!,11,12,13,14/15,16,17,18,19,20,21/22,23,24,25,26,27,28/29,30,31,,,,"_s);
+    VERIFY_NO_SCRIPT_ERRORS(browser);
+}
+
+void TestPelmoraJs::calendarMonthsMoveTogether_data()
+{
+    QTest::addColumn<int>("months");
+    QTest::newRow("two months") << 2;
+    QTest::newRow("three months") << 3;
+}
+
+void TestPelmoraJs::calendarMonthsMoveTogether()
+{
+    QFETCH(int, months);
+    auto page = OpenPage(CalendarPage(u"{dayOfWeek:0}"_s, u" "_s, false, u"months:%1"_s.arg(months)),
+                         JapanTime(2011, 11, 30, 23, 59));
+    QVERIFY(page);
+    // The captions of every month shown, from the first on.
+    const auto captions = [&] {
+        QStringList shown;
+        for (int i = 1; i <= months; ++i)
+            shown.append(page->EvalText(ReadCalendar(QString(), i == 1 ? QString() : u"-%1"_s.arg(i))).section(u' ', 0, 0));
+        return shown.join(u' ');
+    };
+    const QStringList from = {u"2011/10"_s, u"2011/11"_s, u"2011/12"_s, u"2012/1"_s, u"2012/2"_s, u"2012/3"_s};
+    const auto expected = [&](int first) { return from.mid(first, months).join(u' '); };
+    QCOMPARE(captions(), expected(1));
+    QCOMPARE(page->EvalText(ReadCalendar(QString(), u"-2"_s)),
+             u"2011/12 ,,,,1,2,3/4*,5,6,7,8,9,10/11*,12,13,14,15,16,17/18*,19,20,21,22,23,24/25*,26,27,28,29,30,31"_s);
+    // One table per month, one navigation: the copies carry captions but no links.
+    QCOMPARE(page->Eval(u"document.getElementsByTagName('table').length"_s).toInt(), months);
+    QCOMPARE(page->Eval(u"document.querySelectorAll('.calendar-link').length"_s).toInt(), 3);
+    QCOMPARE(page->Eval(u"document.body.textContent.indexOf('JavaScript') < 0"_s).toBool(), true);
+
+    const auto click = [&](const QString &id) { page->Eval(u"document.getElementById('%1').click()"_s.arg(id)); };
+    click(u"nextmonth"_s);
+    QCOMPARE(captions(), expected(2));
+    click(u"nextmonth"_s);
+    QCOMPARE(captions(), expected(3));
+    click(u"prevmonth"_s);
+    click(u"prevmonth"_s);
+    click(u"prevmonth"_s);
+    QCOMPARE(captions(), expected(0));
+    click(u"presentmonth"_s);
+    QCOMPARE(captions(), expected(1));
+    VERIFY_NO_SCRIPT_ERRORS(page);
+}
+
+void TestPelmoraJs::calendarWeekStartsOnMonday_data()
+{
+    QTest::addColumn<qint64>("clock");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("month starting on Sunday") << JapanTime(2011, 5, 10, 12, 0)
+                                              << u"2011/5 ,,,,,,1*/2,3,4,5,6,7,8*/9,10!,11,12,13,14,15*/"
+                                                 "16,17,18,19,20,21,22*/23,24,25,26,27,28,29*/30,31,,,,,"_s;
+    QTest::newRow("month starting on Monday") << JapanTime(2011, 8, 1, 0, 0)
+                                              << u"2011/8 1!,2,3,4,5,6,7*/8,9,10,11,12,13,14*/15,16,17,18,19,20,21*/"
+                                                 "22,23,24,25,26,27,28*/29,30,31,,,,"_s;
+    QTest::newRow("February in four rows") << JapanTime(2010, 2, 1, 9, 0)
+                                           << u"2010/2 1!,2,3,4,5,6,7*/8,9,10,11,12,13,14*/15,16,17,18,19,20,21*/"
+                                              "22,23,24,25,26,27,28*"_s;
+}
+
+void TestPelmoraJs::calendarWeekStartsOnMonday()
+{
+    QFETCH(qint64, clock);
+    QFETCH(QString, expected);
+    auto page = OpenPage(CalendarPage(u"{dayOfWeek:0}"_s, u" "_s, false, u"weekStart:1"_s), clock);
+    QVERIFY(page);
+    QCOMPARE(page->EvalText(ReadCalendar()), expected);
+    // The weekend columns are the last two, whatever day the month begins on.
+    QCOMPARE(page->EvalText(u"(function () { var r = document.getElementById('days').rows[1].cells;"
+                            "  return [r[5].classList.contains('sat'), r[6].classList.contains('sun'),"
+                            "    r[0].classList.contains('sun') || r[0].classList.contains('sat')].join(); })()"_s),
+             u"true,true,false"_s);
+    VERIFY_NO_SCRIPT_ERRORS(page);
+}
+
+void TestPelmoraJs::calendarLegendAndNames()
+{
+    const QString holidays = u"{dayOfWeek:0,name:'日曜'},{month:5,day:3,name:'憲法記念日'},"
+                             "{year:2011,month:5,day:3,name:'臨時休業'},{month:5,day:5},{dayOfWeek:6}"_s;
+    const QString exceptions = u"{year:2011,month:5,day:8,name:'母の日営業'},{year:2011,month:5,day:14}"_s;
+    const QString legend = u"<span class=\"holiday\">　</span> 休業日 it's"_s;
+    auto page = OpenPage(CalendarPage(holidays, exceptions, false,
+                                      u"months:2,legend:'<span class=\"holiday\">　</span> 休業日 it\\'s',names:true"_s),
+                         JapanTime(2011, 5, 10, 12, 0));
+    QVERIFY(page);
+    // A date before an every-year day before a weekday; a rule without a name leaves the cell without a title.
+    QCOMPARE(page->EvalText(ReadDay(1)), u"日曜|1休業日（日曜）"_s);
+    QCOMPARE(page->EvalText(ReadDay(3)), u"臨時休業|3休業日（臨時休業）"_s);
+    QCOMPARE(page->EvalText(ReadDay(5)), u"|5休業日"_s);
+    QCOMPARE(page->EvalText(ReadDay(7)), u"|7休業日"_s);
+    QCOMPARE(page->EvalText(ReadDay(8)), u"母の日営業|8"_s);
+    QCOMPARE(page->EvalText(ReadDay(14)), u"|14"_s);
+    QCOMPARE(page->EvalText(ReadDay(9)), u"|9"_s);
+    QCOMPARE(page->EvalText(ReadDay(5, u"-2"_s)), u"日曜|5休業日（日曜）"_s);
+
+    // Once, under the last month, as written.
+    const QString legends = u"(function () { var l = document.querySelectorAll('.calendar-legend');"
+                            "  return l.length + '|' + l[0].innerHTML + '|' +"
+                            "    (l[0].previousElementSibling === document.getElementsByTagName('table')[1]); })()"_s;
+    QCOMPARE(page->EvalText(legends), u"1|"_s + legend + u"|true"_s);
+    VERIFY_NO_SCRIPT_ERRORS(page);
+
+    // Names in the rules but not asked for: nothing of them shows.
+    auto plain = OpenPage(CalendarPage(holidays, exceptions), JapanTime(2011, 5, 10, 12, 0));
+    QVERIFY(plain);
+    QCOMPARE(plain->EvalText(ReadDay(3)), u"|3休業日"_s);
+    QCOMPARE(plain->EvalText(ReadDay(8)), u"|8"_s);
+    QCOMPARE(plain->Eval(u"document.querySelectorAll('.calendar-legend').length"_s).toInt(), 0);
+    VERIFY_NO_SCRIPT_ERRORS(plain);
+}
+
+void TestPelmoraJs::calendarDayClasses()
+{
+    // Today the 10th; Sundays and 3 May closed, the 15th opened again; an exception of another year leaves the 3rd
+    // closed.
+    auto page = OpenPage(CalendarPage(u"{dayOfWeek:0},{month:5,day:3}"_s, u"{year:2011,month:5,day:15},{year:2012,month:5,day:3}"_s),
+                         JapanTime(2011, 5, 10, 0, 0));
+    QVERIFY(page);
+    QCOMPARE(page->EvalText(readClasses),
+             u"1:sun past holiday 2:past 3:past holiday 4:past 5:past 6:past 7:sat past 8:sun past holiday 9:past "
+             "10:today 11: 12: 13: 14:sat 15:sun open 16: 17: 18: 19: 20: 21:sat 22:sun holiday 23: 24: 25: 26: "
+             "27: 28:sat 29:sun holiday 30: 31:"_s);
+    page->Eval(u"document.getElementById('prevmonth').click()"_s);
+    QVERIFY(page->EvalText(readClasses).startsWith(u"1:past 2:sat past 3:sun past holiday 4:past "_s));
+    page->Eval(u"document.getElementById('nextmonth').click(); document.getElementById('nextmonth').click()"_s);
+    QVERIFY(!page->EvalText(readClasses).contains(u"past"_s));
+    QVERIFY(page->EvalText(readClasses).startsWith(u"1: 2: 3: 4:sat 5:sun holiday "_s));
+    VERIFY_NO_SCRIPT_ERRORS(page);
+}
+
+void TestPelmoraJs::calendarObjectAndVersion()
+{
+    const QString page = u"<html><head><script src=\"pelmora.js\"></script></head><body>"_s + CalendarTable(QString()) +
+                         u"<script>var calendar = "_s + QuorvelCall(QString(), u"{dayOfWeek:0}"_s, u" "_s, u"months:2"_s) +
+                         u"</script></body></html>"_s;
+    auto browser = OpenPage(page, JapanTime(2011, 5, 10, 12, 0));
+    QVERIFY(browser);
+    QVERIFY(QRegularExpression(u"^\\d+\\.\\d+\\.\\d+$"_s).match(browser->EvalText(u"PELMORA.version"_s)).hasMatch());
+    // show() and showPresent() give the calendar back, so calls chain; a month beyond 12 runs into the next year.
+    QCOMPARE(browser->Eval(u"calendar.show(2012, 13) === calendar"_s).toBool(), true);
+    QVERIFY(browser->EvalText(ReadCalendar()).startsWith(u"2013/1 "_s));
+    QVERIFY(browser->EvalText(ReadCalendar(QString(), u"-2"_s)).startsWith(u"2013/2 "_s));
+    QCOMPARE(browser->Eval(u"calendar.show(2011, 0).year * 100 + calendar.month"_s).toInt(), 201012);
+    QCOMPARE(browser->Eval(u"calendar.showPresent() === calendar"_s).toBool(), true);
+    QVERIFY(browser->EvalText(ReadCalendar(QString(), u"-2"_s)).startsWith(u"2011/6 "_s));
+    QCOMPARE(browser->EvalText(u"Object.keys(window).filter(function (k) { return /^(Zentick|PELMORA)$/.test(k); })"
+                               ".sort().join()"_s),
+             u"PELMORA,Zentick"_s);
     VERIFY_NO_SCRIPT_ERRORS(browser);
 }
 
