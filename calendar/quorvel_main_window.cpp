@@ -54,6 +54,13 @@ TFormQuorvelMain::TFormQuorvelMain(QWidget *parent)
     StartFrame();
 }
 
+TFormQuorvelMain::~TFormQuorvelMain()
+{
+    // The models read the project's lists, which go before the views do: the views let go of them first.
+    ListViewHoliday->setModel(nullptr);
+    ListViewExceptionalHoliday->setModel(nullptr);
+}
+
 QLineEdit *TFormQuorvelMain::AddLabelledEdit(QWidget *page, QGridLayout *layout, int row, int column,
                                              const QString &name, const QString &label)
 {

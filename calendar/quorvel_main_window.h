@@ -23,6 +23,7 @@ class TFormQuorvelMain : public TMainFrame
 public:
     // Raises the project's error when data/holidays.csv cannot be read: the program then ends.
     explicit TFormQuorvelMain(QWidget *parent = nullptr);
+    ~TFormQuorvelMain() override;
 
     TQuorvelScript MakeScriptFromControls() const;
     const TQuorvelProject &Project() const { return m_project; }

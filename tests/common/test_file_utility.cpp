@@ -170,7 +170,7 @@ void TestFileUtility::readRefusesAtOnce()
 void TestFileUtility::readGivesBytes()
 {
     const QString path = Path(u"a.csv"_s);
-    const QByteArray bytes("-1,1,1,-1,\x8c\xb3\x93\xfa\r\n", 20);
+    const QByteArray bytes("-1,1,1,-1,\x8c\xb3\x93\xfa\r\n");
     QVERIFY(Put(path, bytes));
     QCOMPARE(TFileUtility::ReadFile(path), bytes);
     QVERIFY(Put(path, QByteArray()));
