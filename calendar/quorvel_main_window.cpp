@@ -5,11 +5,14 @@
 #include "holiday_csv.h"
 #include "pelmora_error.h"
 #include "html_tag_dialog.h"
+#include "national_holidays.h"
 #include "preview_browser.h"
 #include "quorvel_holiday_dialog.h"
 #include "quorvel_holiday_model.h"
+#include "quorvel_national_holidays_dialog.h"
 #include "text_utilities.h"
 
+#include <QDateTime>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -36,6 +39,12 @@ const QString ProjectFilter = u"Quorvelプロジェクトファイル(*.QVL *.qv
 const QString ProjectSuffix = u"QVL"_s;
 const QString ImportFilter = u"CSVファイル(*.CSV *.csv);;すべてのファイル(*)"_s;
 const QString ImportSuffix = u"CSV"_s;
+
+// The page counts in Japan time, so "this year" is Japan's.
+QDate JapanToday()
+{
+    return QDateTime::currentDateTimeUtc().toOffsetFromUtc(9 * 3600).date();
+}
 
 } // namespace
 
@@ -212,6 +221,9 @@ void TFormQuorvelMain::BuildActions()
         AddDocumentAction(u"ActionHolidayDelete"_s, holiday, u"削除(&D)"_s, u"選択されている定休日を削除します。"_s);
     ActionHolidayImport = AddDocumentAction(u"ActionHolidayImport"_s, holiday, u"インポート"_s,
                                             u"CSVファイルから定休日情報を読み込みます。"_s);
+    // N is free on this page and in its menu; I, U and D are the list's own.
+    ActionNationalHolidayInsert = AddDocumentAction(u"ActionNationalHolidayInsert"_s, holiday, u"祝日を追加(&N)…"_s,
+                                                    u"国民の祝日を定休日に追加します。"_s);
 
     const QString exceptional = u"定休日の例外"_s;
     ActionExceptionalHolidayInsert = AddDocumentAction(u"ActionExceptionalHolidayInsert"_s, exceptional, u"追加(&I)"_s,
@@ -233,6 +245,7 @@ void TFormQuorvelMain::BuildActions()
     BindCommand(ActionHolidayUpdate, &TFormQuorvelMain::ActionHolidayUpdateExecute);
     BindCommand(ActionHolidayDelete, &TFormQuorvelMain::ActionHolidayDeleteExecute);
     BindCommand(ActionHolidayImport, &TFormQuorvelMain::ActionHolidayImportExecute);
+    BindCommand(ActionNationalHolidayInsert, &TFormQuorvelMain::ActionNationalHolidayInsertExecute);
     BindCommand(ActionExceptionalHolidayInsert, &TFormQuorvelMain::ActionExceptionalHolidayInsertExecute);
     BindCommand(ActionExceptionalHolidayUpdate, &TFormQuorvelMain::ActionExceptionalHolidayUpdateExecute);
     BindCommand(ActionExceptionalHolidayDelete, &TFormQuorvelMain::ActionExceptionalHolidayDeleteExecute);
@@ -240,7 +253,8 @@ void TFormQuorvelMain::BuildActions()
     BindCommand(ActionHtmlPreview, &TFormQuorvelMain::ActionHtmlPreviewExecute);
     BindCommand(ActionShowHtmlTag, &TFormQuorvelMain::ActionShowHtmlTagExecute);
 
-    AddRuleButtons(u"Panel1"_s, {ActionHolidayInsert, ActionHolidayUpdate, ActionHolidayDelete, ActionHolidayImport});
+    AddRuleButtons(u"Panel1"_s, {ActionHolidayInsert, ActionHolidayUpdate, ActionHolidayDelete, ActionHolidayImport,
+                                 ActionNationalHolidayInsert});
     AddRuleButtons(u"Panel2"_s, {ActionExceptionalHolidayInsert, ActionExceptionalHolidayUpdate,
                                  ActionExceptionalHolidayDelete, ActionExceptionalHolidayImport});
 
@@ -254,7 +268,11 @@ void TFormQuorvelMain::BuildActions()
     AddMenuItem(menuTag, ActionHtmlPreview, u"H3"_s);
     AddMenuItem(menuTag, ActionShowHtmlTag, u"HTML1"_s);
 
-    BuildFrameMenus({menuTag});
+    auto *menuEdit = new QMenu(u"編集(&E)"_s, this);
+    menuEdit->setObjectName(u"MenuEdit"_s);
+    AddMenuItem(menuEdit, ActionNationalHolidayInsert, u"MenuEditNationalHolidayInsert"_s);
+
+    BuildFrameMenus({menuEdit, menuTag});
 }
 
 bool TFormQuorvelMain::eventFilter(QObject *watched, QEvent *event)
@@ -501,6 +519,34 @@ void TFormQuorvelMain::ActionHolidayDeleteExecute()
 void TFormQuorvelMain::ActionHolidayImportExecute()
 {
     ImportRules(ListViewHoliday, m_holidayModel);
+}
+
+void TFormQuorvelMain::ActionNationalHolidayInsertExecute()
+{
+    const int year = JapanToday().year();
+    TFormQuorvelNationalHolidays dialog(this, year, year + 1);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    TCursorHourGlass hourGlass;
+    const QList<TNationalHoliday> missing =
+        TNationalHolidays::MissingHolidays(m_project.Holidays, dialog.FirstYear(), dialog.LastYear());
+    THolidayList rules;
+    rules.reserve(missing.size());
+    for (const TNationalHoliday &holiday : missing)
+        rules.append(TQuorvelHoliday(quint16(holiday.date.year()), quint16(holiday.date.month()),
+                                     quint16(holiday.date.day()), holiday.name));
+    const int firstAdded = m_holidayModel->rowCount();
+    m_holidayModel->Append(std::move(rules));
+    // The menu runs it from any page: show where the rules went.
+    PageControl1->setCurrentWidget(ListViewHoliday->parentWidget());
+    ShowHolidayList(ListViewHoliday);
+    if (missing.isEmpty()) {
+        SetStatusText(u"%1年から%2年の祝日はすべて登録されています。"_s.arg(dialog.FirstYear()).arg(dialog.LastYear()));
+        return;
+    }
+    RulesChanged();
+    ListViewHoliday->scrollTo(m_holidayModel->index(firstAdded, 0), QAbstractItemView::PositionAtTop);
+    SetStatusText(u"祝日を%1件追加しました。"_s.arg(missing.size()));
 }
 
 void TFormQuorvelMain::ActionExceptionalHolidayInsertExecute()

@@ -77,6 +77,7 @@ private:
     void ActionHolidayUpdateExecute();
     void ActionHolidayDeleteExecute();
     void ActionHolidayImportExecute();
+    void ActionNationalHolidayInsertExecute();
     void ActionExceptionalHolidayInsertExecute();
     void ActionExceptionalHolidayUpdateExecute();
     void ActionExceptionalHolidayDeleteExecute();
@@ -109,6 +110,7 @@ private:
     QAction *ActionHolidayUpdate = nullptr;
     QAction *ActionHolidayDelete = nullptr;
     QAction *ActionHolidayImport = nullptr;
+    QAction *ActionNationalHolidayInsert = nullptr;
     QAction *ActionExceptionalHolidayInsert = nullptr;
     QAction *ActionExceptionalHolidayUpdate = nullptr;
     QAction *ActionExceptionalHolidayDelete = nullptr;

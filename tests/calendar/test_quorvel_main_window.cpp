@@ -2,6 +2,7 @@
 #include "../support/web_test_support.h"
 #include "dialogs.h"
 #include "holiday_csv.h"
+#include "national_holidays.h"
 #include "pelmora_error.h"
 #include "program_entry.h"
 #include "program_folder.h"
@@ -18,6 +19,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -56,6 +58,9 @@ private slots:
     void import_appendsOrLeavesList_data();
     void import_appendsOrLeavesList();
     void largeImport_scrollsChangesAndDeletes();
+    void nationalHolidays_appendsWhatIsMissing();
+    void nationalHolidays_badRangeRefused_data();
+    void nationalHolidays_badRangeRefused();
     void unreadableFiles_refusedAtOnce_data();
     void unreadableFiles_refusedAtOnce();
     void window_buildsTheSameGeneratorAsTheTool();
@@ -87,6 +92,9 @@ private:
     static int RowCount(const QTreeView *list) { return list->model()->rowCount(); }
     static void Select(QTreeView *list, int row) { list->setCurrentIndex(list->model()->index(row, 0)); }
     static int SelectedRow(const QTreeView *list);
+    static int JapanYear() { return QDateTime::currentDateTimeUtc().toOffsetFromUtc(9 * 3600).date().year(); }
+    // The national holiday command answered with the years given; false when its dialog did not open.
+    bool AddNationalHolidays(int firstYear, int lastYear, bool ok = true);
 
     QTemporaryDir m_config;
     QTemporaryDir m_files;
@@ -129,6 +137,15 @@ bool TestQuorvelMainWindow::TriggerWithDialog(QAction *action, const std::functi
     action->trigger();
     QCoreApplication::processEvents(); // the guard fires now when no dialog opened
     return opened;
+}
+
+bool TestQuorvelMainWindow::AddNationalHolidays(int firstYear, int lastYear, bool ok)
+{
+    return TriggerWithDialog(Action(u"ActionNationalHolidayInsert"_s), [&](QDialog *dialog) {
+        dialog->findChild<QSpinBox *>(u"SpinEditFirstYear"_s)->setValue(firstYear);
+        dialog->findChild<QSpinBox *>(u"SpinEditLastYear"_s)->setValue(lastYear);
+        dialog->findChild<QPushButton *>(ok ? u"BitBtn1"_s : u"BitBtn2"_s)->click();
+    });
 }
 
 QStringList TestQuorvelMainWindow::Column(const QTreeView *list, int column)
@@ -683,6 +700,122 @@ void TestQuorvelMainWindow::largeImport_scrollsChangesAndDeletes()
     QCOMPARE(SelectedRow(view), -1);
 }
 
+void TestQuorvelMainWindow::nationalHolidays_appendsWhatIsMissing()
+{
+    m_window = StartWindow();
+    const QString path = WriteFile(u"held.QVL"_s, u"[HOLIDAY]\r\nCOUNT=3\r\n[HOLIDAY_0]\r\nDAY_OF_WEEK=6\r\nCOMMENT=土\r\n"
+                                                  "[HOLIDAY_1]\r\nYEAR=2030\r\nMONTH=1\r\nDAY=1\r\nCOMMENT=正月\r\n"
+                                                  "[HOLIDAY_2]\r\nMONTH=5\r\nDAY=3\r\nCOMMENT=憲法\r\n"_s.toUtf8()
+                                                      .prepend("\xEF\xBB\xBF"));
+    TDialogs::SetNextOpenFileName(path);
+    Action(u"ActionFileOpen"_s)->trigger();
+    const THolidayList before = m_window->Project().Holidays;
+    QTreeView *view = List(u"ListViewHoliday"_s);
+    Child<QTabWidget>(u"PageControl1"_s)->setCurrentIndex(2);
+
+    // The dialog starts at this year and next, in Japan time, and offers only the years the rules cover.
+    const int year = JapanYear();
+    int shownFirst = 0, shownLast = 0, minimum = 0, maximum = 0;
+    QVERIFY(TriggerWithDialog(Action(u"ActionNationalHolidayInsert"_s), [&](QDialog *dialog) {
+        auto *first = dialog->findChild<QSpinBox *>(u"SpinEditFirstYear"_s);
+        shownFirst = first->value();
+        shownLast = dialog->findChild<QSpinBox *>(u"SpinEditLastYear"_s)->value();
+        minimum = first->minimum();
+        maximum = first->maximum();
+        dialog->findChild<QPushButton *>(u"BitBtn2"_s)->click();
+    }));
+    QCOMPARE(shownFirst, year);
+    QCOMPARE(shownLast, year + 1);
+    QCOMPARE(minimum, TNationalHolidays::FirstYear);
+    QCOMPARE(maximum, TNationalHolidays::LastYear);
+    QCOMPARE(m_window->Project().Holidays, before); // Cancel adds nothing
+    QVERIFY(!m_window->isWindowModified());
+
+    QVERIFY(AddNationalHolidays(2030, 2030));
+    const THolidayList &rules = m_window->Project().Holidays;
+    const THolidayList added = rules.mid(before.size());
+    QCOMPARE(rules.mid(0, before.size()), before);
+    QVERIFY(added.size() > 10);
+    // 元日 and 憲法記念日 are held already, by a date and by an every-year rule; the Saturday rule holds nothing.
+    QCOMPARE(added.first(), TQuorvelHoliday(quint16(2030), quint16(1), quint16(14), u"成人の日"_s));
+    QDate previous;
+    for (const TQuorvelHoliday &rule : added) {
+        QVERIFY(rule.IsSpecificDate());
+        const QDate date(rule.Year, rule.Month, rule.Day);
+        QVERIFY2(date > previous, qPrintable(date.toString(Qt::ISODate))); // in date order, none twice
+        QVERIFY(date != QDate(2030, 1, 1) && date != QDate(2030, 5, 3));
+        QVERIFY(!rule.Comment.isEmpty());
+        previous = date;
+    }
+    QCOMPARE(added.size(), TNationalHolidays::NationalHolidays(2030).size() - 2);
+    QCOMPARE(Text(view, int(before.size()), 0), u"2030年01月14日"_s);
+    QCOMPARE(Text(view, int(before.size()), 1), u"成人の日"_s);
+    QCOMPARE(RowCount(view), rules.size());
+    QCOMPARE(m_window->statusBar()->currentMessage(), u"祝日を%1件追加しました。"_s.arg(added.size()));
+    QCOMPARE(Child<QTabWidget>(u"PageControl1"_s)->currentWidget()->objectName(), u"TabSheetHoliday"_s);
+    QVERIFY(m_window->isWindowModified());
+    QVERIFY(m_window->MakeScriptFromControls().MakeScriptCall().contains(added.last().GetJavaScript()));
+
+    // A range over years already held adds only the years that are not.
+    Action(u"ActionFileSave"_s)->trigger();
+    const qsizetype held = rules.size();
+    QVERIFY(AddNationalHolidays(2029, 2030));
+    QCOMPARE(rules.size() - held, TNationalHolidays::NationalHolidays(2029).size() - 1); // 2029-05-03 is held
+    QCOMPARE(rules.at(held).Year, 2029);
+    QCOMPARE(rules.last().Year, 2029);
+    QVERIFY(m_window->isWindowModified());
+
+    Action(u"ActionFileSave"_s)->trigger();
+    QVERIFY(AddNationalHolidays(2029, 2030));
+    QCOMPARE(rules.size(), RowCount(view));
+    QCOMPARE(m_window->statusBar()->currentMessage(), u"2029年から2030年の祝日はすべて登録されています。"_s);
+    QVERIFY(!m_window->isWindowModified());
+    TQuorvelProject saved;
+    saved.Load(path);
+    QCOMPARE(saved.Holidays, rules);
+}
+
+void TestQuorvelMainWindow::nationalHolidays_badRangeRefused_data()
+{
+    QTest::addColumn<QString>("firstTyped");
+    QTest::addColumn<QString>("lastTyped");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("first year after the last")
+        << u"2031"_s << u"2030"_s << u"最初の年 (2031年) が最後の年 (2030年) より後になっています。"_s;
+    QTest::newRow("a year left half-typed") << u"20"_s << u"2030"_s << u"年は1948年から2099年までの間で入力してください。"_s;
+}
+
+// Refused with the dialog still open; corrected, the same dialog adds the holidays.
+void TestQuorvelMainWindow::nationalHolidays_badRangeRefused()
+{
+    QFETCH(QString, firstTyped);
+    QFETCH(QString, lastTyped);
+    QFETCH(QString, message);
+    m_window = StartWindow();
+    const qsizetype before = m_window->Project().Holidays.size();
+    bool stayedOpen = false;
+    QVERIFY(TriggerWithDialog(Action(u"ActionNationalHolidayInsert"_s), [&](QDialog *dialog) {
+        auto *first = dialog->findChild<QSpinBox *>(u"SpinEditFirstYear"_s);
+        auto *last = dialog->findChild<QSpinBox *>(u"SpinEditLastYear"_s);
+        for (const auto &[edit, typed] : {std::pair{first, firstTyped}, std::pair{last, lastTyped}}) {
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, typed);
+        }
+        TDialogs::SetNextAnswer(QMessageBox::Ok);
+        dialog->findChild<QPushButton *>(u"BitBtn1"_s)->click();
+        stayedOpen = dialog->isVisible() && dialog->result() != QDialog::Accepted;
+        // Beyond the years data/holidays.csv holds.
+        first->setValue(2040);
+        last->setValue(2040);
+        dialog->findChild<QPushButton *>(u"BitBtn1"_s)->click();
+    }));
+    QVERIFY(stayedOpen);
+    QCOMPARE(TDialogs::LastMessage(), message);
+    QVERIFY(m_window->Project().Holidays.size() > before);
+    QCOMPARE(m_window->Project().Holidays.last().Year, 2040);
+}
+
 void TestQuorvelMainWindow::unreadableFiles_refusedAtOnce_data()
 {
     QTest::addColumn<QString>("action");
@@ -846,6 +979,8 @@ void TestQuorvelMainWindow::mnemonics_eachLetterDoesOneThing_data()
     QTest::newRow("I: add a closed day") << int(Qt::Key_I) << 0 << u"command:ActionHolidayInsert"_s;
     QTest::newRow("U: change a closed day") << int(Qt::Key_U) << 0 << u"command:ActionHolidayUpdate"_s;
     QTest::newRow("D: delete a closed day") << int(Qt::Key_D) << 0 << u"command:ActionHolidayDelete"_s;
+    QTest::newRow("N: add national holidays") << int(Qt::Key_N) << 0 << u"command:ActionNationalHolidayInsert"_s;
+    QTest::newRow("E: edit menu") << int(Qt::Key_E) << 0 << u"menu:MenuEdit"_s;
     QTest::newRow("I: add an exception") << int(Qt::Key_I) << 1 << u"command:ActionExceptionalHolidayInsert"_s;
     QTest::newRow("U: change an exception") << int(Qt::Key_U) << 1 << u"command:ActionExceptionalHolidayUpdate"_s;
     QTest::newRow("D: delete an exception") << int(Qt::Key_D) << 1 << u"command:ActionExceptionalHolidayDelete"_s;

@@ -1,0 +1,102 @@
+#include "quorvel_national_holidays_dialog.h"
+
+#include "dialogs.h"
+#include "national_holidays.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QSpinBox *AddYearEdit(QDialog *dialog, QGridLayout *layout, int row, const QString &name, const QString &label,
+                      int year)
+{
+    auto *edit = new QSpinBox(dialog);
+    edit->setObjectName(name);
+    edit->setRange(TNationalHolidays::FirstYear, TNationalHolidays::LastYear);
+    edit->setSuffix(u"年"_s);
+    edit->setValue(year);
+    edit->setInputMethodHints(Qt::ImhPreferLatin);
+    auto *caption = new QLabel(label, dialog);
+    caption->setObjectName(name + u"Label"_s);
+    caption->setBuddy(edit);
+    layout->addWidget(caption, row, 0);
+    layout->addWidget(edit, row, 1);
+    return edit;
+}
+
+} // namespace
+
+TFormQuorvelNationalHolidays::TFormQuorvelNationalHolidays(QWidget *owner, int firstYear, int lastYear)
+    : QDialog(owner)
+{
+    setObjectName(u"FormQuorvelNationalHolidays"_s);
+    setWindowTitle(u"祝日を追加"_s);
+
+    auto *layout = new QGridLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setVerticalSpacing(4);
+
+    auto *note = new QLabel(u"この範囲の年の国民の祝日を、指定日の定休日として追加します。"
+                            "すでに登録されている日は追加しません。"_s,
+                            this);
+    note->setObjectName(u"LabelNote"_s);
+    note->setWordWrap(true);
+    layout->addWidget(note, 0, 0, 1, 2);
+
+    SpinEditFirstYear = AddYearEdit(this, layout, 1, u"SpinEditFirstYear"_s, u"最初の年(&S)"_s, firstYear);
+    SpinEditLastYear = AddYearEdit(this, layout, 2, u"SpinEditLastYear"_s, u"最後の年(&E)"_s, lastYear);
+    layout->setColumnStretch(1, 1);
+    layout->setRowStretch(3, 1);
+
+    BitBtn1 = new QPushButton(u"OK"_s, this);
+    BitBtn1->setObjectName(u"BitBtn1"_s);
+    BitBtn1->setDefault(true);
+    BitBtn2 = new QPushButton(u"キャンセル"_s, this);
+    BitBtn2->setObjectName(u"BitBtn2"_s);
+    BitBtn2->setAutoDefault(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    layout->addLayout(buttons, 4, 0, 1, 2);
+    connect(BitBtn1, &QPushButton::clicked, this, &TFormQuorvelNationalHolidays::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+
+    setFixedSize(QSize(300, 150).expandedTo(minimumSizeHint()));
+}
+
+int TFormQuorvelNationalHolidays::FirstYear() const
+{
+    return SpinEditFirstYear->value();
+}
+
+int TFormQuorvelNationalHolidays::LastYear() const
+{
+    return SpinEditLastYear->value();
+}
+
+void TFormQuorvelNationalHolidays::BitBtn1Click()
+{
+    // A year still being typed ("19") leaves the spin box at its last whole value: refuse it rather than take that.
+    for (QSpinBox *edit : {SpinEditFirstYear, SpinEditLastYear}) {
+        if (!edit->hasAcceptableInput()) {
+            TDialogs::Warning(this, u"年は%1年から%2年までの間で入力してください。"_s.arg(TNationalHolidays::FirstYear)
+                                        .arg(TNationalHolidays::LastYear));
+            edit->setFocus();
+            return;
+        }
+    }
+    if (FirstYear() > LastYear()) {
+        TDialogs::Warning(this, u"最初の年 (%1年) が最後の年 (%2年) より後になっています。"_s.arg(FirstYear())
+                                    .arg(LastYear()));
+        SpinEditFirstYear->setFocus();
+        return;
+    }
+    accept();
+}
