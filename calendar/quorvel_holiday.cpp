@@ -85,6 +85,14 @@ TQuorvelHoliday::TQuorvelHoliday(int dayOfWeek, const QString &comment)
 {
 }
 
+TQuorvelHoliday TQuorvelHoliday::EveryMonth(int weekOfMonth, int dayOfWeek, const QString &comment)
+{
+    TQuorvelHoliday rule(dayOfWeek, comment);
+    if (weekOfMonth >= 1 && weekOfMonth <= 5)
+        rule.WeekOfMonth = weekOfMonth;
+    return rule;
+}
+
 TQuorvelHoliday TQuorvelHoliday::FromFields(int year, int month, int day, int dayOfWeek, const QString &comment)
 {
     if (year != -1 && month != -1 && day != -1)
@@ -107,7 +115,12 @@ TQuorvelHoliday TQuorvelHoliday::FromIni(const TIniDocument &ini, const QString 
     const int day = ini.ReadInteger(found, u"DAY", -1);
     const int month = ini.ReadInteger(found, u"MONTH", -1);
     const int year = ini.ReadInteger(found, u"YEAR", -1);
-    return FromFields(year, month, day, dayOfWeek, comment);
+    TQuorvelHoliday rule = FromFields(year, month, day, dayOfWeek, comment);
+    // Files of earlier versions have no such key; a value out of range leaves the rule every week.
+    const int weekOfMonth = ini.ReadInteger(found, u"WEEK_OF_MONTH", -1);
+    if (rule.IsEveryWeek() && dayOfWeek >= 0 && dayOfWeek <= 6 && weekOfMonth >= 1 && weekOfMonth <= 5)
+        rule.WeekOfMonth = weekOfMonth;
+    return rule;
 }
 
 void TQuorvelHoliday::WriteIni(TIniDocument &ini, const QString &section) const
@@ -117,6 +130,9 @@ void TQuorvelHoliday::WriteIni(TIniDocument &ini, const QString &section) const
     ini.WriteInteger(section, u"DAY"_s, Day);
     ini.WriteInteger(section, u"DAY_OF_WEEK"_s, DayOfWeek);
     ini.WriteString(section, u"COMMENT"_s, Comment);
+    // Only for this kind, so that the files of the other kinds stay as earlier versions wrote them.
+    if (IsEveryMonth())
+        ini.WriteInteger(section, u"WEEK_OF_MONTH"_s, WeekOfMonth);
 }
 
 char16_t *TQuorvelHoliday::WriteDisplayText(char16_t *out) const
@@ -138,6 +154,16 @@ char16_t *TQuorvelHoliday::WriteDisplayText(char16_t *out) const
     } else if (IsEveryWeek() && DayOfWeek >= 0 && DayOfWeek <= 6) {
         // A weekday outside 0..6 can only be set by hand on the fields; it has no name to show.
         out = WriteText(out, u"毎週");
+        *out++ = weekdayNames[DayOfWeek];
+        out = WriteText(out, u"曜日");
+    } else if (IsEveryMonth() && DayOfWeek >= 0 && DayOfWeek <= 6 && WeekOfMonth >= 1 && WeekOfMonth <= 5) {
+        out = WriteText(out, u"毎月");
+        if (WeekOfMonth == 5) {
+            out = WriteText(out, u"最終");
+        } else {
+            *out++ = u'第';
+            *out++ = char16_t(u'0' + WeekOfMonth);
+        }
         *out++ = weekdayNames[DayOfWeek];
         out = WriteText(out, u"曜日");
     }
@@ -163,6 +189,12 @@ char16_t *TQuorvelHoliday::WriteJavaScript(char16_t *out) const
     } else if (IsEveryWeek()) {
         out = WriteText(out, u"{dayOfWeek:");
         out = WriteNumber(out, DayOfWeek);
+        *out++ = u'}';
+    } else if (IsEveryMonth()) {
+        out = WriteText(out, u"{dayOfWeek:");
+        out = WriteNumber(out, DayOfWeek);
+        out = WriteText(out, u",week:");
+        out = WriteNumber(out, WeekOfMonth);
         *out++ = u'}';
     }
     return out;

@@ -5,8 +5,9 @@
 
 class TIniDocument;
 
-// One closed-day rule: a specific date, the same date every year or one weekday every week. The kind is not
-// stored; it follows from which numbers are set (-1 = not used), tested in that order.
+// One closed-day rule: a specific date, the same date every year, one weekday every week or the n-th (or last)
+// such weekday of every month. The kind is not stored; it follows from which numbers are set (-1 = not used),
+// tested in that order.
 class TQuorvelHoliday
 {
 public:
@@ -16,6 +17,10 @@ public:
     TQuorvelHoliday(quint16 month, quint16 day, const QString &comment);
     // Every week; a weekday outside 0..6 becomes Sunday, so this one never fails.
     TQuorvelHoliday(int dayOfWeek, const QString &comment);
+
+    // Every month on the n-th such weekday (1 to 4, 5 for the last). A week outside 1..5 gives an every-week rule,
+    // a weekday outside 0..6 Sunday, as a project file reads them.
+    static TQuorvelHoliday EveryMonth(int weekOfMonth, int dayOfWeek, const QString &comment);
 
     // Picks the constructor by the numbers that are set. The numbers are narrowed to 16 bits as the
     // constructors take them, so a year of 65537 becomes 1.
@@ -37,7 +42,8 @@ public:
 
     bool IsSpecificDate() const { return Year != -1 && Month != -1 && Day != -1; }
     bool IsEveryYear() const { return !IsSpecificDate() && Month != -1 && Day != -1; }
-    bool IsEveryWeek() const { return !IsSpecificDate() && !IsEveryYear() && DayOfWeek != -1; }
+    bool IsEveryMonth() const { return !IsSpecificDate() && !IsEveryYear() && DayOfWeek != -1 && WeekOfMonth != -1; }
+    bool IsEveryWeek() const { return !IsSpecificDate() && !IsEveryYear() && DayOfWeek != -1 && WeekOfMonth == -1; }
 
     friend bool operator==(const TQuorvelHoliday &, const TQuorvelHoliday &) = default;
 
@@ -45,6 +51,8 @@ public:
     int Month = -1;
     int Day = -1;
     int DayOfWeek = -1;
+    // 1 to 4 for the n-th such weekday of the month, 5 for the last; -1 for every other kind.
+    int WeekOfMonth = -1;
     QString Comment;
 };
 

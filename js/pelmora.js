@@ -18,7 +18,7 @@ var PELMORA = (function (P) {
     'use strict';
 
     // The version of this file, for pages and designers that need to know which hooks they can rely on.
-    var VERSION = '1.1.0';
+    var VERSION = '1.2.0';
 
     var SECOND = 1000;
     var MINUTE = 60 * SECOND;
@@ -263,6 +263,12 @@ var PELMORA = (function (P) {
         return isFinite(v) && v !== -1 ? v : null;
     }
 
+    // 1 to 4 for the n-th such weekday of the month, 5 for the last; anything else leaves an every-week rule.
+    function weekOfMonth(rule) {
+        var n = field(rule, 'week');
+        return n !== null && n >= 1 && n <= 5 && Math.floor(n) === n ? n : null;
+    }
+
     // The kind of a rule follows from its fields, tested in this order.
     function ruleMatches(rule, year, month, day, dayOfWeek) {
         if (!rule || typeof rule !== 'object') {
@@ -278,7 +284,18 @@ var PELMORA = (function (P) {
             return m === month && d === day;
         }
         var w = field(rule, 'dayOfWeek');
-        return w !== null && w === dayOfWeek;
+        if (w === null || w !== dayOfWeek) {
+            return false;
+        }
+        var n = weekOfMonth(rule);
+        if (n === null) {
+            return true;
+        }
+        // Week 5 is the last such weekday, whether the month has four or five of them.
+        if (n === 5) {
+            return day + 7 > new Date(Date.UTC(year, month, 0)).getUTCDate();
+        }
+        return Math.floor((day - 1) / 7) + 1 === n;
     }
 
     // Written with a plain loop: a list may carry holes (an empty literal between commas).
@@ -305,12 +322,16 @@ var PELMORA = (function (P) {
         return tag === 'BUTTON' || tag === 'INPUT' || (tag === 'A' && node.hasAttribute('href'));
     }
 
-    // The most specific kind that matches wins the name: a date before an every-year day before a weekday.
+    // The most specific kind that matches wins the name: a date before an every-year day before the n-th weekday
+    // of the month before a weekday every week.
     function ruleRank(rule) {
         if (field(rule, 'year') !== null && field(rule, 'month') !== null && field(rule, 'day') !== null) {
+            return 4;
+        }
+        if (field(rule, 'month') !== null && field(rule, 'day') !== null) {
             return 3;
         }
-        return field(rule, 'month') !== null && field(rule, 'day') !== null ? 2 : 1;
+        return weekOfMonth(rule) !== null ? 2 : 1;
     }
 
     // Whether any rule matches, and the name of the most specific named one that does.

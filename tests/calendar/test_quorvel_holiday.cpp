@@ -22,15 +22,23 @@ private slots:
     void fromIni_data();
     void fromIni();
     void noKindGivesEmptyTexts();
+    void everyMonth_data();
+    void everyMonth();
+    void everyMonthInIni_data();
+    void everyMonthInIni();
 };
 
 namespace {
 
 const QString Error = u"<date error>"_s;
 
+// The week of the month is added only where it is set, as the project file writes it.
 QString Fields(const TQuorvelHoliday &holiday)
 {
-    return u"%1,%2,%3,%4"_s.arg(holiday.Year).arg(holiday.Month).arg(holiday.Day).arg(holiday.DayOfWeek);
+    QString fields = u"%1,%2,%3,%4"_s.arg(holiday.Year).arg(holiday.Month).arg(holiday.Day).arg(holiday.DayOfWeek);
+    if (holiday.WeekOfMonth != -1)
+        fields += u',' + QString::number(holiday.WeekOfMonth);
+    return fields;
 }
 
 } // namespace
@@ -253,6 +261,105 @@ void TestQuorvelHoliday::noKindGivesEmptyTexts()
     holiday.DayOfWeek = -1;
     QCOMPARE(holiday.GetDisplayText(), QString());
     QCOMPARE(holiday.GetJavaScript(), QString());
+}
+
+void TestQuorvelHoliday::everyMonth_data()
+{
+    QTest::addColumn<int>("week");
+    QTest::addColumn<int>("dayOfWeek");
+    QTest::addColumn<QString>("fields");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("script");
+
+    QTest::newRow("first Sunday") << 1 << 0 << u"-1,-1,-1,0,1"_s << u"毎月第1日曜日"_s << u"{dayOfWeek:0,week:1}"_s;
+    QTest::newRow("second Saturday") << 2 << 6 << u"-1,-1,-1,6,2"_s << u"毎月第2土曜日"_s
+                                     << u"{dayOfWeek:6,week:2}"_s;
+    QTest::newRow("third Wednesday") << 3 << 3 << u"-1,-1,-1,3,3"_s << u"毎月第3水曜日"_s
+                                     << u"{dayOfWeek:3,week:3}"_s;
+    QTest::newRow("fourth Monday") << 4 << 1 << u"-1,-1,-1,1,4"_s << u"毎月第4月曜日"_s << u"{dayOfWeek:1,week:4}"_s;
+    QTest::newRow("last Friday") << 5 << 5 << u"-1,-1,-1,5,5"_s << u"毎月最終金曜日"_s << u"{dayOfWeek:5,week:5}"_s;
+    QTest::newRow("weekday 9 is Sunday") << 2 << 9 << u"-1,-1,-1,0,2"_s << u"毎月第2日曜日"_s
+                                         << u"{dayOfWeek:0,week:2}"_s;
+    QTest::newRow("week 0 is every week") << 0 << 4 << u"-1,-1,-1,4"_s << u"毎週木曜日"_s << u"{dayOfWeek:4}"_s;
+    QTest::newRow("week 6 is every week") << 6 << 4 << u"-1,-1,-1,4"_s << u"毎週木曜日"_s << u"{dayOfWeek:4}"_s;
+}
+
+void TestQuorvelHoliday::everyMonth()
+{
+    QFETCH(int, week);
+    QFETCH(int, dayOfWeek);
+    QFETCH(QString, fields);
+    QFETCH(QString, display);
+    QFETCH(QString, script);
+
+    const TQuorvelHoliday rule = TQuorvelHoliday::EveryMonth(week, dayOfWeek, u"第二土曜"_s);
+    QCOMPARE(Fields(rule), fields);
+    QCOMPARE(rule.Comment, u"第二土曜"_s);
+    QCOMPARE(rule.GetDisplayText(), display);
+    QCOMPARE(rule.GetJavaScript(), script);
+    QCOMPARE(rule.IsEveryMonth(), fields.count(u',') == 4);
+    QCOMPARE(rule.IsEveryWeek(), !rule.IsEveryMonth());
+    // The week takes part in equality: the same weekday every week is another rule.
+    QCOMPARE(rule == TQuorvelHoliday(rule.DayOfWeek, rule.Comment), !rule.IsEveryMonth());
+
+    // The buffer writers the list views and the tool use give the same texts.
+    char16_t buffer[TQuorvelHoliday::MaxJavaScriptLength];
+    QCOMPARE(QStringView(buffer, rule.WriteDisplayText(buffer)).toString(), display);
+    QCOMPARE(QStringView(buffer, rule.WriteJavaScript(buffer)).toString(), script);
+
+    TIniDocument written;
+    rule.WriteIni(written, u"R"_s);
+    QCOMPARE(TQuorvelHoliday::FromIni(TIniDocument::FromText(written.ToText()), u"R"_s), rule);
+}
+
+void TestQuorvelHoliday::everyMonthInIni_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("fields"); // or Error
+
+    QTest::newRow("last Friday")
+        << u"[R]\r\nYEAR=-1\r\nMONTH=-1\r\nDAY=-1\r\nDAY_OF_WEEK=5\r\nCOMMENT=\r\nWEEK_OF_MONTH=5\r\n"_s
+        << u"-1,-1,-1,5,5"_s;
+    QTest::newRow("first, keys in any order and case") << u"[r]\nweek_of_month = 1\nday_of_week=2\n"_s
+                                                        << u"-1,-1,-1,2,1"_s;
+    QTest::newRow("a year without month or day is still no date")
+        << u"[R]\nYEAR=2011\nDAY_OF_WEEK=3\nWEEK_OF_MONTH=4\n"_s << u"-1,-1,-1,3,4"_s;
+    QTest::newRow("week 0 is ignored") << u"[R]\nDAY_OF_WEEK=6\nWEEK_OF_MONTH=0\n"_s << u"-1,-1,-1,6"_s;
+    QTest::newRow("week 6 is ignored") << u"[R]\nDAY_OF_WEEK=6\nWEEK_OF_MONTH=6\n"_s << u"-1,-1,-1,6"_s;
+    QTest::newRow("week -1 is ignored") << u"[R]\nDAY_OF_WEEK=6\nWEEK_OF_MONTH=-1\n"_s << u"-1,-1,-1,6"_s;
+    QTest::newRow("non-integer week is ignored") << u"[R]\nDAY_OF_WEEK=6\nWEEK_OF_MONTH=2nd\n"_s << u"-1,-1,-1,6"_s;
+    QTest::newRow("weekday out of range: Sunday every week")
+        << u"[R]\nDAY_OF_WEEK=7\nWEEK_OF_MONTH=2\n"_s << u"-1,-1,-1,0"_s;
+    QTest::newRow("no weekday: Sunday every week") << u"[R]\nWEEK_OF_MONTH=2\n"_s << u"-1,-1,-1,0"_s;
+    QTest::newRow("beside a date: the date")
+        << u"[R]\nYEAR=2011\nMONTH=5\nDAY=3\nDAY_OF_WEEK=2\nWEEK_OF_MONTH=1\n"_s << u"2011,5,3,-1"_s;
+    QTest::newRow("beside an every-year day: that day")
+        << u"[R]\nMONTH=5\nDAY=3\nDAY_OF_WEEK=2\nWEEK_OF_MONTH=1\n"_s << u"-1,5,3,-1"_s;
+    QTest::newRow("beside an invalid date: still the date error")
+        << u"[R]\nYEAR=2011\nMONTH=2\nDAY=30\nDAY_OF_WEEK=2\nWEEK_OF_MONTH=1\n"_s << Error;
+}
+
+void TestQuorvelHoliday::everyMonthInIni()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, fields);
+    const TIniDocument ini = TIniDocument::FromText(text);
+    if (fields == Error) {
+        QVERIFY_THROWS_EXCEPTION(EDateConversionError, TQuorvelHoliday::FromIni(ini, u"R"_s));
+        return;
+    }
+    const TQuorvelHoliday rule = TQuorvelHoliday::FromIni(ini, u"R"_s);
+    QCOMPARE(Fields(rule), fields);
+
+    // Written back, the key stands after the comment for this kind only.
+    TIniDocument written;
+    rule.WriteIni(written, u"R"_s);
+    const QString keys = u"YEAR=%1\r\nMONTH=%2\r\nDAY=%3\r\nDAY_OF_WEEK=%4\r\nCOMMENT=\r\n"_s.arg(rule.Year)
+                             .arg(rule.Month)
+                             .arg(rule.Day)
+                             .arg(rule.DayOfWeek);
+    const QString week = rule.IsEveryMonth() ? u"WEEK_OF_MONTH=%1\r\n"_s.arg(rule.WeekOfMonth) : QString();
+    QCOMPARE(written.ToText(), u"[R]\r\n"_s + keys + week + u"\r\n"_s);
 }
 
 QTEST_GUILESS_MAIN(TestQuorvelHoliday)

@@ -850,9 +850,11 @@ void TestQuorvelMainWindow::unreadableFiles_refusedAtOnce()
 void TestQuorvelMainWindow::window_buildsTheSameGeneratorAsTheTool()
 {
     const QString path = WriteFile(
-        u"odd.QVL"_s, u"[HOLIDAY]\r\nCOUNT=3\r\n[HOLIDAY_0]\r\nYEAR=2011\r\nMONTH=2\r\nDAY=28\r\nCOMMENT=  spaced  \r\n"
+        u"odd.QVL"_s, u"[HOLIDAY]\r\nCOUNT=5\r\n[HOLIDAY_0]\r\nYEAR=2011\r\nMONTH=2\r\nDAY=28\r\nCOMMENT=  spaced  \r\n"
                       "[HOLIDAY_1]\r\nMONTH=2\r\nDAY=29\r\n[HOLIDAY_2]\r\nDAY_OF_WEEK=9\r\n"
-                      "[EXCEPTIONAL_HOLIDAY]\r\nCOUNT=1\r\n[EXCEPTIONAL_HOLIDAY_0]\r\nYEAR=5\r\nMONTH=1\r\nDAY=1\r\n"
+                      "[HOLIDAY_3]\r\nDAY_OF_WEEK=6\r\nWEEK_OF_MONTH=2\r\n[HOLIDAY_4]\r\nDAY_OF_WEEK=5\r\nWEEK_OF_MONTH=5\r\n"
+                      "[EXCEPTIONAL_HOLIDAY]\r\nCOUNT=2\r\n[EXCEPTIONAL_HOLIDAY_0]\r\nYEAR=5\r\nMONTH=1\r\nDAY=1\r\n"
+                      "[EXCEPTIONAL_HOLIDAY_1]\r\nDAY_OF_WEEK=6\r\nWEEK_OF_MONTH=4\r\nCOMMENT=x\r\n"
                       "[tag_id]\r\ntagidyear = y \r\nTagIdDays=\t d\u3000ays\r\nTagIdMonth=\"m\"\r\n"
                       "[CSS]\r\nCssCalendarWidth=\r\n[TEXT]\r\nTextPrevMonth=<b>前</b>\r\nTextNextMonth=\r\n"_s.toUtf8()
                           .prepend("\xEF\xBB\xBF"));
@@ -861,13 +863,16 @@ void TestQuorvelMainWindow::window_buildsTheSameGeneratorAsTheTool()
     Action(u"ActionFileOpen"_s)->trigger();
     QCOMPARE(m_window->statusBar()->currentMessage(), u"ファイルを開きました。"_s);
     QCOMPARE(Column(List(u"ListViewHoliday"_s), 0),
-             QStringList({u"2011年02月28日"_s, u"毎年02月29日"_s, u"毎週日曜日"_s}));
-    QCOMPARE(Column(List(u"ListViewExceptionalHoliday"_s), 0), QStringList{u"0005年01月01日"_s});
+             QStringList({u"2011年02月28日"_s, u"毎年02月29日"_s, u"毎週日曜日"_s, u"毎月第2土曜日"_s,
+                          u"毎月最終金曜日"_s}));
+    QCOMPARE(Column(List(u"ListViewExceptionalHoliday"_s), 0), QStringList({u"0005年01月01日"_s, u"毎月第4土曜日"_s}));
 
     TQuorvelProject project;
     project.Load(path);
     const TQuorvelScript fromTool = MakeScriptFromProject(project);
     const TQuorvelScript fromWindow = m_window->MakeScriptFromControls();
+    QVERIFY(fromTool.MakeScriptCall().contains(
+        u"{dayOfWeek:6,week:2},{dayOfWeek:5,week:5}],exceptions:[{year:5,month:1,day:1},{dayOfWeek:6,week:4}]"_s));
     for (int encoding = 0; encoding < 3; ++encoding)
         QCOMPARE(fromWindow.MakeHtmlTag(encoding), fromTool.MakeHtmlTag(encoding));
     QCOMPARE(fromWindow.MakePreviewPage(), fromTool.MakePreviewPage());

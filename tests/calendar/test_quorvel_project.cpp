@@ -33,6 +33,8 @@ private slots:
     void unencodableCommentSurvivesAsUtf8();
     void saveLoadRoundTrip();
     void saveFailureKeepsFileName();
+    void everyMonthRoundTrip_data();
+    void everyMonthRoundTrip();
 
     void load_data();
     void load();
@@ -289,6 +291,67 @@ void TestQuorvelProject::saveLoadRoundTrip()
     QCOMPARE(reread.FileName, path);
     // Values are trimmed when read, so the spaces around the comment are gone.
     project.Holidays[1].Comment = u"元日"_s;
+    CompareProjects(reread, project);
+}
+
+void TestQuorvelProject::everyMonthRoundTrip_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("holidays");   // display texts after loading
+    QTest::addColumn<QString>("exceptions");
+    QTest::addColumn<QByteArray>("saved");   // empty: the file itself, byte for byte
+
+    const QByteArray tail = "[TAG_ID]\r\nTagIdPrevMonth=prevmonth\r\nTagIdNextMonth=nextmonth\r\n"
+                            "TagIdPresentMonth=presentmonth\r\nTagIdYear=year\r\nTagIdMonth=month\r\n"
+                            "TagIdDays=days\r\n\r\n[CSS]\r\nCssCalendarWidth=160px\r\n\r\n"
+                            "[TEXT]\r\nTextPrevMonth=\x81\xa9\r\nTextNextMonth=\x81\xa8\r\nTextPresentMonth=\x81\xa1\r\n\r\n";
+    QTest::newRow("both lists, the key after the comment")
+        << "[HOLIDAY]\r\nCOUNT=2\r\n\r\n"
+           "[HOLIDAY_0]\r\nYEAR=-1\r\nMONTH=-1\r\nDAY=-1\r\nDAY_OF_WEEK=6\r\nCOMMENT=a\r\nWEEK_OF_MONTH=2\r\n\r\n"
+           "[HOLIDAY_1]\r\nYEAR=-1\r\nMONTH=-1\r\nDAY=-1\r\nDAY_OF_WEEK=6\r\nCOMMENT=b\r\n\r\n"
+           "[EXCEPTIONAL_HOLIDAY]\r\nCOUNT=1\r\n\r\n"
+           "[EXCEPTIONAL_HOLIDAY_0]\r\nYEAR=-1\r\nMONTH=-1\r\nDAY=-1\r\nDAY_OF_WEEK=5\r\nCOMMENT=\r\n"
+           "WEEK_OF_MONTH=5\r\n\r\n" +
+               tail
+        << u"毎月第2土曜日|a\n毎週土曜日|b"_s << u"毎月最終金曜日|"_s << QByteArray();
+    QTest::newRow("without the key, as earlier versions wrote it")
+        << "[HOLIDAY]\r\nCOUNT=1\r\n\r\n"
+           "[HOLIDAY_0]\r\nYEAR=2011\r\nMONTH=5\r\nDAY=3\r\nDAY_OF_WEEK=-1\r\nCOMMENT=c\r\n\r\n"
+           "[EXCEPTIONAL_HOLIDAY]\r\nCOUNT=1\r\n\r\n"
+           "[EXCEPTIONAL_HOLIDAY_0]\r\nYEAR=-1\r\nMONTH=-1\r\nDAY=-1\r\nDAY_OF_WEEK=0\r\nCOMMENT=\r\n\r\n" +
+               tail
+        << u"2011年05月03日|c"_s << u"毎週日曜日|"_s << QByteArray();
+    const QByteArray weekly = "[HOLIDAY]\r\nCOUNT=1\r\n\r\n"
+                              "[HOLIDAY_0]\r\nYEAR=-1\r\nMONTH=-1\r\nDAY=-1\r\nDAY_OF_WEEK=3\r\nCOMMENT=\r\n\r\n"
+                              "[EXCEPTIONAL_HOLIDAY]\r\nCOUNT=0\r\n\r\n" +
+                              tail;
+    QTest::newRow("a week out of range is dropped on save")
+        << "[HOLIDAY]\r\nCOUNT=1\r\n[HOLIDAY_0]\r\nDAY_OF_WEEK=3\r\nWEEK_OF_MONTH=6\r\n" + tail
+        << u"毎週水曜日|"_s << QString() << weekly;
+    QTest::newRow("a week beside a date is dropped on save")
+        << "[HOLIDAY]\r\nCOUNT=1\r\n[HOLIDAY_0]\r\nYEAR=2011\r\nMONTH=5\r\nDAY=3\r\nWEEK_OF_MONTH=1\r\n" + tail
+        << u"2011年05月03日|"_s << QString()
+        << "[HOLIDAY]\r\nCOUNT=1\r\n\r\n"
+           "[HOLIDAY_0]\r\nYEAR=2011\r\nMONTH=5\r\nDAY=3\r\nDAY_OF_WEEK=-1\r\nCOMMENT=\r\n\r\n"
+           "[EXCEPTIONAL_HOLIDAY]\r\nCOUNT=0\r\n\r\n" +
+               tail;
+}
+
+void TestQuorvelProject::everyMonthRoundTrip()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, holidays);
+    QFETCH(QString, exceptions);
+    QFETCH(QByteArray, saved);
+    TQuorvelProject project;
+    project.Load(WriteFile(u"monthly.qvl"_s, file));
+    QCOMPARE(Describe(project.Holidays), holidays);
+    QCOMPARE(Describe(project.ExceptionalHolidays), exceptions);
+
+    project.Save(m_dir->filePath(u"again.qvl"_s));
+    QCOMPARE(ReadFile(u"again.qvl"_s), saved.isEmpty() ? file : saved);
+    TQuorvelProject reread;
+    reread.Load(m_dir->filePath(u"again.qvl"_s));
     CompareProjects(reread, project);
 }
 

@@ -4,6 +4,7 @@
 #include "browser_page.h"
 #include "preview_browser.h"
 #include "program_folder.h"
+#include "quorvel_project.h"
 #include "quorvel_script.h"
 #include "text_codec.h"
 #include "zentick_script.h"
@@ -76,6 +77,8 @@ private slots:
     void calendarPreview();
     void calendarWithEveryOption_data();
     void calendarWithEveryOption();
+    void calendarEveryMonthFromAProjectFile_data();
+    void calendarEveryMonthFromAProjectFile();
 
 private:
     // The tag saved into a fresh folder with the common script beside it; returns the page's path.
@@ -273,6 +276,51 @@ void TestPagesEndToEnd::calendarWithEveryOption()
     page.Eval(u"document.getElementById('prevmonth').click()"_s);
     QVERIFY(page.EvalText(ReadCalendar(QString(), u"-2"_s)).startsWith(u"2011/1 "_s));
     QVERIFY(page.EvalText(ReadCalendar()).startsWith(u"2010/12 "_s));
+    VERIFY_NO_SCRIPT_ERRORS(&page);
+}
+
+void TestPagesEndToEnd::calendarEveryMonthFromAProjectFile_data()
+{
+    QTest::addColumn<int>("encodingIndex"); // -1: the preview
+    QTest::newRow("Shift_JIS") << 1;
+    QTest::newRow("preview") << -1;
+}
+
+// Saturdays closed but the last one of the month, the 2nd and 4th Wednesday and the last Friday, as a project file
+// holds them.
+void TestPagesEndToEnd::calendarEveryMonthFromAProjectFile()
+{
+    QFETCH(int, encodingIndex);
+    const QString path = m_dir.filePath(u"monthly-%1.qvl"_s.arg(encodingIndex));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[HOLIDAY]\r\nCOUNT=4\r\n[HOLIDAY_0]\r\nDAY_OF_WEEK=6\r\n"
+               "[HOLIDAY_1]\r\nDAY_OF_WEEK=3\r\nWEEK_OF_MONTH=2\r\n[HOLIDAY_2]\r\nDAY_OF_WEEK=3\r\nWEEK_OF_MONTH=4\r\n"
+               "[HOLIDAY_3]\r\nDAY_OF_WEEK=5\r\nWEEK_OF_MONTH=5\r\n"
+               "[EXCEPTIONAL_HOLIDAY]\r\nCOUNT=1\r\n[EXCEPTIONAL_HOLIDAY_0]\r\nDAY_OF_WEEK=6\r\nWEEK_OF_MONTH=5\r\n");
+    file.close();
+    TQuorvelProject project;
+    project.Load(path);
+    const TQuorvelScript script = MakeScriptFromProject(project);
+
+    TBrowserPage page(m_profile, JapanTime(2011, 1, 10, 9, 0));
+    QWebEngineView view;
+    view.setPage(&page);
+    if (encodingIndex < 0) {
+        TPreviewBrowser::ShowPreviewPage(&view, script.MakePreviewPage());
+    } else {
+        const QString tag = SaveTag(script.MakeHtmlTag(encodingIndex), encodingIndex);
+        QVERIFY(!tag.isEmpty());
+        QVERIFY(page.LoadFile(tag));
+    }
+    // January 2011 has five Saturdays, February four.
+    QTRY_VERIFY(page.EvalText(ReadCalendar()).startsWith(u"2011/1 "_s));
+    QCOMPARE(page.EvalText(ReadCalendar()),
+             u"2011/1 ,,,,,,1*/2,3,4,5,6,7,8*/9,10!,11,12*,13,14,15*/16,17,18,19,20,21,22*/23,24,25,26*,27,28*,29/"
+             "30,31,,,,,"_s);
+    page.Eval(u"document.getElementById('nextmonth').click()"_s);
+    QCOMPARE(page.EvalText(ReadCalendar()),
+             u"2011/2 ,,1,2,3,4,5*/6,7,8,9*,10,11,12*/13,14,15,16,17,18,19*/20,21,22,23*,24,25*,26/27,28,,,,,"_s);
     VERIFY_NO_SCRIPT_ERRORS(&page);
 }
 

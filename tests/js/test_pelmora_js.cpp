@@ -143,6 +143,7 @@ private slots:
     void calendarWeekStartsOnMonday_data();
     void calendarWeekStartsOnMonday();
     void calendarLegendAndNames();
+    void calendarNamesRankTheNthWeekday();
     void calendarDayClasses();
     void calendarObjectAndVersion();
 
@@ -431,6 +432,21 @@ void TestPelmoraJs::calendarLayout_data()
          u"2011/5 1*,2,3,4,5,6,7/8,9,10!,11,12,13,14/15,16,17,18,19,20,21/22*,23,24,25,26,27,28/29*,30,31,,,,"_s},
         {"rule list with empty entries", JapanTime(2011, 5, 10, 12, 0), u",{dayOfWeek:6},"_s, u" "_s,
          u"2011/5 1,2,3,4,5,6,7*/8,9,10!,11,12,13,14*/15,16,17,18,19,20,21*/22,23,24,25,26,27,28*/29,30,31,,,,"_s},
+        // May 2011: five Sundays, Mondays and Tuesdays, four of the other weekdays.
+        {"n-th and last weekdays", JapanTime(2011, 5, 10, 12, 0),
+         u"{dayOfWeek:1,week:1},{dayOfWeek:3,week:3},{dayOfWeek:6,week:2},{dayOfWeek:6,week:4},"
+         "{dayOfWeek:5,week:5},{dayOfWeek:0,week:5},{dayOfWeek:2,week:5}"_s,
+         u" "_s,
+         u"2011/5 1,2*,3,4,5,6,7/8,9,10!,11,12,13,14*/15,16,17,18*,19,20,21/22,23,24,25,26,27*,28*/29*,30,31*,,,,"_s},
+        // April 2011: five Saturdays, so the fourth is not the last.
+        {"exceptions on the 2nd and the last Saturday", JapanTime(2011, 4, 10, 12, 0),
+         u"{dayOfWeek:6},{dayOfWeek:0,week:4}"_s, u"{dayOfWeek:6,week:2},{dayOfWeek:6,week:5}"_s,
+         u"2011/4 ,,,,,1,2*/3,4,5,6,7,8,9/10!,11,12,13,14,15,16*/17,18,19,20,21,22,23*/24*,25,26,27,28,29,30"_s},
+        {"February in four weeks: the 4th Saturday is the last", JapanTime(2015, 2, 1, 0, 30),
+         u"{dayOfWeek:6,week:5},{dayOfWeek:0,week:1}"_s, u" "_s,
+         u"2015/2 1*!,2,3,4,5,6,7/8,9,10,11,12,13,14/15,16,17,18,19,20,21/22,23,24,25,26,27,28*"_s},
+        {"a week out of range is every week", JapanTime(2011, 5, 10, 12, 0), u"{dayOfWeek:4,week:6}"_s, u" "_s,
+         u"2011/5 1,2,3,4,5*,6,7/8,9,10!,11,12*,13,14/15,16,17,18,19*,20,21/22,23,24,25,26*,27,28/29,30,31,,,,"_s},
     };
     for (bool inlineScript : {false, true}) {
         for (const Row &row : rows) {
@@ -696,6 +712,23 @@ void TestPelmoraJs::calendarLegendAndNames()
     QCOMPARE(plain->EvalText(ReadDay(8)), u"|8"_s);
     QCOMPARE(plain->Eval(u"document.querySelectorAll('.calendar-legend').length"_s).toInt(), 0);
     VERIFY_NO_SCRIPT_ERRORS(plain);
+}
+
+void TestPelmoraJs::calendarNamesRankTheNthWeekday()
+{
+    // Listed out of rank order, so that the rank and not the order decides.
+    const QString holidays = u"{dayOfWeek:6,week:5,name:'最終土曜'},{dayOfWeek:6,name:'土曜'},"
+                             "{dayOfWeek:6,week:2,name:'第2土曜'},{month:5,day:14,name:'記念日'},{dayOfWeek:0,name:'日曜'}"_s;
+    const QString exceptions = u"{dayOfWeek:0,name:'日曜営業'},{dayOfWeek:0,week:1,name:'第1日曜営業'}"_s;
+    auto page = OpenPage(CalendarPage(holidays, exceptions, false, u"names:true"_s), JapanTime(2011, 5, 10, 12, 0));
+    QVERIFY(page);
+    QCOMPARE(page->EvalText(ReadDay(7)), u"土曜|7休業日（土曜）"_s);
+    QCOMPARE(page->EvalText(ReadDay(14)), u"記念日|14休業日（記念日）"_s);
+    QCOMPARE(page->EvalText(ReadDay(21)), u"土曜|21休業日（土曜）"_s);
+    QCOMPARE(page->EvalText(ReadDay(28)), u"最終土曜|28休業日（最終土曜）"_s);
+    QCOMPARE(page->EvalText(ReadDay(1)), u"第1日曜営業|1"_s);
+    QCOMPARE(page->EvalText(ReadDay(8)), u"日曜営業|8"_s);
+    VERIFY_NO_SCRIPT_ERRORS(page);
 }
 
 void TestPelmoraJs::calendarDayClasses()

@@ -249,6 +249,10 @@ def make_rule_section(rng, name, exotic, bad_allowed):
             continue  # missing reads as -1 too
         keys.append((key, rand_number(rng, value)))
     keys.append(("COMMENT", rand_text(rng, 10, exotic)))
+    if rng.random() < 0.4:
+        # The n-th weekday of the month: mostly beside a weekday, sometimes out of range or beside a date.
+        week = rng.choice([1, 2, 3, 4, 5, 5, 0, 6, -1, 7])
+        keys.append(("WEEK_OF_MONTH", rand_number(rng, week)))
     keys = [kv for kv in keys if rng.random() < 0.95]
     if rng.random() < 0.2:
         rng.shuffle(keys)
@@ -502,6 +506,12 @@ def fixed_cases(args, save_dir):
                        "[EXCEPTIONAL_HOLIDAY]\r\nCOUNT=1\r\n[EXCEPTIONAL_HOLIDAY_0]\r\nYEAR=2027\r\nMONTH=1\r\n"
                        "DAY=3\r\nCOMMENT=初売り\r\n[LAYOUT]\r\nMonths=3\r\nWeekStart=1\r\n"
                        "Legend=<span class=\"holiday\">　</span> 休業日 <!-- x -->\r\nShowNames=1\r\n").encode("cp932"),
+        # The n-th and last weekdays of the month in both lists, named, beside values that leave a weekly rule.
+        "monthly.qvl": ("[HOLIDAY]\r\nCOUNT=4\r\n[HOLIDAY_0]\r\nDAY_OF_WEEK=6\r\nCOMMENT=第2土曜\r\nWEEK_OF_MONTH=2\r\n"
+                        "[HOLIDAY_1]\r\nDAY_OF_WEEK=5\r\nWEEK_OF_MONTH=5\r\n[HOLIDAY_2]\r\nDAY_OF_WEEK=3\r\n"
+                        "WEEK_OF_MONTH=6\r\n[HOLIDAY_3]\r\nDAY_OF_WEEK=8\r\nWEEK_OF_MONTH=1\r\n"
+                        "[EXCEPTIONAL_HOLIDAY]\r\nCOUNT=1\r\n[EXCEPTIONAL_HOLIDAY_0]\r\nDAY_OF_WEEK=6\r\n"
+                        "WEEK_OF_MONTH=4\r\nCOMMENT=営業\r\n[LAYOUT]\r\nShowNames=1\r\n").encode("cp932"),
     }
     for name, data in files.items():
         with open(os.path.join(workdir, name), "wb") as f:
@@ -530,6 +540,7 @@ def fixed_cases(args, save_dir):
         ["tag", p("exotic.ztkprj")], ["tag", p("exotic.ztkprj"), "--encoding", "shift_jis"],
         ["tag", p("exotic.ztkprj"), "--encoding", "utf-8"], ["preview", p("exotic.ztkprj")],
         ["tag", p("layout.qvl")], ["tag", p("layout.qvl"), "--encoding", "UTF-8"], ["preview", p("layout.qvl")],
+        ["tag", p("monthly.qvl"), "--encoding", "UTF-8"], ["preview", p("monthly.qvl")],
     ]
     for argv in exact:
         path_less = argv[:1] + argv[2:] if len(argv) >= 2 else argv

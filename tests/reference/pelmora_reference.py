@@ -322,8 +322,9 @@ def _check_date(year, month, day):
 
 
 class Holiday:
-    def __init__(self, year=-1, month=-1, day=-1, day_of_week=-1, comment=""):
+    def __init__(self, year=-1, month=-1, day=-1, day_of_week=-1, comment="", week_of_month=-1):
         self.year, self.month, self.day, self.day_of_week, self.comment = year, month, day, day_of_week, comment
+        self.week_of_month = week_of_month  # 1..4 the n-th such weekday of the month, 5 the last; -1 otherwise
 
     @staticmethod
     def from_fields(year, month, day, day_of_week, comment):
@@ -349,7 +350,12 @@ class Holiday:
         day = ini.integer(section, "DAY", -1)
         month = ini.integer(section, "MONTH", -1)
         year = ini.integer(section, "YEAR", -1)
-        return Holiday.from_fields(year, month, day, dow, comment)
+        rule = Holiday.from_fields(year, month, day, dow, comment)
+        # Only a weekday rule whose weekday was given in range takes a week of 1..5; other values are ignored.
+        week = ini.integer(section, "WEEK_OF_MONTH", -1)
+        if rule.kind() == "weekly" and 0 <= dow <= 6 and 1 <= week <= 5:
+            rule.week_of_month = week
+        return rule
 
     def kind(self):
         if self.year != -1 and self.month != -1 and self.day != -1:
@@ -357,7 +363,7 @@ class Holiday:
         if self.month != -1 and self.day != -1:
             return "yearly"
         if self.day_of_week != -1:
-            return "weekly"
+            return "monthly" if self.week_of_month != -1 else "weekly"
         return None
 
     def display_text(self):
@@ -368,6 +374,9 @@ class Holiday:
             return f"毎年{self.month:02d}月{self.day:02d}日"
         if kind == "weekly":
             return f"毎週{WEEKDAY_NAMES[self.day_of_week]}曜日"
+        if kind == "monthly":
+            which = "最終" if self.week_of_month == 5 else f"第{self.week_of_month}"
+            return f"毎月{which}{WEEKDAY_NAMES[self.day_of_week]}曜日"
         return ""
 
     def javascript(self):
@@ -378,6 +387,8 @@ class Holiday:
             return f"{{month:{self.month},day:{self.day}}}"
         if kind == "weekly":
             return f"{{dayOfWeek:{self.day_of_week}}}"
+        if kind == "monthly":
+            return f"{{dayOfWeek:{self.day_of_week},week:{self.week_of_month}}}"
         return ""
 
 
