@@ -1,6 +1,10 @@
 #include "command_line.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include <cstdio>
 
@@ -55,4 +59,17 @@ int TProgramCommandLine::Print() const
 QString PelmoraVersion()
 {
     return QStringLiteral(PELMORA_VERSION);
+}
+
+void InstallJapaneseTranslations(QCoreApplication &application)
+{
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+    for (const QString &catalog : {u"qt"_s, u"qt_help"_s, u"qtwebengine"_s}) {
+        auto *translator = new QTranslator(&application);
+        if (translator->load(japanese, catalog, u"_"_s, folder))
+            QCoreApplication::installTranslator(translator);
+        else
+            delete translator;
+    }
 }

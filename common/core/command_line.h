@@ -24,3 +24,10 @@ struct TProgramCommandLine
 
 // The build's version, the same in all three programs.
 QString PelmoraVersion();
+
+class QCoreApplication;
+
+// Qt's own texts (file dialogs, standard buttons, the command-line help, the system's error reasons that Qt words
+// itself) in Japanese, whatever the system's language: the programs speak nothing else. Missing catalogs leave
+// Qt's English.
+void InstallJapaneseTranslations(QCoreApplication &application);

@@ -6,9 +6,7 @@
 #include "program_icon.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
 #include <QLocale>
-#include <QTranslator>
 
 #include <unistd.h>
 
@@ -18,21 +16,6 @@ inline void PrepareWebEngine()
     if (::geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-}
-
-// Qt's own texts (file dialogs, standard buttons, the command-line help) in Japanese, whatever the system's
-// language: the programs speak nothing else. Missing catalogs leave Qt's English.
-inline void InstallJapaneseTranslations(QCoreApplication &application)
-{
-    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
-    for (const QString &catalog : {QStringLiteral("qt"), QStringLiteral("qt_help"), QStringLiteral("qtwebengine")}) {
-        auto *translator = new QTranslator(&application);
-        if (translator->load(japanese, catalog, QStringLiteral("_"), folder))
-            QCoreApplication::installTranslator(translator);
-        else
-            delete translator;
-    }
 }
 
 // Japanese month and weekday names, and weeks from Sunday, in every date picker's calendar.

@@ -26,6 +26,7 @@ private slots:
     void errors();
     void hostileInputs_data();
     void hostileInputs();
+    void systemReasonInJapanese();
     void failedOutputKeepsOldFile_data();
     void failedOutputKeepsOldFile();
     void wrongCalls_data();
@@ -260,6 +261,17 @@ void TestPelmoraCli::hostileInputs()
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(QString::fromUtf8(run.err).contains(u"は開けません。 "_s + reason), run.err.constData());
     QCOMPARE(run.out, QByteArray());
+}
+
+// Under a system that speaks English, the reason after the tool's own Japanese words is Japanese too.
+void TestPelmoraCli::systemReasonInJapanese()
+{
+    const QString project = Write(u"reason.ztkprj"_s, "[PARAMETER]\r\nPERIOD=2011/3/5 9:30\r\n");
+    const TRun run = Run({u"tag"_s, project, u"--output"_s, m_dir.filePath(u"no-such-folder/tag.html"_s)},
+                         u"export LANG=C LC_ALL=C"_s);
+    QCOMPARE(run.exitCode, 1);
+    const QString message = QString::fromUtf8(run.err);
+    QVERIFY2(message.contains(u"を作成できません。そのようなファイルやディレクトリはありません"_s), run.err.constData());
 }
 
 void TestPelmoraCli::failedOutputKeepsOldFile_data()

@@ -159,6 +159,7 @@ void WriteOutput(const QString &path, const QByteArray &bytes)
 int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
+    InstallJapaneseTranslations(application); // the reasons Qt gives for a file that cannot be read or written
     const QStringList arguments = QCoreApplication::arguments();
     // Asked for, so on standard output with success; a wrong call shows the same text as an error.
     if (arguments.size() == 2 && (arguments.at(1) == u"--help"_s || arguments.at(1) == u"-h"_s)) {
