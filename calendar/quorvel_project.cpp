@@ -47,6 +47,8 @@ void ReadList(const TIniDocument &ini, const QString &section, int count, THolid
 {
     list.clear();
     list.reserve(count);
+    // What a missing section reads as, made once: a damaged COUNT over few sections costs no lookups per rule.
+    const TQuorvelHoliday missing = TQuorvelHoliday::FromIni(TIniDocument(), section + u"_0"_s);
     // One name buffer for every rule: only its number changes.
     QString name = section + u'_';
     const qsizetype prefix = name.size();
@@ -61,7 +63,7 @@ void ReadList(const TIniDocument &ini, const QString &section, int count, THolid
         }
         name.resize(prefix);
         name.append(reinterpret_cast<const QChar *>(pos), end - pos);
-        list.append(TQuorvelHoliday::FromIni(ini, name));
+        list.append(ini.SectionExists(name) ? TQuorvelHoliday::FromIni(ini, name) : missing);
     }
 }
 
