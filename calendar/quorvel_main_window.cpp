@@ -438,11 +438,11 @@ void TFormQuorvelMain::ActionShowHtmlTagExecute()
 
 void TFormQuorvelMain::InsertRule(QTreeView *view, THolidayListModel *model, const TQuorvelHoliday &start)
 {
-    TFormQuorvelHoliday dialog(this, start);
+    TFormQuorvelHoliday dialog(this, start, TFormQuorvelHoliday::TPurpose::Add);
     if (dialog.exec() != QDialog::Accepted)
         return;
     TCursorHourGlass hourGlass;
-    model->Append(dialog.GetHoliday());
+    model->Append(dialog.GetHolidays()); // several weeks of the month or the days of a span
     RulesChanged();
     ShowHolidayList(view);
     SelectRow(view, model->rowCount() - 1);

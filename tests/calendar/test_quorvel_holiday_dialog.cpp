@@ -1,5 +1,7 @@
+#include "dialogs.h"
 #include "quorvel_holiday_dialog.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -10,6 +12,8 @@
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(TQuorvelHoliday)
+Q_DECLARE_METATYPE(THolidayList)
+Q_DECLARE_METATYPE(TFormQuorvelHoliday::TPurpose)
 
 namespace {
 
@@ -26,6 +30,25 @@ TQuorvelHoliday EveryYear(int month, int day, const QString &comment = QString()
 TQuorvelHoliday EveryWeek(int dayOfWeek, const QString &comment = QString())
 {
     return TQuorvelHoliday(dayOfWeek, comment);
+}
+
+TQuorvelHoliday EveryMonth(int week, int dayOfWeek, const QString &comment = QString())
+{
+    return TQuorvelHoliday::EveryMonth(week, dayOfWeek, comment);
+}
+
+// The rules' display texts, for a failure message that shows the lists.
+QStringList Texts(const THolidayList &rules)
+{
+    QStringList texts;
+    for (const TQuorvelHoliday &rule : rules)
+        texts << rule.GetDisplayText() + u'|' + rule.Comment;
+    return texts;
+}
+
+QCheckBox *WeekBox(const QDialog &dialog, int week)
+{
+    return dialog.findChild<QCheckBox *>(u"CheckBoxWeekOfMonth%1"_s.arg(week));
 }
 
 TQuorvelHoliday NoKind()
@@ -60,6 +83,12 @@ private slots:
     void everyYearPickerDate();
     void buttons_closeWithOkOrCancel_data();
     void buttons_closeWithOkOrCancel();
+    void everyMonth_weeksTicked_data();
+    void everyMonth_weeksTicked();
+    void span_oneRulePerDay_data();
+    void span_oneRulePerDay();
+    void span_endFollowsTheStart();
+    void ok_refusedWithTheReason();
 };
 
 void TestQuorvelHolidayDialog::form_designAndItems()
@@ -82,7 +111,13 @@ void TestQuorvelHolidayDialog::form_designAndItems()
     auto *weekday = dialog.findChild<QComboBox *>(u"ComboBoxDayOfWeek"_s);
     QVERIFY(type && weekday);
     QVERIFY(!type->isEditable() && !weekday->isEditable());
-    QCOMPARE(items(type), QStringList({u"指定日"_s, u"毎年"_s, u"毎週"_s}));
+    QCOMPARE(items(type), QStringList({u"指定日"_s, u"毎年"_s, u"毎週"_s, u"毎月"_s}));
+    QStringList weeks;
+    for (int week = 1; week <= 5; ++week)
+        weeks << WeekBox(dialog, week)->text();
+    QCOMPARE(weeks, QStringList({u"第1"_s, u"第2"_s, u"第3"_s, u"第4"_s, u"最終"_s}));
+    QCOMPARE(dialog.findChild<QCheckBox *>(u"CheckBoxSpan"_s)->text(), u"～"_s);
+    QVERIFY(dialog.findChild<QDateEdit *>(u"DateTimePicker2"_s)->calendarPopup());
     QCOMPARE(items(weekday),
              QStringList({u"日曜日"_s, u"月曜日"_s, u"火曜日"_s, u"水曜日"_s, u"木曜日"_s, u"金曜日"_s, u"土曜日"_s}));
     QVERIFY(dialog.findChild<QDateEdit *>(u"DateTimePicker1"_s)->calendarPopup());
@@ -110,6 +145,8 @@ void TestQuorvelHolidayDialog::open_showsTheRule_data()
         << EveryYear(2, 29) << 1 << true << u"02月29日"_s << QDate(LeapYearFromNow(), 2, 29) << 0;
     QTest::newRow("no kind: every Sunday, picker on today")
         << NoKind() << 2 << false << QString() << QDate::currentDate() << 0;
+    QTest::newRow("every month, last Friday: the weekday list")
+        << EveryMonth(5, 5) << 3 << false << QString() << QDate::currentDate() << 5;
     QTest::newRow("a year before the picker's range shows its first day")
         << SpecificDate(5, 1, 1) << 0 << true << u"0100年01月01日"_s << QDate(100, 1, 1) << 0;
 }
@@ -236,6 +273,215 @@ void TestQuorvelHolidayDialog::buttons_closeWithOkOrCancel()
     TFormQuorvelHoliday dialog(&owner, EveryWeek(6));
     QTimer::singleShot(0, &dialog, [&] { dialog.findChild<QPushButton *>(button)->click(); });
     QCOMPARE(dialog.exec(), result);
+}
+
+void TestQuorvelHolidayDialog::everyMonth_weeksTicked_data()
+{
+    QTest::addColumn<TFormQuorvelHoliday::TPurpose>("purpose");
+    QTest::addColumn<TQuorvelHoliday>("rule");
+    QTest::addColumn<QList<int>>("tick");   // clicked in this order after the switch to 毎月
+    QTest::addColumn<int>("weekday");
+    QTest::addColumn<THolidayList>("expected");
+
+    using P = TFormQuorvelHoliday::TPurpose;
+    QTest::newRow("opened on a rule: its week and weekday")
+        << P::Change << EveryMonth(4, 3, u"c"_s) << QList<int>() << -1 << THolidayList{EveryMonth(4, 3, u"c"_s)};
+    QTest::newRow("changing: one week, the one ticked last")
+        << P::Change << EveryMonth(2, 6) << QList<int>{3, 5} << -1 << THolidayList{EveryMonth(5, 6)};
+    QTest::newRow("changing: the ticked week cannot be unticked")
+        << P::Change << EveryMonth(2, 6) << QList<int>{2} << -1 << THolidayList{EveryMonth(2, 6)};
+    QTest::newRow("changing a weekly rule: the first week to start with")
+        << P::Change << EveryWeek(1, u"月"_s) << QList<int>() << -1 << THolidayList{EveryMonth(1, 1, u"月"_s)};
+    QTest::newRow("adding: 2nd and 4th Saturday, one rule each, in week order")
+        << P::Add << EveryWeek(0, u"休"_s) << QList<int>{4, 1, 2} << 6
+        << THolidayList{EveryMonth(2, 6, u"休"_s), EveryMonth(4, 6, u"休"_s)};
+    QTest::newRow("adding: every week ticked") << P::Add << EveryWeek(0) << QList<int>{2, 3, 4, 5} << 5
+                                              << THolidayList{EveryMonth(1, 5), EveryMonth(2, 5), EveryMonth(3, 5),
+                                                              EveryMonth(4, 5), EveryMonth(5, 5)};
+    QTest::newRow("adding: the last only") << P::Add << EveryWeek(0) << QList<int>{5, 1} << 5
+                                          << THolidayList{EveryMonth(5, 5)};
+}
+
+void TestQuorvelHolidayDialog::everyMonth_weeksTicked()
+{
+    QFETCH(TFormQuorvelHoliday::TPurpose, purpose);
+    QFETCH(TQuorvelHoliday, rule);
+    QFETCH(QList<int>, tick);
+    QFETCH(int, weekday);
+    QFETCH(THolidayList, expected);
+
+    QWidget owner;
+    TFormQuorvelHoliday dialog(&owner, rule, purpose);
+    dialog.findChild<QComboBox *>(u"ComboBoxType"_s)->setCurrentIndex(3);
+    QVERIFY(WeekBox(dialog, 1)->isVisibleTo(&dialog));
+    QVERIFY(dialog.findChild<QComboBox *>(u"ComboBoxDayOfWeek"_s)->isVisibleTo(&dialog));
+    QVERIFY(!dialog.findChild<QDateEdit *>(u"DateTimePicker1"_s)->isVisibleTo(&dialog));
+    QVERIFY(!dialog.findChild<QCheckBox *>(u"CheckBoxSpan"_s)->isVisibleTo(&dialog));
+    for (int week : tick)
+        WeekBox(dialog, week)->click();
+    if (weekday >= 0)
+        dialog.findChild<QComboBox *>(u"ComboBoxDayOfWeek"_s)->setCurrentIndex(weekday);
+
+    QCOMPARE(dialog.CheckInput(), QString());
+    QCOMPARE(Texts(dialog.GetHolidays()), Texts(expected));
+    QCOMPARE(dialog.GetHolidays(), expected);
+    QCOMPARE(dialog.GetHoliday(), expected.first());
+}
+
+void TestQuorvelHolidayDialog::span_oneRulePerDay_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QDate>("start");
+    QTest::addColumn<QDate>("end");
+    QTest::addColumn<bool>("span");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<TQuorvelHoliday>("first");
+    QTest::addColumn<TQuorvelHoliday>("last");
+
+    const QString c = u"夏季休業"_s;
+    QTest::newRow("13 to 16 August: four dates")
+        << 0 << QDate(2026, 8, 13) << QDate(2026, 8, 16) << true << 4 << SpecificDate(2026, 8, 13, c)
+        << SpecificDate(2026, 8, 16, c);
+    QTest::newRow("end on the start: one date") << 0 << QDate(2026, 8, 13) << QDate(2026, 8, 13) << true << 1
+                                                << SpecificDate(2026, 8, 13, c) << SpecificDate(2026, 8, 13, c);
+    QTest::newRow("over the year's end") << 0 << QDate(2026, 12, 30) << QDate(2027, 1, 2) << true << 4
+                                         << SpecificDate(2026, 12, 30, c) << SpecificDate(2027, 1, 2, c);
+    QTest::newRow("a leap year whole: 366 dates") << 0 << QDate(2028, 1, 1) << QDate(2028, 12, 31) << true << 366
+                                                  << SpecificDate(2028, 1, 1, c) << SpecificDate(2028, 12, 31, c);
+    QTest::newRow("span not ticked: the end is not looked at")
+        << 0 << QDate(2026, 8, 13) << QDate(2026, 8, 16) << false << 1 << SpecificDate(2026, 8, 13, c)
+        << SpecificDate(2026, 8, 13, c);
+    QTest::newRow("every year over the year's end") << 1 << QDate(2026, 12, 29) << QDate(2027, 1, 3) << true << 6
+                                                     << EveryYear(12, 29, c) << EveryYear(1, 3, c);
+    QTest::newRow("every year takes 29 February in") << 1 << QDate(2026, 2, 28) << QDate(2026, 3, 1) << true << 3
+                                                      << EveryYear(2, 28, c) << EveryYear(3, 1, c);
+    QTest::newRow("every year, the whole year from 1 March")
+        << 1 << QDate(2026, 3, 1) << QDate(2027, 2, 28) << true << 365 << EveryYear(3, 1, c) << EveryYear(2, 28, c);
+}
+
+void TestQuorvelHolidayDialog::span_oneRulePerDay()
+{
+    QFETCH(int, kind);
+    QFETCH(QDate, start);
+    QFETCH(QDate, end);
+    QFETCH(bool, span);
+    QFETCH(int, count);
+    QFETCH(TQuorvelHoliday, first);
+    QFETCH(TQuorvelHoliday, last);
+
+    QWidget owner;
+    TFormQuorvelHoliday dialog(&owner, EveryWeek(0), TFormQuorvelHoliday::TPurpose::Add);
+    dialog.findChild<QComboBox *>(u"ComboBoxType"_s)->setCurrentIndex(kind);
+    auto *box = dialog.findChild<QCheckBox *>(u"CheckBoxSpan"_s);
+    auto *endPicker = dialog.findChild<QDateEdit *>(u"DateTimePicker2"_s);
+    QVERIFY(box->isVisibleTo(&dialog));
+    QCOMPARE(endPicker->displayFormat(), dialog.findChild<QDateEdit *>(u"DateTimePicker1"_s)->displayFormat());
+    dialog.findChild<QDateEdit *>(u"DateTimePicker1"_s)->setDate(start);
+    if (span)
+        box->click();
+    endPicker->setDate(end);
+    dialog.findChild<QLineEdit *>(u"EditComment"_s)->setText(u"夏季休業"_s);
+
+    QCOMPARE(dialog.CheckInput(), QString());
+    const THolidayList rules = dialog.GetHolidays();
+    QCOMPARE(rules.size(), count);
+    QCOMPARE(rules.first(), first);
+    QCOMPARE(rules.last(), last);
+    // Day after day, none twice.
+    for (qsizetype i = 1; i < rules.size(); ++i) {
+        const TQuorvelHoliday &a = rules.at(i - 1);
+        const TQuorvelHoliday &b = rules.at(i);
+        const QDate next = QDate(a.Year == -1 ? 2000 : a.Year, a.Month, a.Day).addDays(1);
+        QVERIFY2(next.month() == b.Month && next.day() == b.Day, qPrintable(b.GetDisplayText()));
+    }
+}
+
+void TestQuorvelHolidayDialog::span_endFollowsTheStart()
+{
+    QWidget owner;
+    TFormQuorvelHoliday adding(&owner, SpecificDate(2026, 8, 13), TFormQuorvelHoliday::TPurpose::Add);
+    auto *start = adding.findChild<QDateEdit *>(u"DateTimePicker1"_s);
+    auto *end = adding.findChild<QDateEdit *>(u"DateTimePicker2"_s);
+    auto *box = adding.findChild<QCheckBox *>(u"CheckBoxSpan"_s);
+    QCOMPARE(end->date(), QDate(2026, 8, 13));
+    QVERIFY(!box->isChecked());
+    QVERIFY(!end->isEnabled());
+    start->setDate(QDate(2026, 8, 20));
+    QCOMPARE(end->date(), QDate(2026, 8, 20));
+
+    box->click();
+    QVERIFY(end->isEnabled());
+    end->setDate(QDate(2026, 8, 25));
+    start->setDate(QDate(2026, 8, 22)); // the span's end stays where it was put...
+    QCOMPARE(end->date(), QDate(2026, 8, 25));
+    start->setDate(QDate(2026, 9, 1)); // ...unless the start passes it
+    QCOMPARE(end->date(), QDate(2026, 9, 1));
+
+    // A new closed day starts every Sunday; switched to a date, both ends are today.
+    TFormQuorvelHoliday fresh(&owner, EveryWeek(0), TFormQuorvelHoliday::TPurpose::Add);
+    fresh.findChild<QComboBox *>(u"ComboBoxType"_s)->setCurrentIndex(0);
+    QCOMPARE(fresh.findChild<QDateEdit *>(u"DateTimePicker1"_s)->date(), QDate::currentDate());
+    QCOMPARE(fresh.findChild<QDateEdit *>(u"DateTimePicker2"_s)->date(), QDate::currentDate());
+
+    // Changing one rule offers no span: ticked or not, one rule comes back.
+    TFormQuorvelHoliday changing(&owner, SpecificDate(2026, 8, 13));
+    QVERIFY(!changing.findChild<QCheckBox *>(u"CheckBoxSpan"_s)->isVisibleTo(&changing));
+    changing.findChild<QCheckBox *>(u"CheckBoxSpan"_s)->setChecked(true);
+    changing.findChild<QDateEdit *>(u"DateTimePicker2"_s)->setDate(QDate(2026, 8, 16));
+    QCOMPARE(changing.GetHolidays(), THolidayList{SpecificDate(2026, 8, 13)});
+}
+
+// The dialog stays open with the reason, and closes once the input is put right.
+void TestQuorvelHolidayDialog::ok_refusedWithTheReason()
+{
+    struct Case
+    {
+        const char *name;
+        int kind;
+        QDate start;
+        QDate end;
+        QString message;
+        int fix; // the week to tick, or 0 to move the end onto the start
+    };
+    const Case cases[] = {
+        {"367 days", 0, QDate(2026, 1, 1), QDate(2027, 1, 2), u"期間が367日あります。一度に追加できるのは366日までです。"_s, 0},
+        {"end before the start", 0, QDate(2026, 8, 16), QDate(2026, 8, 13),
+         u"終了日 (2026年08月13日) が開始日 (2026年08月16日) より前になっています。"_s, 0},
+        {"no week ticked", 3, QDate(), QDate(), u"第1～第4、最終のうち、少なくとも一つを選んでください。"_s, 2},
+    };
+    for (const Case &c : cases) {
+        QWidget owner;
+        TFormQuorvelHoliday dialog(&owner, EveryWeek(0), TFormQuorvelHoliday::TPurpose::Add);
+        dialog.findChild<QComboBox *>(u"ComboBoxType"_s)->setCurrentIndex(c.kind);
+        auto *start = dialog.findChild<QDateEdit *>(u"DateTimePicker1"_s);
+        auto *end = dialog.findChild<QDateEdit *>(u"DateTimePicker2"_s);
+        if (c.kind == 3) {
+            WeekBox(dialog, 1)->click();
+        } else {
+            start->setDate(c.start);
+            dialog.findChild<QCheckBox *>(u"CheckBoxSpan"_s)->click();
+            end->setDate(c.end);
+        }
+        QCOMPARE(dialog.CheckInput(), c.message);
+        QVERIFY(dialog.GetHolidays().isEmpty());
+
+        TDialogs::ResetForTesting();
+        TDialogs::SetNextAnswer(QMessageBox::Ok);
+        bool stayedOpen = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            dialog.findChild<QPushButton *>(u"BitBtn1"_s)->click();
+            stayedOpen = dialog.isVisible();
+            if (c.fix > 0)
+                WeekBox(dialog, c.fix)->click();
+            else
+                end->setDate(start->date());
+            dialog.findChild<QPushButton *>(u"BitBtn1"_s)->click();
+        });
+        QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+        QVERIFY2(stayedOpen, c.name);
+        QCOMPARE(TDialogs::LastMessage(), c.message);
+        QCOMPARE(dialog.GetHolidays().size(), 1);
+    }
 }
 
 QTEST_MAIN(TestQuorvelHolidayDialog)

@@ -11,7 +11,9 @@
 #include "text_codec.h"
 
 #include <QAbstractItemModelTester>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QInputMethodEvent>
@@ -52,6 +54,7 @@ private slots:
     void insert_unchangedDialogAppendsSelected_data();
     void insert_unchangedDialogAppendsSelected();
     void update_byActionAndDoubleClick();
+    void insert_severalRulesAppendedInOrder();
     void delete_selectsNeighbour_data();
     void delete_selectsNeighbour();
     void noSelection_changeDeleteAndDoubleClickDoNothing();
@@ -447,6 +450,64 @@ void TestQuorvelMainWindow::insert_unchangedDialogAppendsSelected()
     // Both reach the page.
     const QString literal = rules.at(before).GetJavaScript();
     QVERIFY(m_window->MakeScriptFromControls().MakeScriptCall().contains(literal + u',' + literal));
+}
+
+// Weeks of the month and the days of a span come from one 追加 as one rule each, in order; 変更 keeps to one.
+void TestQuorvelMainWindow::insert_severalRulesAppendedInOrder()
+{
+    m_window = StartWindow();
+    const QString path = WriteFile(u"few.QVL"_s, "[HOLIDAY]\r\nCOUNT=1\r\n[HOLIDAY_0]\r\nDAY_OF_WEEK=0\r\n");
+    TDialogs::SetNextOpenFileName(path);
+    Action(u"ActionFileOpen"_s)->trigger();
+    QVERIFY(!m_window->isWindowModified());
+    QTreeView *holidays = List(u"ListViewHoliday"_s);
+
+    QVERIFY(TriggerWithDialog(Action(u"ActionHolidayInsert"_s), [](QDialog *dialog) {
+        dialog->findChild<QComboBox *>(u"ComboBoxType"_s)->setCurrentIndex(3);
+        dialog->findChild<QCheckBox *>(u"CheckBoxWeekOfMonth1"_s)->click();
+        dialog->findChild<QCheckBox *>(u"CheckBoxWeekOfMonth4"_s)->click();
+        dialog->findChild<QCheckBox *>(u"CheckBoxWeekOfMonth2"_s)->click();
+        dialog->findChild<QComboBox *>(u"ComboBoxDayOfWeek"_s)->setCurrentIndex(6);
+        dialog->findChild<QLineEdit *>(u"EditComment"_s)->setText(u"隔週土曜"_s);
+        dialog->findChild<QPushButton *>(u"BitBtn1"_s)->click();
+    }));
+    QCOMPARE(Column(holidays, 0), QStringList({u"毎週日曜日"_s, u"毎月第2土曜日"_s, u"毎月第4土曜日"_s}));
+    QCOMPARE(Column(holidays, 1), QStringList({QString(), u"隔週土曜"_s, u"隔週土曜"_s}));
+    QCOMPARE(SelectedRow(holidays), 2);
+    QVERIFY(m_window->isWindowModified());
+
+    QTreeView *exceptions = List(u"ListViewExceptionalHoliday"_s);
+    QVERIFY(TriggerWithDialog(Action(u"ActionExceptionalHolidayInsert"_s), [](QDialog *dialog) {
+        dialog->findChild<QDateEdit *>(u"DateTimePicker1"_s)->setDate(QDate(2026, 8, 13));
+        dialog->findChild<QCheckBox *>(u"CheckBoxSpan"_s)->click();
+        dialog->findChild<QDateEdit *>(u"DateTimePicker2"_s)->setDate(QDate(2026, 8, 16));
+        dialog->findChild<QLineEdit *>(u"EditComment"_s)->setText(u"夏季休業"_s);
+        dialog->findChild<QPushButton *>(u"BitBtn1"_s)->click();
+    }));
+    QCOMPARE(Column(exceptions, 0), QStringList({u"2026年08月13日"_s, u"2026年08月14日"_s, u"2026年08月15日"_s,
+                                                 u"2026年08月16日"_s}));
+    QCOMPARE(Column(exceptions, 1), QStringList(4, u"夏季休業"_s));
+    QCOMPARE(SelectedRow(exceptions), 3);
+    QVERIFY(m_window->MakeScriptFromControls().MakeScriptCall().contains(
+        u"holidays:[{dayOfWeek:0},{dayOfWeek:6,week:2},{dayOfWeek:6,week:4}],exceptions:[{year:2026,month:8,day:13},"
+        "{year:2026,month:8,day:14},{year:2026,month:8,day:15},{year:2026,month:8,day:16}]"_s));
+
+    // Changing the 2nd Saturday: one week only, and no span.
+    Select(holidays, 1);
+    bool spanShown = true;
+    QVERIFY(TriggerWithDialog(Action(u"ActionHolidayUpdate"_s), [&](QDialog *dialog) {
+        spanShown = dialog->findChild<QCheckBox *>(u"CheckBoxSpan"_s)->isVisibleTo(dialog);
+        dialog->findChild<QCheckBox *>(u"CheckBoxWeekOfMonth5"_s)->click();
+        dialog->findChild<QPushButton *>(u"BitBtn1"_s)->click();
+    }));
+    QVERIFY(!spanShown);
+    QCOMPARE(Column(holidays, 0), QStringList({u"毎週日曜日"_s, u"毎月最終土曜日"_s, u"毎月第4土曜日"_s}));
+
+    Action(u"ActionFileSave"_s)->trigger();
+    TQuorvelProject saved;
+    saved.Load(path);
+    QCOMPARE(saved.Holidays, m_window->Project().Holidays);
+    QCOMPARE(saved.ExceptionalHolidays, m_window->Project().ExceptionalHolidays);
 }
 
 void TestQuorvelMainWindow::update_byActionAndDoubleClick()
