@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -60,6 +61,13 @@ TFormQuorvelMain::TFormQuorvelMain(QWidget *parent)
     resize(DesignWidth, DesignHeight);
     // Before the settings are read, as the project already is.
     PageControl1->setCurrentIndex(0);
+    // New and open end with the frame's status text; a warning found in ProjectToControls says more, so it
+    // takes that text's place.
+    connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString &text) {
+        const QString pending = std::exchange(m_pendingStatus, QString());
+        if (!pending.isEmpty() && !text.isEmpty() && text != pending)
+            SetStatusText(pending);
+    });
     StartFrame();
 }
 
@@ -315,10 +323,31 @@ int TFormQuorvelMain::SelectedRow(const QTreeView *view)
     return selected.isEmpty() ? -1 : selected.first().row();
 }
 
+QString TFormQuorvelMain::HolidayYearWarning(const THolidayList &closedDays, int currentYear)
+{
+    // Weekly and every-year rules say nothing of the years; dated ones show how far the list was kept.
+    bool thisYear = false;
+    for (const TQuorvelHoliday &rule : closedDays) {
+        if (!rule.IsSpecificDate())
+            continue;
+        if (rule.Year == currentYear + 1)
+            return {};
+        thisYear = thisYear || rule.Year == currentYear;
+    }
+    if (!thisYear)
+        return {};
+    return u"%1年の祝日が登録されていません。「祝日を追加」で追加できます。"_s.arg(currentYear + 1);
+}
+
 void TFormQuorvelMain::ProjectToControls()
 {
     ShowHolidayList(ListViewHoliday);
     ShowHolidayList(ListViewExceptionalHoliday);
+    if (const QString warning = HolidayYearWarning(m_project.Holidays, JapanToday().year()); !warning.isEmpty()) {
+        // The status bar ignores the text it shows already: cleared, the frame's next text always gets through.
+        statusBar()->clearMessage();
+        m_pendingStatus = warning;
+    }
     const auto Trim = &TStringUtility::Trim;
     EditTagIdPrevMonth->setText(Trim(m_project.TagIdPrevMonth));
     EditTagIdNextMonth->setText(Trim(m_project.TagIdNextMonth));

@@ -60,6 +60,8 @@ private:
     static void ShowHolidayList(QTreeView *view);
     static void SelectRow(QTreeView *view, int row);
     static int SelectedRow(const QTreeView *view);
+    // The warning a new or opened project gets when its dated closed days stop after this year; empty otherwise.
+    static QString HolidayYearWarning(const THolidayList &closedDays, int currentYear);
     bool CheckTagIds();
 
     // One implementation for both lists; they differ only in the rule a new entry starts with.
@@ -103,6 +105,7 @@ private:
     QLineEdit *EditTextPresentMonth = nullptr;
     QWebEngineView *CppWebBrowser1 = nullptr;
     QString m_lastImportPath; // the import dialog starts where it was left
+    QString m_pendingStatus;  // replaces the status text that ends the new or open under way
     // Counts the changes of the rule lists, which may be far too long to compare on every key press.
     quint64 m_listRevision = 0;
 

@@ -64,6 +64,8 @@ private slots:
     void nationalHolidays_appendsWhatIsMissing();
     void nationalHolidays_badRangeRefused_data();
     void nationalHolidays_badRangeRefused();
+    void holidayYearWarning_onOpenAndNew_data();
+    void holidayYearWarning_onOpenAndNew();
     void unreadableFiles_refusedAtOnce_data();
     void unreadableFiles_refusedAtOnce();
     void window_buildsTheSameGeneratorAsTheTool();
@@ -875,6 +877,61 @@ void TestQuorvelMainWindow::nationalHolidays_badRangeRefused()
     QCOMPARE(TDialogs::LastMessage(), message);
     QVERIFY(m_window->Project().Holidays.size() > before);
     QCOMPARE(m_window->Project().Holidays.last().Year, 2040);
+}
+
+void TestQuorvelMainWindow::holidayYearWarning_onOpenAndNew_data()
+{
+    QTest::addColumn<bool>("viaNew"); // the rules as data/holidays.csv of a new project, else in an opened file
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<bool>("warned");
+    const int year = JapanYear();
+    const auto dated = [](int y, int month, int day) {
+        return QByteArray::number(y) + ',' + QByteArray::number(month) + ',' + QByteArray::number(day) + ",,x\r\n";
+    };
+    const QByteArray steady = ",,,0,日\r\n,1,1,,元日\r\n";
+    QTest::newRow("open: this year dated, next year not") << false << steady + dated(year, 3, 20) << true;
+    QTest::newRow("new: the same as the new project's closed days") << true << steady + dated(year, 3, 20) << true;
+    QTest::newRow("open: next year's every-year rules do not count")
+        << false << dated(year, 12, 31) + ",1,2,,x\r\n" << true;
+    QTest::newRow("open: next year held as well")
+        << false << dated(year, 3, 20) + steady + dated(year + 1, 1, 1) << false;
+    QTest::newRow("new: next year held as well") << true << dated(year, 3, 20) + dated(year + 1, 12, 31) << false;
+    QTest::newRow("open: dated rules of last year only") << false << steady + dated(year - 1, 3, 20) << false;
+    QTest::newRow("open: no dated rules at all") << false << steady << false;
+}
+
+void TestQuorvelMainWindow::holidayYearWarning_onOpenAndNew()
+{
+    QFETCH(bool, viaNew);
+    QFETCH(QByteArray, csv);
+    QFETCH(bool, warned);
+    m_window = StartWindow();
+    const int year = JapanYear();
+    if (viaNew) {
+        QVERIFY(QDir().mkpath(m_files.filePath(u"program/data"_s)));
+        WriteFile(u"program/data/holidays.csv"_s, csv);
+        TProgramFolder::SetPathForTesting(m_files.filePath(u"program"_s));
+        Action(u"ActionFileNew"_s)->trigger();
+    } else {
+        TQuorvelProject project;
+        project.Holidays = LoadHolidaysCsv(WriteFile(u"rules.csv"_s, csv));
+        const QString path = m_files.filePath(u"rules.QVL"_s);
+        project.Save(path);
+        TDialogs::SetNextOpenFileName(path);
+        Action(u"ActionFileOpen"_s)->trigger();
+    }
+    if (JapanYear() != year)
+        QSKIP("the year turned while the test ran");
+    QCOMPARE(TDialogs::LastMessage(), QString());
+    const QString done = viaNew ? u"プロジェクトを新規に作成しました。"_s : u"ファイルを開きました。"_s;
+    QCOMPARE(m_window->statusBar()->currentMessage(),
+             warned ? u"%1年の祝日が登録されていません。「祝日を追加」で追加できます。"_s.arg(year + 1) : done);
+    QVERIFY(!m_window->isWindowModified());
+
+    // The warning belongs to that new or open only.
+    TDialogs::SetNextSaveFileName(m_files.filePath(u"saved.QVL"_s));
+    Action(u"ActionFileSaveAs"_s)->trigger();
+    QCOMPARE(m_window->statusBar()->currentMessage(), u"ファイルに保存しました。"_s);
 }
 
 void TestQuorvelMainWindow::unreadableFiles_refusedAtOnce_data()
