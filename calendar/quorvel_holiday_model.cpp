@@ -52,7 +52,7 @@ void THolidayListModel::Append(const TQuorvelHoliday &rule)
     endInsertRows();
 }
 
-void THolidayListModel::Append(THolidayList &&rules)
+void THolidayListModel::Append(THolidayList rules)
 {
     if (rules.isEmpty())
         return;

@@ -24,8 +24,8 @@ public:
     const THolidayList &Rules() const { return m_list; }
 
     void Append(const TQuorvelHoliday &rule);
-    // One insertion for the whole list, however long.
-    void Append(THolidayList &&rules);
+    // One insertion for the whole list, however long. Taken over, so that its array is gone once it is in.
+    void Append(THolidayList rules);
     // False, and nothing signalled, when the row already holds that rule.
     bool Replace(int row, const TQuorvelHoliday &rule);
     void Remove(int row);

@@ -1,0 +1,263 @@
+// Imports a closed-day CSV file of many lines into the calendar window through the import command, as the user
+// does, with the memory the import adds at its peak, beside `pelmora rules` on the same file (a whole process)
+// and Python's csv module reading and splitting it. Then scrolls to the end, saves, opens, and adds, changes
+// and deletes one rule of the long list, and prints how long each took.
+
+#include "bench_support.h"
+#include "dialogs.h"
+#include "program_entry.h"
+#include "program_folder.h"
+#include "quorvel_main_window.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The three kinds of rule in turn, each with a comment of one kanji and the line number, in Shift_JIS.
+QByteArray MakeCsv(int lines)
+{
+    const QByteArray kyu("\x8b\x78"); // 休
+    QByteArray csv;
+    csv.reserve(qsizetype(lines) * 18);
+    for (int i = 0; i < lines; ++i) {
+        const QByteArray month = QByteArray::number(1 + i % 12);
+        const QByteArray day = QByteArray::number(1 + i % 28);
+        if (i % 3 == 0)
+            csv += QByteArray::number(2000 + i % 100) + ',' + month + ',' + day + ",,";
+        else if (i % 3 == 1)
+            csv += ',' + month + ',' + day + ",,";
+        else
+            csv += ",,," + QByteArray::number(i % 7) + ',';
+        csv += kyu + QByteArray::number(i) + "\r\n";
+    }
+    return csv;
+}
+
+struct TProcessFigure
+{
+    double seconds = 0;
+    qint64 peakKiB = -1; // the whole process's resident peak; -1 when not measured
+};
+
+// Runs a program with its output thrown away, as a shell script would; null when it cannot start or fails. The
+// peak comes from GNU time where it is installed: the rusage of a child started from this process would count
+// this process's own memory, which the child shares until it executes the program.
+std::optional<TProcessFigure> RunProcess(const QString &workFolder, QStringList arguments)
+{
+    const QString time = u"/usr/bin/time"_s;
+    const QString peakFile = QDir(workFolder).filePath(u"peak.txt"_s);
+    const bool withTime = QFile::exists(time);
+    if (withTime)
+        arguments = QStringList{u"-f"_s, u"%M"_s, u"-o"_s, peakFile} + arguments;
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    if (withTime)
+        process.start(time, arguments);
+    else
+        process.start(arguments.takeFirst(), arguments);
+    if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return std::nullopt;
+    TProcessFigure figure{timer.nsecsElapsed() / 1e9};
+    QFile peak(peakFile);
+    if (withTime && peak.open(QIODevice::ReadOnly))
+        figure.peakKiB = peak.readAll().trimmed().split('\n').last().toLongLong();
+    return figure;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values.at(values.size() / 2);
+}
+
+// Runs a command that opens a modal dialog and closes the dialog with OK at once. Returns the seconds from OK
+// to the end of the command: what the user waits for once the dialog is gone.
+double AfterOk(QAction *action)
+{
+    QElapsedTimer sinceOk;
+    QTimer::singleShot(0, [&] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            sinceOk.start();
+            dialog->accept();
+        }
+    });
+    action->trigger();
+    QCoreApplication::processEvents(); // the view's delayed layout and paint
+    return sinceOk.isValid() ? sinceOk.nsecsElapsed() / 1e9 : -1;
+}
+
+// What a command showed that it was not expected to; printed beside its time, so that a failing command
+// neither blocks the bench nor passes unseen.
+QString g_unexpected;
+
+// A command's time, pending layout and paint included. A message box other than the expected one is answered.
+double Timed(const std::function<void()> &command, const QString &expectedMessage = {})
+{
+    TDialogs::SetNextAnswer(QMessageBox::Ok); // after the answers the caller set
+    QElapsedTimer timer;
+    timer.start();
+    command();
+    QCoreApplication::processEvents();
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    g_unexpected = TDialogs::LastMessage() != expectedMessage ? TDialogs::LastMessage() : QString();
+    TDialogs::ResetForTesting();
+    return seconds;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path())); // the user's settings stay as they are
+    PrepareWebEngine();
+    QApplication application(argc, argv);
+    QApplication::setApplicationDisplayName(u"Quorvel"_s);
+    TProgramFolder::SetPathForTesting(QStringLiteral(PELMORA_BIN_DIR));
+
+    const int lines = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 1000000;
+    constexpr int rounds = 5;
+    QTemporaryDir dir;
+    const QString csvPath = QDir(dir.path()).filePath(u"rules.csv"_s);
+    {
+        QFile file(csvPath);
+        if (!dir.isValid() || !config.isValid() || !file.open(QIODevice::WriteOnly) || file.write(MakeCsv(lines)) < 0)
+            return 1;
+    }
+    std::printf("%d lines, %.1f MB\n", lines, QFile(csvPath).size() / 1e6);
+
+    const QString csvReader = uR"(
+import csv
+best, peak = None, 0
+for run in range(3):
+    start = reset_peak()
+    began = time.perf_counter()
+    with open(sys.argv[1], encoding='cp932', newline='') as f:
+        rows = [row for row in csv.reader(f)]
+    elapsed = time.perf_counter() - began
+    peak = max(peak, kib('VmHWM') - start)
+    del rows
+    best = elapsed if best is None else min(best, elapsed)
+print(best, peak)
+)"_s;
+    const std::optional<BenchSupport::TAnchor> python = BenchSupport::RunPython(csvReader, csvPath);
+
+    TFormQuorvelMain window;
+    window.show();
+    if (!QTest::qWaitFor([&] { return !window.statusBar()->currentMessage().isEmpty(); }, 60000)) {
+        std::fprintf(stderr, "the window did not start\n");
+        return 1;
+    }
+    auto *list = window.findChild<QTreeView *>(u"ListViewHoliday"_s);
+    const int defaults = list->model()->rowCount();
+
+    // The tool and the window take turns, so that both see the machine alike; the ratio is taken round by round.
+    // Each round imports into a new project; the memory is that of the first, before freed pages are reused.
+    const QStringList toolCall{QStringLiteral(PELMORA_BIN_DIR "/pelmora"), u"rules"_s, csvPath};
+    std::vector<double> importSeconds, toolSeconds, ratios;
+    qint64 importAddedKiB = 0;
+    qint64 processPeakKiB = 0;
+    qint64 toolPeakKiB = -1;
+    for (int round = 0; round < rounds; ++round) {
+        const std::optional<TProcessFigure> tool = RunProcess(dir.path(), toolCall);
+        if (round > 0) {
+            TDialogs::SetNextAnswer(QMessageBox::Discard);
+            Timed([&] { window.findChild<QAction *>(u"ActionFileNew"_s)->trigger(); }, u"変更を保存しますか？"_s);
+        }
+        const BenchSupport::TPeakScope peak;
+        TDialogs::SetNextOpenFileName(csvPath);
+        const double seconds = Timed([&] { window.findChild<QAction *>(u"ActionHolidayImport"_s)->trigger(); });
+        importSeconds.push_back(seconds);
+        if (tool) {
+            toolSeconds.push_back(tool->seconds);
+            toolPeakKiB = std::max(toolPeakKiB, tool->peakKiB);
+            ratios.push_back(seconds / tool->seconds);
+        }
+        if (round == 0) {
+            importAddedKiB = peak.AddedKiB();
+            processPeakKiB = BenchSupport::StatusKiB("VmHWM");
+        }
+        if (list->model()->rowCount() != defaults + lines) {
+            std::fprintf(stderr, "the import gave %d rows\n", list->model()->rowCount());
+            return 1;
+        }
+    }
+
+    const double imported = Median(importSeconds);
+    std::printf("\n%-40s %10s %11s %10s\n", "import", "median", "peak", "window/x");
+    std::printf("%-40s %7.0f ms %7lld MiB\n", "window: import command (+ layout, paint)", imported * 1000,
+                importAddedKiB / 1024);
+    std::printf("%-40s %10s %7lld MiB\n", "  the window process's peak, all in", "", processPeakKiB / 1024);
+    if (ratios.size() == importSeconds.size() && toolPeakKiB >= 0)
+        std::printf("%-40s %7.0f ms %7lld MiB %9.2fx\n", "pelmora rules (whole process)", Median(toolSeconds) * 1000,
+                    toolPeakKiB / 1024, Median(ratios));
+    else if (ratios.size() == importSeconds.size())
+        std::printf("%-40s %7.0f ms %11s %9.2fx   (no /usr/bin/time for its peak)\n", "pelmora rules (whole process)",
+                    Median(toolSeconds) * 1000, "", Median(ratios));
+    else
+        std::printf("pelmora rules: did not run (build the pelmora target)\n");
+    if (python)
+        std::printf("%-40s %7.0f ms %7lld MiB %9.2fx\n", "Python csv, rows listed (anchor, best)",
+                    python->seconds * 1000, python->peakKiB / 1024, imported / python->seconds);
+    else
+        std::printf("Python csv (anchor): no python3 here\n");
+
+    // The long list at work: the view scrolls, and one rule changes, without going through every row.
+    std::printf("\n%-40s %10s   (%d rules in the list)\n", "with the long list", "time", list->model()->rowCount());
+    const auto report = [](const char *name, double seconds) {
+        std::printf("%-40s %7.1f ms", name, seconds * 1000);
+        if (!g_unexpected.isEmpty())
+            std::printf("   it showed: %s", g_unexpected.toUtf8().constData());
+        std::printf("\n");
+        g_unexpected.clear();
+    };
+    report("scroll to the end", Timed([&] { list->scrollToBottom(); }));
+    report("scroll to the top", Timed([&] { list->scrollToTop(); }));
+    const QString projectPath = QDir(dir.path()).filePath(u"long.qvl"_s);
+    TDialogs::SetNextSaveFileName(projectPath);
+    report("save as", Timed([&] { window.findChild<QAction *>(u"ActionFileSaveAs"_s)->trigger(); }));
+    std::printf("%-40s %7.1f MB\n", "  the project file", QFile(projectPath).size() / 1e6);
+    TDialogs::SetNextOpenFileName(projectPath);
+    report("open that project", Timed([&] { window.findChild<QAction *>(u"ActionFileOpen"_s)->trigger(); }));
+    const int rows = list->model()->rowCount();
+    report("add one rule (from OK)", AfterOk(window.findChild<QAction *>(u"ActionHolidayInsert"_s)));
+    list->setCurrentIndex(list->model()->index(rows / 2, 0));
+    report("change one rule (from OK)", AfterOk(window.findChild<QAction *>(u"ActionHolidayUpdate"_s)));
+    TDialogs::SetNextAnswer(QMessageBox::Yes);
+    report("delete one rule (from Yes)",
+           Timed([&] { window.findChild<QAction *>(u"ActionHolidayDelete"_s)->trigger(); },
+                 u"選択されている項目を削除します。\nよろしいですか？"_s));
+    if (list->model()->rowCount() != rows) {
+        std::fprintf(stderr, "the edits did not run as meant: %d rows\n", list->model()->rowCount());
+        return 1;
+    }
+
+    std::printf("\nimport: median of %d rounds, the tool run just before each; peak = memory the first import adds at "
+                "its peak over what the window held (the tool's: its whole process); window/x = the window's import "
+                "time over the other's, for the tool the median of the rounds' ratios\n",
+                rounds);
+    TDialogs::SetNextAnswer(QMessageBox::Discard);
+    return 0;
+}
