@@ -12,6 +12,8 @@
 #include "quorvel_national_holidays_dialog.h"
 #include "text_utilities.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDateTime>
 #include <QEvent>
 #include <QGridLayout>
@@ -22,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -147,6 +150,56 @@ void TFormQuorvelMain::AddRuleButtons(const QString &panelName, const QList<QAct
     panelLayout->addStretch();
 }
 
+void TFormQuorvelMain::BuildLayoutPage()
+{
+    auto *page = new QWidget(PageControl1);
+    page->setObjectName(u"TabSheetLayout"_s);
+    auto *layout = new QGridLayout(page);
+    layout->setVerticalSpacing(2);
+    const auto addLabel = [&](QWidget *control, const QString &text, int row, int column) {
+        auto *caption = new QLabel(text, page);
+        caption->setObjectName(control->objectName() + u"Label"_s);
+        caption->setBuddy(control);
+        if (row > 0)
+            caption->setContentsMargins(0, 6, 0, 0);
+        layout->addWidget(caption, row, column);
+    };
+
+    SpinEditLayoutMonths = new QSpinBox(page);
+    SpinEditLayoutMonths->setObjectName(u"SpinEditLayoutMonths"_s);
+    SpinEditLayoutMonths->setRange(1, TQuorvelLayout::MaxMonths);
+    SpinEditLayoutMonths->setSuffix(u"か月"_s);
+    SpinEditLayoutMonths->setInputMethodHints(Qt::ImhPreferLatin);
+    addLabel(SpinEditLayoutMonths, u"表示する月数"_s, 0, 0);
+    layout->addWidget(SpinEditLayoutMonths, 1, 0);
+    connect(SpinEditLayoutMonths, &QSpinBox::valueChanged, this, &TFormQuorvelMain::DocumentEdited);
+
+    ComboBoxLayoutWeekStart = new QComboBox(page);
+    ComboBoxLayoutWeekStart->setObjectName(u"ComboBoxLayoutWeekStart"_s);
+    ComboBoxLayoutWeekStart->addItems({u"日曜日"_s, u"月曜日"_s}); // the index is the page's weekStart
+    addLabel(ComboBoxLayoutWeekStart, u"週の始まり"_s, 0, 1);
+    layout->addWidget(ComboBoxLayoutWeekStart, 1, 1);
+    connect(ComboBoxLayoutWeekStart, &QComboBox::currentIndexChanged, this, &TFormQuorvelMain::DocumentEdited);
+
+    EditLayoutLegend = new QLineEdit(page);
+    EditLayoutLegend->setObjectName(u"EditLayoutLegend"_s);
+    EditLayoutLegend->setMaxLength(std::numeric_limits<int>::max());
+    EditLayoutLegend->setPlaceholderText(u"例: <span class=\"holiday\">　</span> 休業日"_s);
+    addLabel(EditLayoutLegend, u"凡例 (カレンダーの下に表示。HTMLも使えます)"_s, 2, 0);
+    layout->addWidget(EditLayoutLegend, 3, 0, 1, 3);
+    connect(EditLayoutLegend, &QLineEdit::textChanged, this, &TFormQuorvelMain::DocumentEdited);
+
+    CheckBoxLayoutShowNames = new QCheckBox(u"定休日と例外のコメントを日の名前として表示する"_s, page);
+    CheckBoxLayoutShowNames->setObjectName(u"CheckBoxLayoutShowNames"_s);
+    layout->addWidget(CheckBoxLayoutShowNames, 4, 0, 1, 3);
+    layout->itemAtPosition(4, 0)->setAlignment(Qt::AlignLeft);
+    connect(CheckBoxLayoutShowNames, &QCheckBox::toggled, this, &TFormQuorvelMain::DocumentEdited);
+
+    layout->setColumnStretch(2, 1);
+    layout->setRowStretch(5, 1);
+    PageControl1->addTab(page, u"表示"_s);
+}
+
 void TFormQuorvelMain::BuildControls()
 {
     AddCommandBar(u"ActionToolBar1"_s);
@@ -201,6 +254,7 @@ void TFormQuorvelMain::BuildControls()
     QWidget::setTabOrder(EditCssCalendarWidth, EditTextPrevMonth);
     QWidget::setTabOrder(EditTextPrevMonth, EditTextNextMonth);
     QWidget::setTabOrder(EditTextNextMonth, EditTextPresentMonth);
+    BuildLayoutPage();
 
     QGroupBox *groupBoxPreview = AddPreview(splitter1, CppWebBrowser1);
 
@@ -359,6 +413,11 @@ void TFormQuorvelMain::ProjectToControls()
     EditTextPrevMonth->setText(m_project.TextPrevMonth);
     EditTextNextMonth->setText(m_project.TextNextMonth);
     EditTextPresentMonth->setText(m_project.TextPresentMonth);
+    // The project's values are normalized when read, so each fits its control.
+    SpinEditLayoutMonths->setValue(m_project.LayoutMonths);
+    ComboBoxLayoutWeekStart->setCurrentIndex(m_project.LayoutWeekStart);
+    EditLayoutLegend->setText(m_project.LayoutLegend);
+    CheckBoxLayoutShowNames->setChecked(m_project.LayoutShowNames);
 }
 
 void TFormQuorvelMain::ControlsToProject()
@@ -374,6 +433,10 @@ void TFormQuorvelMain::ControlsToProject()
     m_project.TextPrevMonth = EditTextPrevMonth->text();
     m_project.TextNextMonth = EditTextNextMonth->text();
     m_project.TextPresentMonth = EditTextPresentMonth->text();
+    m_project.LayoutMonths = SpinEditLayoutMonths->value();
+    m_project.LayoutWeekStart = ComboBoxLayoutWeekStart->currentIndex();
+    m_project.LayoutLegend = EditLayoutLegend->text();
+    m_project.LayoutShowNames = CheckBoxLayoutShowNames->isChecked();
 }
 
 QStringList TFormQuorvelMain::DocumentState() const
@@ -382,7 +445,9 @@ QStringList TFormQuorvelMain::DocumentState() const
     return {Trim(EditTagIdPrevMonth->text()), Trim(EditTagIdNextMonth->text()), Trim(EditTagIdPresentMonth->text()),
             Trim(EditTagIdYear->text()),      Trim(EditTagIdMonth->text()),     Trim(EditTagIdDays->text()),
             Trim(EditCssCalendarWidth->text()), EditTextPrevMonth->text(),      EditTextNextMonth->text(),
-            EditTextPresentMonth->text(),     QString::number(m_listRevision)};
+            EditTextPresentMonth->text(),     QString::number(m_listRevision),
+            QString::number(SpinEditLayoutMonths->value()), QString::number(ComboBoxLayoutWeekStart->currentIndex()),
+            EditLayoutLegend->text(),         CheckBoxLayoutShowNames->isChecked() ? u"1"_s : u"0"_s};
 }
 
 void TFormQuorvelMain::ReplaceLists(const std::function<void()> &change)
@@ -425,7 +490,14 @@ TQuorvelScript TFormQuorvelMain::MakeScriptFromControls() const
     return TQuorvelScript(EditTagIdPrevMonth->text(), EditTagIdNextMonth->text(), EditTagIdPresentMonth->text(),
                           EditTagIdYear->text(), EditTagIdMonth->text(), EditTagIdDays->text(),
                           EditCssCalendarWidth->text(), EditTextPrevMonth->text(), EditTextNextMonth->text(),
-                          EditTextPresentMonth->text(), m_project.Holidays, m_project.ExceptionalHolidays);
+                          EditTextPresentMonth->text(), m_project.Holidays, m_project.ExceptionalHolidays,
+                          LayoutFromControls());
+}
+
+TQuorvelLayout TFormQuorvelMain::LayoutFromControls() const
+{
+    return {SpinEditLayoutMonths->value(), ComboBoxLayoutWeekStart->currentIndex(), EditLayoutLegend->text(),
+            CheckBoxLayoutShowNames->isChecked()};
 }
 
 bool TFormQuorvelMain::CheckTagIds()

@@ -8,7 +8,10 @@
 #include <functional>
 
 class QGridLayout;
+class QCheckBox;
+class QComboBox;
 class QLineEdit;
+class QSpinBox;
 class QTabWidget;
 class QTreeView;
 class QWebEngineView;
@@ -54,6 +57,8 @@ private:
     void AddRuleButtons(const QString &panelName, const QList<QAction *> &actions);
     QAction *AddDocumentAction(const QString &name, const QString &category, const QString &caption,
                                const QString &hint, const QKeySequence &shortcut = {});
+    void BuildLayoutPage();
+    TQuorvelLayout LayoutFromControls() const;
     QLineEdit *AddLabelledEdit(QWidget *page, QGridLayout *layout, int row, int column, const QString &name,
                                const QString &label);
 
@@ -103,6 +108,10 @@ private:
     QLineEdit *EditTextPrevMonth = nullptr;
     QLineEdit *EditTextNextMonth = nullptr;
     QLineEdit *EditTextPresentMonth = nullptr;
+    QSpinBox *SpinEditLayoutMonths = nullptr;
+    QComboBox *ComboBoxLayoutWeekStart = nullptr;
+    QLineEdit *EditLayoutLegend = nullptr;
+    QCheckBox *CheckBoxLayoutShowNames = nullptr;
     QWebEngineView *CppWebBrowser1 = nullptr;
     QString m_lastImportPath; // the import dialog starts where it was left
     QString m_pendingStatus;  // replaces the status text that ends the new or open under way

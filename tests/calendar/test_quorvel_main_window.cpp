@@ -68,7 +68,11 @@ private slots:
     void holidayYearWarning_onOpenAndNew();
     void unreadableFiles_refusedAtOnce_data();
     void unreadableFiles_refusedAtOnce();
+    void window_buildsTheSameGeneratorAsTheTool_data();
     void window_buildsTheSameGeneratorAsTheTool();
+    void layoutOptions_changePreviewTagAndMark_data();
+    void layoutOptions_changePreviewTagAndMark();
+    void layoutOptions_savedReopenedOrLeftOut();
     void unsavedEdits_rulesAndTexts();
     void failedOpen_marksOnlyWhatChanged_data();
     void failedOpen_marksOnlyWhatChanged();
@@ -965,8 +969,24 @@ void TestQuorvelMainWindow::unreadableFiles_refusedAtOnce()
     QVERIFY(!m_window->isWindowModified());
 }
 
+void TestQuorvelMainWindow::window_buildsTheSameGeneratorAsTheTool_data()
+{
+    QTest::addColumn<QByteArray>("layout"); // appended to the project file
+    QTest::addColumn<QString>("options");   // the options member of the script call; empty for none
+    QTest::newRow("no page options") << QByteArray() << QString();
+    QTest::newRow("every page option")
+        << u"[LAYOUT]\r\nMonths=3\r\nWeekStart=1\r\nLegend=<span class=\"holiday\">　</span> 休業日 'q' </script>\r\n"
+           "ShowNames=1\r\n"_s.toUtf8()
+        << u"options:{months:3,weekStart:1,legend:'<span class=\"holiday\">　</span> 休業日 \\'q\\' <\\/script>',"
+           "names:true}"_s;
+    QTest::newRow("page options out of range")
+        << QByteArray("[layout]\r\nmonths = 40\r\nWeekStart=7\r\nShowNames=2\r\n") << u"options:{months:12,names:true}"_s;
+}
+
 void TestQuorvelMainWindow::window_buildsTheSameGeneratorAsTheTool()
 {
+    QFETCH(QByteArray, layout);
+    QFETCH(QString, options);
     const QString path = WriteFile(
         u"odd.QVL"_s, u"[HOLIDAY]\r\nCOUNT=5\r\n[HOLIDAY_0]\r\nYEAR=2011\r\nMONTH=2\r\nDAY=28\r\nCOMMENT=  spaced  \r\n"
                       "[HOLIDAY_1]\r\nMONTH=2\r\nDAY=29\r\n[HOLIDAY_2]\r\nDAY_OF_WEEK=9\r\n"
@@ -975,7 +995,8 @@ void TestQuorvelMainWindow::window_buildsTheSameGeneratorAsTheTool()
                       "[EXCEPTIONAL_HOLIDAY_1]\r\nDAY_OF_WEEK=6\r\nWEEK_OF_MONTH=4\r\nCOMMENT=x\r\n"
                       "[tag_id]\r\ntagidyear = y \r\nTagIdDays=\t d\u3000ays\r\nTagIdMonth=\"m\"\r\n"
                       "[CSS]\r\nCssCalendarWidth=\r\n[TEXT]\r\nTextPrevMonth=<b>前</b>\r\nTextNextMonth=\r\n"_s.toUtf8()
-                          .prepend("\xEF\xBB\xBF"));
+                              .prepend("\xEF\xBB\xBF") +
+                          layout);
     m_window = StartWindow();
     TDialogs::SetNextOpenFileName(path);
     Action(u"ActionFileOpen"_s)->trigger();
@@ -989,8 +1010,14 @@ void TestQuorvelMainWindow::window_buildsTheSameGeneratorAsTheTool()
     project.Load(path);
     const TQuorvelScript fromTool = MakeScriptFromProject(project);
     const TQuorvelScript fromWindow = m_window->MakeScriptFromControls();
-    QVERIFY(fromTool.MakeScriptCall().contains(
-        u"{dayOfWeek:6,week:2},{dayOfWeek:5,week:5}],exceptions:[{year:5,month:1,day:1},{dayOfWeek:6,week:4}]"_s));
+    if (!project.LayoutShowNames) // with names the literals carry the comments
+        QVERIFY(fromTool.MakeScriptCall().contains(
+            u"{dayOfWeek:6,week:2},{dayOfWeek:5,week:5}],exceptions:[{year:5,month:1,day:1},{dayOfWeek:6,week:4}]"_s));
+    // The options reached the tool's page, so the comparison below covers them.
+    QCOMPARE(fromTool.MakeScriptCall().contains(u"options:"_s), !options.isEmpty());
+    if (!options.isEmpty())
+        QVERIFY2(fromTool.MakeScriptCall().contains(u","_s + options + u"}).run();"_s),
+                 qPrintable(fromTool.MakeScriptCall()));
     for (int encoding = 0; encoding < 3; ++encoding)
         QCOMPARE(fromWindow.MakeHtmlTag(encoding), fromTool.MakeHtmlTag(encoding));
     QCOMPARE(fromWindow.MakePreviewPage(), fromTool.MakePreviewPage());
@@ -1002,6 +1029,120 @@ void TestQuorvelMainWindow::window_buildsTheSameGeneratorAsTheTool()
     again.Load(path);
     QCOMPARE(MakeScriptFromProject(again).MakeHtmlTag(2), fromTool.MakeHtmlTag(2));
     QCOMPARE(again.Holidays, project.Holidays);
+    QCOMPARE(again.Layout(), project.Layout());
+}
+
+void TestQuorvelMainWindow::layoutOptions_changePreviewTagAndMark_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("option");  // in the tag's script call
+    QTest::addColumn<QString>("probe");   // evaluated in the preview
+    QTest::addColumn<QString>("expected"); // what the probe gives once the preview follows
+    QTest::newRow("two months") << u"SpinEditLayoutMonths"_s << u"2"_s << u"options:{months:2}"_s
+                                << u"String(document.querySelectorAll('table.pelmora-quorvel').length)"_s << u"2"_s;
+    QTest::newRow("the week from Monday")
+        << u"ComboBoxLayoutWeekStart"_s << u"1"_s << u"options:{weekStart:1}"_s
+        << u"document.querySelector('table.pelmora-quorvel thead tr:nth-child(2) td').textContent"_s << u"月"_s;
+    QTest::newRow("a legend") << u"EditLayoutLegend"_s << u"<b>凡例</b> 'x'"_s << u"options:{legend:'<b>凡例</b> \\'x\\''}"_s
+                              << u"(function () { var l = document.querySelector('div.calendar-legend b');"
+                                 " return l ? l.textContent : ''; })()"_s
+                              << u"凡例"_s;
+    // The default closed days name their weekends.
+    QTest::newRow("the days' names") << u"CheckBoxLayoutShowNames"_s << u"1"_s << u"options:{names:true}"_s
+                                     << u"String(document.querySelectorAll('#days td.holiday[title]').length >= 8)"_s
+                                     << u"true"_s;
+}
+
+// Each option alone: the preview follows it, the tag carries it, the caption marks it, and undoing it unmarks.
+void TestQuorvelMainWindow::layoutOptions_changePreviewTagAndMark()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, value);
+    QFETCH(QString, option);
+    QFETCH(QString, probe);
+    QFETCH(QString, expected);
+    m_window = StartWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(Evaluate(u"document.querySelectorAll('#days td').length"_s).toInt() >= 28, 20000);
+    const QString before = m_window->MakeScriptFromControls().MakeHtmlTag(2);
+    QVERIFY(!before.contains(u"options:"_s));
+    QVERIFY(Evaluate(probe).toString() != expected);
+    MarkPreview();
+    Child<QTabWidget>(u"PageControl1"_s)->setCurrentWidget(Child<QWidget>(u"TabSheetLayout"_s));
+
+    const auto set = [&](const QString &text) {
+        if (auto *spin = m_window->findChild<QSpinBox *>(control))
+            spin->setValue(text.toInt());
+        else if (auto *combo = m_window->findChild<QComboBox *>(control))
+            combo->setCurrentIndex(text.toInt());
+        else if (auto *check = m_window->findChild<QCheckBox *>(control))
+            check->setChecked(text == u"1"_s);
+        else
+            Edit(control)->setText(text);
+    };
+    set(value);
+    QVERIFY(m_window->isWindowModified());
+    const QString tag = m_window->MakeScriptFromControls().MakeHtmlTag(2);
+    QVERIFY2(tag.contains(u","_s + option + u"}).run();"_s), qPrintable(tag));
+    QTRY_VERIFY_WITH_TIMEOUT(!PreviewMarked(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(Evaluate(probe).toString(), expected, 20000);
+
+    set(control == u"EditLayoutLegend"_s ? QString() : u"0"_s);
+    if (control == u"SpinEditLayoutMonths"_s)
+        set(u"1"_s);
+    QVERIFY(!m_window->isWindowModified());
+    QCOMPARE(m_window->MakeScriptFromControls().MakeHtmlTag(2), before);
+}
+
+void TestQuorvelMainWindow::layoutOptions_savedReopenedOrLeftOut()
+{
+    m_window = StartWindow();
+    // A file as the program wrote it before it had the options: saved again, not one byte changes.
+    const QString plain = u"[HOLIDAY]\r\nCOUNT=1\r\n\r\n[HOLIDAY_0]\r\nYEAR=-1\r\nMONTH=-1\r\nDAY=-1\r\nDAY_OF_WEEK=6\r\n"
+                          "COMMENT=定休日\r\n\r\n[EXCEPTIONAL_HOLIDAY]\r\nCOUNT=0\r\n\r\n[TAG_ID]\r\nTagIdPrevMonth=prevmonth\r\n"
+                          "TagIdNextMonth=nextmonth\r\nTagIdPresentMonth=presentmonth\r\nTagIdYear=year\r\n"
+                          "TagIdMonth=month\r\nTagIdDays=days\r\n\r\n[CSS]\r\nCssCalendarWidth=160px\r\n\r\n[TEXT]\r\n"
+                          "TextPrevMonth=←\r\nTextNextMonth=→\r\nTextPresentMonth=■\r\n\r\n"_s;
+    const QByteArray plainBytes = TTextCodec::Encode(plain, TTextEncoding::Ansi);
+    const QString path = WriteFile(u"plain.QVL"_s, plainBytes);
+    TDialogs::SetNextOpenFileName(path);
+    Action(u"ActionFileOpen"_s)->trigger();
+    QCOMPARE(Child<QSpinBox>(u"SpinEditLayoutMonths"_s)->value(), 1);
+    Child<QSpinBox>(u"SpinEditLayoutMonths"_s)->setValue(4);
+    Child<QSpinBox>(u"SpinEditLayoutMonths"_s)->setValue(1);
+    Action(u"ActionFileSave"_s)->trigger();
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), plainBytes);
+    file.close();
+
+    // All four set: saved under a new name, and back in the controls when that file is opened again.
+    Child<QSpinBox>(u"SpinEditLayoutMonths"_s)->setValue(3);
+    Child<QComboBox>(u"ComboBoxLayoutWeekStart"_s)->setCurrentIndex(1);
+    Edit(u"EditLayoutLegend"_s)->setText(u"<i>休</i> 休業日"_s);
+    Child<QCheckBox>(u"CheckBoxLayoutShowNames"_s)->setChecked(true);
+    const QString withOptions = m_files.filePath(u"options.QVL"_s);
+    TDialogs::SetNextSaveFileName(withOptions);
+    Action(u"ActionFileSaveAs"_s)->trigger();
+    QVERIFY(!m_window->isWindowModified());
+    QFile saved(withOptions);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(TTextCodec::Decode(saved.readAll(), TTextEncoding::Ansi)
+                .endsWith(u"\r\n[LAYOUT]\r\nMonths=3\r\nWeekStart=1\r\nLegend=<i>休</i> 休業日\r\nShowNames=1\r\n\r\n"_s));
+
+    Action(u"ActionFileNew"_s)->trigger();
+    QCOMPARE(Child<QSpinBox>(u"SpinEditLayoutMonths"_s)->value(), 1);
+    QCOMPARE(Child<QComboBox>(u"ComboBoxLayoutWeekStart"_s)->currentIndex(), 0);
+    QCOMPARE(Edit(u"EditLayoutLegend"_s)->text(), QString());
+    QVERIFY(!Child<QCheckBox>(u"CheckBoxLayoutShowNames"_s)->isChecked());
+    TDialogs::SetNextOpenFileName(withOptions);
+    Action(u"ActionFileOpen"_s)->trigger();
+    QCOMPARE(Child<QSpinBox>(u"SpinEditLayoutMonths"_s)->value(), 3);
+    QCOMPARE(Child<QComboBox>(u"ComboBoxLayoutWeekStart"_s)->currentIndex(), 1);
+    QCOMPARE(Edit(u"EditLayoutLegend"_s)->text(), u"<i>休</i> 休業日"_s);
+    QVERIFY(Child<QCheckBox>(u"CheckBoxLayoutShowNames"_s)->isChecked());
+    QVERIFY(!m_window->isWindowModified());
+    QCOMPARE(m_window->MakeScriptFromControls().MakeHtmlTag(0), MakeScriptFromProject(m_window->Project()).MakeHtmlTag(0));
 }
 
 void TestQuorvelMainWindow::unsavedEdits_rulesAndTexts()
