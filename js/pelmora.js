@@ -1,7 +1,8 @@
 /*
  * pelmora.js - the common script of the pages that the Pelmora tools generate.
  *
- *   Zentick({period, nodeid, html})                                countdown to a deadline
+ *   Zentick({period, nodeid, html})                                countdown to a deadline; returns an object
+ *       whose stop() ends it; the root element hears the bubbling event "pelmora-deadline" at the deadline
  *   PELMORA.Quorvel({html, holidays, exceptions, options}).run()   business-day calendar; returns the calendar,
  *       whose show(year, month) shows the months from that one and showPresent() those from the current one
  *   PELMORA.version                                                the version of this file
@@ -18,7 +19,7 @@ var PELMORA = (function (P) {
     'use strict';
 
     // The version of this file, for pages and designers that need to know which hooks they can rely on.
-    var VERSION = '1.2.0';
+    var VERSION = '1.3.0';
 
     var SECOND = 1000;
     var MINUTE = 60 * SECOND;
@@ -109,8 +110,25 @@ var PELMORA = (function (P) {
         var timer = null;
         var shown = {}; // unit key -> { node, html } last written, so unchanged digits (images) are not rewritten
 
+        var stopped = false;
+        // What the call gives back: stop() ends the counting where it stands (for a page that takes the element
+        // away or shows something else); deadline is the moment counted to, in milliseconds since the epoch.
+        var countdown = {
+            deadline: deadline,
+            stop: function () {
+                stopped = true;
+                if (timer !== null) {
+                    clearTimeout(timer);
+                    timer = null;
+                }
+                document.removeEventListener('visibilitychange', onShown, false);
+                window.removeEventListener('pageshow', onShown, false);
+                document.removeEventListener('DOMContentLoaded', tick, false);
+            }
+        };
+
         if (isNaN(deadline)) {
-            return; // Nothing sensible to count down to: leave the no-script HTML as it is.
+            return countdown; // Nothing sensible to count down to: leave the no-script HTML as it is.
         }
 
         function digitsHtml(text) {
@@ -180,6 +198,27 @@ var PELMORA = (function (P) {
             document.removeEventListener('visibilitychange', onShown, false);
             window.removeEventListener('pageshow', onShown, false);
             document.removeEventListener('DOMContentLoaded', tick, false);
+            announceDeadline();
+        }
+
+        // The root hears "pelmora-deadline" (it bubbles) once the after-HTML is in place, also when the page is
+        // opened after the deadline. After this call has returned, so that listeners added next to it hear it.
+        function announceDeadline() {
+            var target = root;
+            if (!target) {
+                return;
+            }
+            setTimeout(function () {
+                var detail = { deadline: deadline };
+                var event;
+                try {
+                    event = new CustomEvent('pelmora-deadline', { bubbles: true, detail: detail });
+                } catch (e) {
+                    event = document.createEvent('CustomEvent');
+                    event.initCustomEvent('pelmora-deadline', true, false, detail);
+                }
+                target.dispatchEvent(event);
+            }, 0);
         }
 
         // Each step reads the clock afresh, so a tab that slept or a late timer never drifts.
@@ -188,7 +227,7 @@ var PELMORA = (function (P) {
                 clearTimeout(timer);
                 timer = null;
             }
-            if (showing === 'after') {
+            if (showing === 'after' || stopped) {
                 return;
             }
             var left = deadline - now();
@@ -217,6 +256,9 @@ var PELMORA = (function (P) {
         }
 
         function start() {
+            if (stopped) {
+                return;
+            }
             root = byId(html.root);
             if (root) {
                 // A timer region that assistive technology does not read out at every change.
@@ -237,6 +279,7 @@ var PELMORA = (function (P) {
         }
 
         whenParsed(function () { return byId(html.root) !== null; }, start);
+        return countdown;
     }
 
     /* ---------------------------------------------------------------------------------------------------- */

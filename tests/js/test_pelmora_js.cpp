@@ -93,11 +93,12 @@ QString CalendarPage(const QString &holidays, const QString &exceptions, bool in
 }
 
 // The classes of each day cell of the month, "day:classes" joined by " ", in the order of the page.
-const QString readClasses = u"(function () { var cells = document.getElementById('days').getElementsByTagName('td'),"
-                            "  out = [];"
-                            "  for (var i = 0; i < cells.length; i++)"
-                            "    if (cells[i].firstChild) out.push(cells[i].firstChild.nodeValue + ':' + cells[i].className);"
-                            "  return out.join(' '); })()"_s;
+const QString readClasses =
+    u"(function () { var cells = document.getElementById('days').getElementsByTagName('td'),"
+    "  out = [];"
+    "  for (var i = 0; i < cells.length; i++)"
+    "    if (cells[i].firstChild) out.push(cells[i].firstChild.nodeValue + ':' + cells[i].className);"
+    "  return out.join(' '); })()"_s;
 
 // The day cell whose number is day: its title, then its whole text (the spoken part included).
 QString ReadDay(int day, const QString &suffix = QString())
@@ -106,7 +107,8 @@ QString ReadDay(int day, const QString &suffix = QString())
            "  for (var i = 0; i < cells.length; i++)"
            "    if (cells[i].firstChild && cells[i].firstChild.nodeValue === '%1')"
            "      return (cells[i].getAttribute('title') || '') + '|' + cells[i].textContent;"
-           "  return '-'; })()"_s.arg(day).arg(suffix);
+           "  return '-'; })()"_s.arg(day)
+               .arg(suffix);
 }
 
 } // namespace
@@ -126,6 +128,9 @@ private slots:
     void countdownPastDeadlineShowsAfterAtOnce_data();
     void countdownPastDeadlineShowsAfterAtOnce();
     void countdownSwitchesToAfterAtDeadline();
+    void countdownAnnouncesDeadline_data();
+    void countdownAnnouncesDeadline();
+    void countdownStops();
     void countdownCatchesUpWhenShownAgain();
     void countdownCalledBeforeTheDocumentIsParsed();
     void countdownsRunIndependently();
@@ -299,6 +304,61 @@ void TestPelmoraJs::countdownSwitchesToAfterAtDeadline()
     QTest::qWait(1500);
     QCOMPARE(page->EvalText(u"document.getElementById('root').innerHTML"_s), afterHtml);
     VERIFY_NO_SCRIPT_ERRORS(page);
+}
+
+// Listeners added right after the call: on the root, and on the document, which the event bubbles to.
+const QString deadlineListeners =
+    u"window.heard = [];"
+    "document.getElementById('root').addEventListener('pelmora-deadline', function (e) {"
+    "  window.heard.push('root:' + (e.detail.deadline === countdown.deadline)); });"
+    "document.addEventListener('pelmora-deadline', function () { window.heard.push('document'); });"_s;
+
+void TestPelmoraJs::countdownAnnouncesDeadline_data()
+{
+    QTest::addColumn<qint64>("clock");
+    QTest::newRow("reached while the page is open") << deadline - 1500;
+    QTest::newRow("page opened after the deadline") << deadline + 60000;
+}
+
+void TestPelmoraJs::countdownAnnouncesDeadline()
+{
+    QFETCH(qint64, clock);
+    auto page = OpenPage(CountdownPage(u"var countdown = "_s + ZentickCall(allUnits) + deadlineListeners), clock);
+    QVERIFY(page);
+    QCOMPARE(page->EvalText(u"String(countdown.deadline === %1)"_s.arg(deadline)), u"true"_s);
+    if (clock < deadline) {
+        QCOMPARE(page->EvalText(u"window.heard.join()"_s), QString());
+        page->SetClock(deadline);
+    }
+    QTRY_COMPARE(page->EvalText(u"window.heard.join()"_s), u"root:true,document"_s);
+    QCOMPARE(page->EvalText(u"document.getElementById('root').innerHTML"_s), afterHtml);
+    QTest::qWait(1200); // once only
+    QCOMPARE(page->EvalText(u"window.heard.join()"_s), u"root:true,document"_s);
+    VERIFY_NO_SCRIPT_ERRORS(page);
+}
+
+void TestPelmoraJs::countdownStops()
+{
+    auto page =
+        OpenPage(CountdownPage(u"var countdown = "_s + ZentickCall(allUnits) + deadlineListeners), deadline - 5000);
+    QVERIFY(page);
+    QCOMPARE(page->EvalText(readUnits), u"0|00|00|05"_s);
+    page->Eval(u"countdown.stop()"_s);
+    page->SetClock(deadline + 1000);
+    QTest::qWait(1500);
+    // Where it stood: no more numbers, no switch to the after-HTML, no event.
+    QCOMPARE(page->EvalText(readUnits), u"0|00|00|05"_s);
+    QCOMPARE(page->EvalText(u"window.heard.join()"_s), QString());
+
+    // A call with no deadline to count to still answers with something to stop.
+    auto other = OpenPage(CountdownPage(u"var c = Zentick({period:['x'],html:{root:'root'}});"
+                                        "c.stop(); window.kind = typeof c.stop + ',' + isNaN(c.deadline);"_s),
+                          deadline);
+    QVERIFY(other);
+    QCOMPARE(other->EvalText(u"window.kind"_s), u"function,true"_s);
+    QCOMPARE(other->EvalText(u"document.getElementById('root').innerHTML"_s), u"no-script"_s);
+    VERIFY_NO_SCRIPT_ERRORS(page);
+    VERIFY_NO_SCRIPT_ERRORS(other);
 }
 
 void TestPelmoraJs::countdownCatchesUpWhenShownAgain()
@@ -621,7 +681,8 @@ void TestPelmoraJs::calendarMonthsMoveTogether()
     const auto captions = [&] {
         QStringList shown;
         for (int i = 1; i <= months; ++i)
-            shown.append(page->EvalText(ReadCalendar(QString(), i == 1 ? QString() : u"-%1"_s.arg(i))).section(u' ', 0, 0));
+            shown.append(
+                page->EvalText(ReadCalendar(QString(), i == 1 ? QString() : u"-%1"_s.arg(i))).section(u' ', 0, 0));
         return shown.join(u' ');
     };
     const QStringList from = {u"2011/10"_s, u"2011/11"_s, u"2011/12"_s, u"2012/1"_s, u"2012/2"_s, u"2012/3"_s};
@@ -684,9 +745,10 @@ void TestPelmoraJs::calendarLegendAndNames()
                              "{year:2011,month:5,day:3,name:'臨時休業'},{month:5,day:5},{dayOfWeek:6}"_s;
     const QString exceptions = u"{year:2011,month:5,day:8,name:'母の日営業'},{year:2011,month:5,day:14}"_s;
     const QString legend = u"<span class=\"holiday\">　</span> 休業日 it's"_s;
-    auto page = OpenPage(CalendarPage(holidays, exceptions, false,
-                                      u"months:2,legend:'<span class=\"holiday\">　</span> 休業日 it\\'s',names:true"_s),
-                         JapanTime(2011, 5, 10, 12, 0));
+    auto page =
+        OpenPage(CalendarPage(holidays, exceptions, false,
+                              u"months:2,legend:'<span class=\"holiday\">　</span> 休業日 it\\'s',names:true"_s),
+                 JapanTime(2011, 5, 10, 12, 0));
     QVERIFY(page);
     // A date before an every-year day before a weekday; a rule without a name leaves the cell without a title.
     QCOMPARE(page->EvalText(ReadDay(1)), u"日曜|1休業日（日曜）"_s);
@@ -717,8 +779,9 @@ void TestPelmoraJs::calendarLegendAndNames()
 void TestPelmoraJs::calendarNamesRankTheNthWeekday()
 {
     // Listed out of rank order, so that the rank and not the order decides.
-    const QString holidays = u"{dayOfWeek:6,week:5,name:'最終土曜'},{dayOfWeek:6,name:'土曜'},"
-                             "{dayOfWeek:6,week:2,name:'第2土曜'},{month:5,day:14,name:'記念日'},{dayOfWeek:0,name:'日曜'}"_s;
+    const QString holidays =
+        u"{dayOfWeek:6,week:5,name:'最終土曜'},{dayOfWeek:6,name:'土曜'},"
+        "{dayOfWeek:6,week:2,name:'第2土曜'},{month:5,day:14,name:'記念日'},{dayOfWeek:0,name:'日曜'}"_s;
     const QString exceptions = u"{dayOfWeek:0,name:'日曜営業'},{dayOfWeek:0,week:1,name:'第1日曜営業'}"_s;
     auto page = OpenPage(CalendarPage(holidays, exceptions, false, u"names:true"_s), JapanTime(2011, 5, 10, 12, 0));
     QVERIFY(page);
@@ -735,8 +798,9 @@ void TestPelmoraJs::calendarDayClasses()
 {
     // Today the 10th; Sundays and 3 May closed, the 15th opened again; an exception of another year leaves the 3rd
     // closed.
-    auto page = OpenPage(CalendarPage(u"{dayOfWeek:0},{month:5,day:3}"_s, u"{year:2011,month:5,day:15},{year:2012,month:5,day:3}"_s),
-                         JapanTime(2011, 5, 10, 0, 0));
+    auto page = OpenPage(
+        CalendarPage(u"{dayOfWeek:0},{month:5,day:3}"_s, u"{year:2011,month:5,day:15},{year:2012,month:5,day:3}"_s),
+        JapanTime(2011, 5, 10, 0, 0));
     QVERIFY(page);
     QCOMPARE(page->EvalText(readClasses),
              u"1:sun past holiday 2:past 3:past holiday 4:past 5:past 6:past 7:sat past 8:sun past holiday 9:past "
@@ -753,7 +817,8 @@ void TestPelmoraJs::calendarDayClasses()
 void TestPelmoraJs::calendarObjectAndVersion()
 {
     const QString page = u"<html><head><script src=\"pelmora.js\"></script></head><body>"_s + CalendarTable(QString()) +
-                         u"<script>var calendar = "_s + QuorvelCall(QString(), u"{dayOfWeek:0}"_s, u" "_s, u"months:2"_s) +
+                         u"<script>var calendar = "_s +
+                         QuorvelCall(QString(), u"{dayOfWeek:0}"_s, u" "_s, u"months:2"_s) +
                          u"</script></body></html>"_s;
     auto browser = OpenPage(page, JapanTime(2011, 5, 10, 12, 0));
     QVERIFY(browser);
