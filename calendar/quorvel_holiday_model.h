@@ -23,6 +23,7 @@ public:
 
     const THolidayList &Rules() const { return m_list; }
 
+    // Both raise EGeneralError, changing nothing, where the list would outgrow what a project may hold.
     void Append(const TQuorvelHoliday &rule);
     // One insertion for the whole list, however long. Taken over, so that its array is gone once it is in.
     void Append(THolidayList rules);

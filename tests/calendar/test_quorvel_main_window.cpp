@@ -8,6 +8,7 @@
 #include "program_folder.h"
 #include "quorvel_holiday_dialog.h"
 #include "quorvel_main_window.h"
+#include "quorvel_project.h"
 #include "text_codec.h"
 
 #include <QAbstractItemModelTester>
@@ -61,6 +62,7 @@ private slots:
     void import_appendsOrLeavesList_data();
     void import_appendsOrLeavesList();
     void largeImport_scrollsChangesAndDeletes();
+    void import_refusedBeyondWhatAProjectHolds();
     void nationalHolidays_appendsWhatIsMissing();
     void nationalHolidays_badRangeRefused_data();
     void nationalHolidays_badRangeRefused();
@@ -693,6 +695,30 @@ void TestQuorvelMainWindow::import_appendsOrLeavesList()
 
 // Far more rules than any widget-per-row list could hold; the tester fails the test on any model signal that
 // disagrees with the rows the list holds.
+// What the window saves must open again: no list grows past the count a project file may hold.
+void TestQuorvelMainWindow::import_refusedBeyondWhatAProjectHolds()
+{
+    const QByteArray full = "[HOLIDAY]\r\nCOUNT=" + QByteArray::number(TQuorvelProject::MaxRuleCount) + "\r\n";
+    const QString project = WriteFile(u"full.qvl"_s, full);
+    const QString csv = WriteFile(u"two.csv"_s, "2011,1,1,-1,x\r\n,,,6,y\r\n");
+    m_window = StartWindow();
+    TDialogs::SetNextOpenFileName(project);
+    Action(u"ActionFileOpen"_s)->trigger();
+    QCOMPARE(RowCount(List(u"ListViewHoliday"_s)), TQuorvelProject::MaxRuleCount);
+
+    TDialogs::SetNextOpenFileName(csv);
+    TDialogs::SetNextAnswer(QMessageBox::Ok);
+    Action(u"ActionHolidayImport"_s)->trigger();
+    QVERIFY2(TDialogs::LastMessage().startsWith(u"定休日は 2000000 件までです（2000002 件になります）。"_s),
+             qPrintable(TDialogs::LastMessage()));
+    QCOMPARE(RowCount(List(u"ListViewHoliday"_s)), TQuorvelProject::MaxRuleCount);
+    QVERIFY(!m_window->isWindowModified());
+    // The other list has room.
+    TDialogs::SetNextOpenFileName(csv);
+    Action(u"ActionExceptionalHolidayImport"_s)->trigger();
+    QCOMPARE(RowCount(List(u"ListViewExceptionalHoliday"_s)), 2);
+}
+
 void TestQuorvelMainWindow::largeImport_scrollsChangesAndDeletes()
 {
     constexpr int count = 200000;

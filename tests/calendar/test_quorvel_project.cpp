@@ -487,8 +487,8 @@ void TestQuorvelProject::hostileCountRaises_data()
         << QByteArray("[HOLIDAY]\nCOUNT=2147483647\n[HOLIDAY_0]\nDAY_OF_WEEK=3\n")
         << u"定休日の件数が多すぎます（COUNT=2147483647）。ファイルが壊れている可能性があります。"_s;
     QTest::newRow("exceptions, one over the limit")
-        << QByteArray("[HOLIDAY]\nCOUNT=1\n[EXCEPTIONAL_HOLIDAY]\nCOUNT=1000001\n")
-        << u"定休日の例外の件数が多すぎます（COUNT=1000001）。ファイルが壊れている可能性があります。"_s;
+        << QByteArray("[HOLIDAY]\nCOUNT=1\n[EXCEPTIONAL_HOLIDAY]\nCOUNT=2000001\n")
+        << u"定休日の例外の件数が多すぎます（COUNT=2000001）。ファイルが壊れている可能性があります。"_s;
 }
 
 void TestQuorvelProject::hostileCountRaises()
@@ -512,11 +512,11 @@ void TestQuorvelProject::hostileCountRaises()
 
 void TestQuorvelProject::countAtTheLimitReadsEveryRule()
 {
-    const QString path = WriteFile(u"limit.qvl"_s, "[EXCEPTIONAL_HOLIDAY]\nCOUNT=1000000\n"
-                                                   "[EXCEPTIONAL_HOLIDAY_999999]\nMONTH=12\nDAY=31\n");
+    const QString path = WriteFile(u"limit.qvl"_s, "[EXCEPTIONAL_HOLIDAY]\nCOUNT=2000000\n"
+                                                   "[EXCEPTIONAL_HOLIDAY_1999999]\nMONTH=12\nDAY=31\n");
     TQuorvelProject project;
     project.Load(path);
-    QCOMPARE(project.ExceptionalHolidays.size(), 1000000);
+    QCOMPARE(project.ExceptionalHolidays.size(), TQuorvelProject::MaxRuleCount);
     QCOMPARE(project.ExceptionalHolidays.first().GetDisplayText(), u"毎週日曜日"_s);
     QCOMPARE(project.ExceptionalHolidays.last().GetDisplayText(), u"毎年12月31日"_s);
 }
