@@ -156,13 +156,14 @@ void TFormQuorvelMain::BuildLayoutPage()
     page->setObjectName(u"TabSheetLayout"_s);
     auto *layout = new QGridLayout(page);
     layout->setVerticalSpacing(2);
-    const auto addLabel = [&](QWidget *control, const QString &text, int row, int column) {
+    layout->setHorizontalSpacing(12);
+    const auto addLabel = [&](QWidget *control, const QString &text, int row, int column, int columnSpan = 1) {
         auto *caption = new QLabel(text, page);
         caption->setObjectName(control->objectName() + u"Label"_s);
         caption->setBuddy(control);
         if (row > 0)
             caption->setContentsMargins(0, 6, 0, 0);
-        layout->addWidget(caption, row, column);
+        layout->addWidget(caption, row, column, 1, columnSpan);
     };
 
     SpinEditLayoutMonths = new QSpinBox(page);
@@ -185,7 +186,8 @@ void TFormQuorvelMain::BuildLayoutPage()
     EditLayoutLegend->setObjectName(u"EditLayoutLegend"_s);
     EditLayoutLegend->setMaxLength(std::numeric_limits<int>::max());
     EditLayoutLegend->setPlaceholderText(u"例: <span class=\"holiday\">　</span> 休業日"_s);
-    addLabel(EditLayoutLegend, u"凡例 (カレンダーの下に表示。HTMLも使えます)"_s, 2, 0);
+    // Across the page: in the first column alone, the long label would widen the month count's box.
+    addLabel(EditLayoutLegend, u"凡例 (カレンダーの下に表示。HTMLも使えます)"_s, 2, 0, 3);
     layout->addWidget(EditLayoutLegend, 3, 0, 1, 3);
     connect(EditLayoutLegend, &QLineEdit::textChanged, this, &TFormQuorvelMain::DocumentEdited);
 

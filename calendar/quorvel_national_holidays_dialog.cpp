@@ -68,7 +68,7 @@ TFormQuorvelNationalHolidays::TFormQuorvelNationalHolidays(QWidget *owner, int f
     connect(BitBtn1, &QPushButton::clicked, this, &TFormQuorvelNationalHolidays::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 
-    setFixedSize(QSize(300, 150).expandedTo(minimumSizeHint()));
+    setFixedSize(QSize(380, 150).expandedTo(minimumSizeHint()));
 }
 
 int TFormQuorvelNationalHolidays::FirstYear() const
