@@ -64,13 +64,6 @@ TFormQuorvelMain::TFormQuorvelMain(QWidget *parent)
     resize(DesignWidth, DesignHeight);
     // Before the settings are read, as the project already is.
     PageControl1->setCurrentIndex(0);
-    // New and open end with the frame's status text; a warning found in ProjectToControls says more, so it
-    // takes that text's place.
-    connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString &text) {
-        const QString pending = std::exchange(m_pendingStatus, QString());
-        if (!pending.isEmpty() && !text.isEmpty() && text != pending)
-            SetStatusText(pending);
-    });
     StartFrame();
 }
 
@@ -379,6 +372,11 @@ int TFormQuorvelMain::SelectedRow(const QTreeView *view)
     return selected.isEmpty() ? -1 : selected.first().row();
 }
 
+QString TFormQuorvelMain::ProjectNotice() const
+{
+    return HolidayYearWarning(m_project.Holidays, JapanToday().year());
+}
+
 QString TFormQuorvelMain::HolidayYearWarning(const THolidayList &closedDays, int currentYear)
 {
     // Weekly and every-year rules say nothing of the years; dated ones show how far the list was kept.
@@ -399,11 +397,6 @@ void TFormQuorvelMain::ProjectToControls()
 {
     ShowHolidayList(ListViewHoliday);
     ShowHolidayList(ListViewExceptionalHoliday);
-    if (const QString warning = HolidayYearWarning(m_project.Holidays, JapanToday().year()); !warning.isEmpty()) {
-        // The status bar ignores the text it shows already: cleared, the frame's next text always gets through.
-        statusBar()->clearMessage();
-        m_pendingStatus = warning;
-    }
     const auto Trim = &TStringUtility::Trim;
     EditTagIdPrevMonth->setText(Trim(m_project.TagIdPrevMonth));
     EditTagIdNextMonth->setText(Trim(m_project.TagIdNextMonth));

@@ -44,6 +44,8 @@ protected:
     void ProjectToControls() override;
     void ControlsToProject() override;
     QString PreviewPage() override;
+    // The closed days that stop after this year.
+    QString ProjectNotice() const override;
     QStringList DocumentState() const override;
     void AfterStartup() override { ActionHtmlPreviewExecute(); }
 
@@ -114,7 +116,6 @@ private:
     QCheckBox *CheckBoxLayoutShowNames = nullptr;
     QWebEngineView *CppWebBrowser1 = nullptr;
     QString m_lastImportPath; // the import dialog starts where it was left
-    QString m_pendingStatus;  // replaces the status text that ends the new or open under way
     // Counts the changes of the rule lists, which may be far too long to compare on every key press.
     quint64 m_listRevision = 0;
 

@@ -495,7 +495,8 @@ void TMainFrame::ActionFileNewExecute()
         ProjectToControls();
     }
     ShowProjectName(ProjectFileName());
-    SetStatusText(u"プロジェクトを新規に作成しました。"_s);
+    const QString notice = ProjectNotice();
+    SetStatusText(notice.isEmpty() ? u"プロジェクトを新規に作成しました。"_s : notice);
 }
 
 void TMainFrame::OpenProject(const QString &path)
@@ -507,7 +508,8 @@ void TMainFrame::OpenProject(const QString &path)
         ProjectToControls();
     }
     ShowProjectName(ProjectFileName());
-    SetStatusText(u"ファイルを開きました。"_s);
+    const QString notice = ProjectNotice();
+    SetStatusText(notice.isEmpty() ? u"ファイルを開きました。"_s : notice);
 }
 
 void TMainFrame::ActionFileOpenExecute()

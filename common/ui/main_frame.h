@@ -90,6 +90,8 @@ protected:
     virtual void AfterStartup() {}
     // The preview page of the controls as they are; raises the project's error where there is none to show.
     virtual QString PreviewPage() = 0;
+    // A word about the project just created or opened, shown in the status bar instead of the usual text.
+    virtual QString ProjectNotice() const { return {}; }
 
     // Builds the File menu (the project commands first) and the frame's other menus; documentMenus go between
     // "ファイル" and "設定".
