@@ -79,14 +79,6 @@ int ReadCount(const TIniDocument &ini, const QString &section, const QString &li
 
 } // namespace
 
-void TQuorvelProject::CheckRuleCount(qsizetype count, const QString &listName)
-{
-    if (count > MaxRuleCount) {
-        throw EGeneralError(u"%1は %2 件までです（%3 件になります）。"_s.arg(
-            listName, QString::number(MaxRuleCount), QString::number(count)));
-    }
-}
-
 TQuorvelProject::TQuorvelProject()
     : Holidays(LoadHolidaysCsv(DefaultHolidaysPath()))
     , TagIdPrevMonth(DefaultTagIdPrevMonth)

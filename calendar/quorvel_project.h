@@ -21,11 +21,8 @@ public:
     static const QString DefaultTextNextMonth;
     static const QString DefaultTextPresentMonth;
 
-    // A COUNT above this is taken for a damaged file rather than an order to build that many rules. The window
-    // lets no list grow past it, so every project it saves opens again: a million imported rules fit with room.
-    static constexpr int MaxRuleCount = 2000000;
-    // Raises EGeneralError when a list of that many rules could not be opened again.
-    static void CheckRuleCount(qsizetype count, const QString &listName);
+    // A COUNT above this is taken for a damaged file rather than an order to build that many rules.
+    static constexpr int MaxRuleCount = MaxHolidayListSize;
 
     // Starts with the closed days of data/holidays.csv beside the program; raises EFileOpenError when that
     // file cannot be read and EDateConversionError when it names an invalid date.

@@ -59,3 +59,9 @@ public:
 // Rules in the order they were added; never sorted, duplicates allowed. QList gives the append, append-list,
 // replace, removeAt, clear, count and iteration the lists are used with.
 using THolidayList = QList<TQuorvelHoliday>;
+
+// How many rules a list may hold: a COUNT above it in a file is taken for a damage, and no list grows past it, so
+// every project saved opens again. A million imported rules fit with room.
+inline constexpr int MaxHolidayListSize = 2000000;
+// Raises EGeneralError when a list of that many rules could not be opened again.
+void CheckHolidayListSize(qsizetype count, const QString &listName);

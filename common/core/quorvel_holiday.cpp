@@ -209,3 +209,11 @@ QString TQuorvelHoliday::GetJavaScript() const
 {
     return ToString(*this, MaxJavaScriptLength, &TQuorvelHoliday::WriteJavaScript);
 }
+
+void CheckHolidayListSize(qsizetype count, const QString &listName)
+{
+    if (count > MaxHolidayListSize) {
+        throw EGeneralError(u"%1は %2 件までです（%3 件になります）。"_s.arg(
+            listName, QString::number(MaxHolidayListSize), QString::number(count)));
+    }
+}

@@ -1,6 +1,5 @@
 #include "quorvel_holiday_model.h"
 
-#include "quorvel_project.h"
 
 #include <QScopeGuard>
 
@@ -48,7 +47,7 @@ Qt::ItemFlags THolidayListModel::flags(const QModelIndex &index) const
 
 void THolidayListModel::Append(const TQuorvelHoliday &rule)
 {
-    TQuorvelProject::CheckRuleCount(m_list.size() + 1, m_firstColumn);
+    CheckHolidayListSize(m_list.size() + 1, m_firstColumn);
     const int row = int(m_list.size());
     beginInsertRows({}, row, row);
     m_list.append(rule);
@@ -60,7 +59,7 @@ void THolidayListModel::Append(THolidayList rules)
     if (rules.isEmpty())
         return;
     // A list longer than a project may hold could be saved but not opened again.
-    TQuorvelProject::CheckRuleCount(m_list.size() + rules.size(), m_firstColumn);
+    CheckHolidayListSize(m_list.size() + rules.size(), m_firstColumn);
     const int first = int(m_list.size());
     beginInsertRows({}, first, first + int(rules.size()) - 1);
     if (m_list.isEmpty())
