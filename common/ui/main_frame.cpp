@@ -491,7 +491,11 @@ void TMainFrame::ActionFileNewExecute()
     ResetProject();
     {
         // The controls hold the new project even when the preview that may end ProjectToControls fails.
-        const auto saved = qScopeGuard([this] { MarkDocumentSaved(); });
+        // Filling the controls is no edit: the preview follows only the user's changes.
+        const auto saved = qScopeGuard([this] {
+            MarkDocumentSaved();
+            m_previewTimer->stop();
+        });
         ProjectToControls();
     }
     ShowProjectName(ProjectFileName());
@@ -504,7 +508,11 @@ void TMainFrame::OpenProject(const QString &path)
     TCursorHourGlass hourGlass;
     LoadProject(path);
     {
-        const auto saved = qScopeGuard([this] { MarkDocumentSaved(); });
+        // Filling the controls is no edit: the preview follows only the user's changes.
+        const auto saved = qScopeGuard([this] {
+            MarkDocumentSaved();
+            m_previewTimer->stop();
+        });
         ProjectToControls();
     }
     ShowProjectName(ProjectFileName());

@@ -266,6 +266,8 @@ void TestQuorvelMainWindow::emptyTagId_warnsAndDoesNothingElse()
     QFETCH(QStringList, emptied);
     QFETCH(QString, label);
     m_window = StartWindow();
+    // The commands' own warning; the refresh after typing would say so in the status bar.
+    m_window->Config().PreviewFollowsTyping = false;
     for (const QString &name : emptied)
         Edit(name)->setText(name == u"EditTagIdDays"_s ? u" \t "_s : QString());
     MarkPreview();
@@ -388,7 +390,9 @@ void TestQuorvelMainWindow::openTypedNameThatIsNoFile()
     QCOMPARE(Edit(u"EditTagIdMonth"_s)->text(), u"month"_s);
     QCOMPARE(Edit(u"EditTextNextMonth"_s)->text(), u"→"_s);
     QVERIFY(!QFile::exists(path));
-    QVERIFY(PreviewMarked()); // opening does not preview
+    // Opening does not preview, not even later: the edit's refresh still waiting went with the edit.
+    QTest::qWait(TMainFrame::PreviewDelayMs * 2);
+    QVERIFY(PreviewMarked());
 }
 
 void TestQuorvelMainWindow::newWithoutHolidayFile_leavesEverything()
