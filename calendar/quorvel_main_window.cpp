@@ -2,35 +2,31 @@
 
 #include "cursor_hourglass.h"
 #include "dialogs.h"
-#include "holiday_csv.h"
 #include "pelmora_error.h"
 #include "html_tag_dialog.h"
 #include "national_holidays.h"
 #include "preview_browser.h"
-#include "quorvel_holiday_dialog.h"
 #include "quorvel_holiday_model.h"
 #include "quorvel_national_holidays_dialog.h"
+#include "rule_list_panel.h"
 #include "text_utilities.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTreeView>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeView>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 #include <limits>
@@ -41,8 +37,6 @@ namespace {
 
 const QString ProjectFilter = u"Quorvelプロジェクトファイル(*.QVL *.qvl);;すべてのファイル(*)"_s;
 const QString ProjectSuffix = u"QVL"_s;
-const QString ImportFilter = u"CSVファイル(*.CSV *.csv);;すべてのファイル(*)"_s;
-const QString ImportSuffix = u"CSV"_s;
 
 // The page counts in Japan time, so "this year" is Japan's.
 QDate JapanToday()
@@ -70,8 +64,8 @@ TFormQuorvelMain::TFormQuorvelMain(QWidget *parent)
 TFormQuorvelMain::~TFormQuorvelMain()
 {
     // The models read the project's lists, which go before the views do: the views let go of them first.
-    ListViewHoliday->setModel(nullptr);
-    ListViewExceptionalHoliday->setModel(nullptr);
+    m_holidayPage->View()->setModel(nullptr);
+    m_exceptionPage->View()->setModel(nullptr);
 }
 
 QLineEdit *TFormQuorvelMain::AddLabelledEdit(QWidget *page, QGridLayout *layout, int row, int column,
@@ -91,56 +85,15 @@ QLineEdit *TFormQuorvelMain::AddLabelledEdit(QWidget *page, QGridLayout *layout,
     return edit;
 }
 
-QTreeView *TFormQuorvelMain::AddRulePage(const QString &pageName, const QString &caption, const QString &listName,
-                                         THolidayListModel *model, const QString &panelName)
+TRuleListPanel *TFormQuorvelMain::AddRulePage(const QString &pageName, const QString &caption,
+                                              const QString &listName, THolidayListModel *model,
+                                              const QString &panelName)
 {
-    auto *page = new QWidget(PageControl1);
+    auto *page = new TRuleListPanel(model, listName, panelName, PageControl1);
     page->setObjectName(pageName);
-    auto *layout = new QHBoxLayout(page);
-    layout->setContentsMargins(4, 4, 4, 4);
-
-    auto *list = new QTreeView(page);
-    list->setObjectName(listName);
-    list->setModel(model);
-    list->setRootIsDecorated(false);
-    list->setItemsExpandable(false);
-    list->setUniformRowHeights(true); // one row measured for all: scrolling a million rules stays cheap
-    list->setAllColumnsShowFocus(true);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list->setColumnWidth(0, 100);
-    list->setColumnWidth(1, 200);
-    list->header()->setStretchLastSection(true);
-    list->header()->setSectionsMovable(false);
-    // A double click anywhere on the list, a row or an empty spot, changes the selected rule.
-    list->viewport()->installEventFilter(this);
-    layout->addWidget(list, 1);
-
-    auto *panel = new QWidget(page);
-    panel->setObjectName(panelName);
-    auto *panelLayout = new QVBoxLayout(panel);
-    panelLayout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(panel);
-
+    connect(page, &TRuleListPanel::RulesChanged, this, &TFormQuorvelMain::RulesChanged);
     PageControl1->addTab(page, caption);
-    return list;
-}
-
-void TFormQuorvelMain::AddRuleButtons(const QString &panelName, const QList<QAction *> &actions)
-{
-    auto *panel = findChild<QWidget *>(panelName);
-    auto *panelLayout = static_cast<QVBoxLayout *>(panel->layout());
-    for (QAction *action : actions) {
-        auto *button = new QPushButton(action->text(), panel);
-        button->setObjectName(u"Button"_s + action->objectName().mid(int(u"Action"_s.size())));
-        button->setToolTip(action->toolTip());
-        button->setStatusTip(action->statusTip());
-        button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, action, &QAction::trigger);
-        panelLayout->addWidget(button);
-    }
-    panelLayout->addStretch();
+    return page;
 }
 
 void TFormQuorvelMain::BuildLayoutPage()
@@ -208,9 +161,10 @@ void TFormQuorvelMain::BuildControls()
     PageControl1->setObjectName(u"PageControl1"_s);
     m_holidayModel = new THolidayListModel(m_project.Holidays, u"定休日"_s, this);
     m_exceptionModel = new THolidayListModel(m_project.ExceptionalHolidays, u"定休日の例外日"_s, this);
-    ListViewHoliday = AddRulePage(u"TabSheetHoliday"_s, u"定休日"_s, u"ListViewHoliday"_s, m_holidayModel, u"Panel1"_s);
-    ListViewExceptionalHoliday = AddRulePage(u"TabSheetExceptionalHoliday"_s, u"定休日の例外"_s,
-                                             u"ListViewExceptionalHoliday"_s, m_exceptionModel, u"Panel2"_s);
+    m_holidayPage =
+        AddRulePage(u"TabSheetHoliday"_s, u"定休日"_s, u"ListViewHoliday"_s, m_holidayModel, u"Panel1"_s);
+    m_exceptionPage = AddRulePage(u"TabSheetExceptionalHoliday"_s, u"定休日の例外"_s,
+                                  u"ListViewExceptionalHoliday"_s, m_exceptionModel, u"Panel2"_s);
 
     auto *tagIdPage = new QWidget(PageControl1);
     tagIdPage->setObjectName(u"TabSheetTagId"_s);
@@ -310,9 +264,9 @@ void TFormQuorvelMain::BuildActions()
     BindCommand(ActionHtmlPreview, &TFormQuorvelMain::ActionHtmlPreviewExecute);
     BindCommand(ActionShowHtmlTag, &TFormQuorvelMain::ActionShowHtmlTagExecute);
 
-    AddRuleButtons(u"Panel1"_s, {ActionHolidayInsert, ActionHolidayUpdate, ActionHolidayDelete, ActionHolidayImport,
-                                 ActionNationalHolidayInsert});
-    AddRuleButtons(u"Panel2"_s, {ActionExceptionalHolidayInsert, ActionExceptionalHolidayUpdate,
+    m_holidayPage->AddButtons({ActionHolidayInsert, ActionHolidayUpdate, ActionHolidayDelete, ActionHolidayImport,
+                               ActionNationalHolidayInsert});
+    m_exceptionPage->AddButtons({ActionExceptionalHolidayInsert, ActionExceptionalHolidayUpdate,
                                  ActionExceptionalHolidayDelete, ActionExceptionalHolidayImport});
 
     auto *commandBar = findChild<QToolBar *>(u"ActionToolBar1"_s);
@@ -330,46 +284,6 @@ void TFormQuorvelMain::BuildActions()
     AddMenuItem(menuEdit, ActionNationalHolidayInsert, u"MenuEditNationalHolidayInsert"_s);
 
     BuildFrameMenus({menuEdit, menuTag});
-}
-
-bool TFormQuorvelMain::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::MouseButtonDblClick) {
-        if (watched == ListViewHoliday->viewport()) {
-            RunCommand(this, [this] { ActionHolidayUpdateExecute(); });
-            return true;
-        }
-        if (watched == ListViewExceptionalHoliday->viewport()) {
-            RunCommand(this, [this] { ActionExceptionalHolidayUpdateExecute(); });
-            return true;
-        }
-    }
-    return TMainFrame::eventFilter(watched, event);
-}
-
-// The model has already told the view which rows changed; what is left is the look after a refill.
-void TFormQuorvelMain::ShowHolidayList(QTreeView *view)
-{
-    view->selectionModel()->clear();
-    // The last column takes the rest of the width (stretchLastSection); an empty view keeps its widths. The
-    // header measures at most resizeContentsPrecision() rows around the visible ones, however long the list.
-    if (view->model()->rowCount() > 0)
-        view->resizeColumnToContents(0);
-}
-
-void TFormQuorvelMain::SelectRow(QTreeView *view, int row)
-{
-    const QModelIndex index = view->model()->index(row, 0);
-    if (!index.isValid())
-        return;
-    view->setCurrentIndex(index);
-    view->scrollTo(index);
-}
-
-int TFormQuorvelMain::SelectedRow(const QTreeView *view)
-{
-    const QModelIndexList selected = view->selectionModel()->selectedRows();
-    return selected.isEmpty() ? -1 : selected.first().row();
 }
 
 QString TFormQuorvelMain::ProjectNotice() const
@@ -395,8 +309,8 @@ QString TFormQuorvelMain::HolidayYearWarning(const THolidayList &closedDays, int
 
 void TFormQuorvelMain::ProjectToControls()
 {
-    ShowHolidayList(ListViewHoliday);
-    ShowHolidayList(ListViewExceptionalHoliday);
+    m_holidayPage->ShowList();
+    m_exceptionPage->ShowList();
     const auto Trim = &TStringUtility::Trim;
     EditTagIdPrevMonth->setText(Trim(m_project.TagIdPrevMonth));
     EditTagIdNextMonth->setText(Trim(m_project.TagIdNextMonth));
@@ -532,89 +446,24 @@ void TFormQuorvelMain::ActionShowHtmlTagExecute()
     dialog.exec();
 }
 
-void TFormQuorvelMain::InsertRule(QTreeView *view, THolidayListModel *model, const TQuorvelHoliday &start)
-{
-    TFormQuorvelHoliday dialog(this, start, TFormQuorvelHoliday::TPurpose::Add);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    TCursorHourGlass hourGlass;
-    model->Append(dialog.GetHolidays()); // several weeks of the month or the days of a span
-    RulesChanged();
-    ShowHolidayList(view);
-    SelectRow(view, model->rowCount() - 1);
-}
-
-void TFormQuorvelMain::UpdateRule(QTreeView *view, THolidayListModel *model)
-{
-    const THolidayList &list = model->Rules();
-    const int row = SelectedRow(view);
-    if (row < 0 || row >= list.size())
-        return;
-    TFormQuorvelHoliday dialog(this, list.at(row));
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    TCursorHourGlass hourGlass;
-    if (model->Replace(row, dialog.GetHoliday()))
-        RulesChanged();
-    ShowHolidayList(view);
-    SelectRow(view, row);
-}
-
-void TFormQuorvelMain::DeleteRule(QTreeView *view, THolidayListModel *model)
-{
-    const THolidayList &list = model->Rules();
-    const int row = SelectedRow(view);
-    if (row < 0 || row >= list.size())
-        return;
-    const QMessageBox::StandardButton answer =
-        TDialogs::Question(this, u"選択されている項目を削除します。\nよろしいですか？"_s,
-                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
-    if (answer != QMessageBox::Yes)
-        return;
-    TCursorHourGlass hourGlass;
-    model->Remove(row);
-    RulesChanged();
-    ShowHolidayList(view);
-    if (row >= 1)
-        SelectRow(view, row - 1);
-    else if (!list.isEmpty())
-        SelectRow(view, 0);
-}
-
-void TFormQuorvelMain::ImportRules(QTreeView *view, THolidayListModel *model)
-{
-    const QString path = TDialogs::GetOpenFileName(this, u"インポート"_s, m_lastImportPath, ImportFilter, ImportSuffix);
-    if (path.isEmpty())
-        return;
-    m_lastImportPath = path;
-    TCursorHourGlass hourGlass;
-    // Read whole first: a bad line stops the import with the list as it was.
-    THolidayList imported = LoadHolidaysCsv(path);
-    const bool any = !imported.isEmpty();
-    model->Append(std::move(imported));
-    if (any)
-        RulesChanged();
-    ShowHolidayList(view);
-}
-
 void TFormQuorvelMain::ActionHolidayInsertExecute()
 {
-    InsertRule(ListViewHoliday, m_holidayModel, TQuorvelHoliday(0, QString()));
+    m_holidayPage->InsertRule(TQuorvelHoliday(0, QString()));
 }
 
 void TFormQuorvelMain::ActionHolidayUpdateExecute()
 {
-    UpdateRule(ListViewHoliday, m_holidayModel);
+    m_holidayPage->UpdateRule();
 }
 
 void TFormQuorvelMain::ActionHolidayDeleteExecute()
 {
-    DeleteRule(ListViewHoliday, m_holidayModel);
+    m_holidayPage->DeleteRule();
 }
 
 void TFormQuorvelMain::ActionHolidayImportExecute()
 {
-    ImportRules(ListViewHoliday, m_holidayModel);
+    m_holidayPage->ImportRules(m_lastImportPath);
 }
 
 void TFormQuorvelMain::ActionNationalHolidayInsertExecute()
@@ -634,35 +483,35 @@ void TFormQuorvelMain::ActionNationalHolidayInsertExecute()
     const int firstAdded = m_holidayModel->rowCount();
     m_holidayModel->Append(std::move(rules));
     // The menu runs it from any page: show where the rules went.
-    PageControl1->setCurrentWidget(ListViewHoliday->parentWidget());
-    ShowHolidayList(ListViewHoliday);
+    PageControl1->setCurrentWidget(m_holidayPage);
+    m_holidayPage->ShowList();
     if (missing.isEmpty()) {
         SetStatusText(u"%1年から%2年の祝日はすべて登録されています。"_s.arg(dialog.FirstYear()).arg(dialog.LastYear()));
         return;
     }
     RulesChanged();
-    ListViewHoliday->scrollTo(m_holidayModel->index(firstAdded, 0), QAbstractItemView::PositionAtTop);
+    m_holidayPage->View()->scrollTo(m_holidayModel->index(firstAdded, 0), QAbstractItemView::PositionAtTop);
     SetStatusText(u"祝日を%1件追加しました。"_s.arg(missing.size()));
 }
 
 void TFormQuorvelMain::ActionExceptionalHolidayInsertExecute()
 {
     const QDate today = QDate::currentDate();
-    InsertRule(ListViewExceptionalHoliday, m_exceptionModel,
-               TQuorvelHoliday(quint16(today.year()), quint16(today.month()), quint16(today.day()), QString()));
+    m_exceptionPage->InsertRule(
+        TQuorvelHoliday(quint16(today.year()), quint16(today.month()), quint16(today.day()), QString()));
 }
 
 void TFormQuorvelMain::ActionExceptionalHolidayUpdateExecute()
 {
-    UpdateRule(ListViewExceptionalHoliday, m_exceptionModel);
+    m_exceptionPage->UpdateRule();
 }
 
 void TFormQuorvelMain::ActionExceptionalHolidayDeleteExecute()
 {
-    DeleteRule(ListViewExceptionalHoliday, m_exceptionModel);
+    m_exceptionPage->DeleteRule();
 }
 
 void TFormQuorvelMain::ActionExceptionalHolidayImportExecute()
 {
-    ImportRules(ListViewExceptionalHoliday, m_exceptionModel);
+    m_exceptionPage->ImportRules(m_lastImportPath);
 }

@@ -13,9 +13,9 @@ class QComboBox;
 class QLineEdit;
 class QSpinBox;
 class QTabWidget;
-class QTreeView;
 class QWebEngineView;
 class THolidayListModel;
+class TRuleListPanel;
 
 // The calendar program's only main window. The rule lists are edited in the project at once; the ten texts stay
 // in the edits until the project is saved.
@@ -49,14 +49,11 @@ protected:
     QStringList DocumentState() const override;
     void AfterStartup() override { ActionHtmlPreviewExecute(); }
 
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void BuildControls();
     void BuildActions();
-    QTreeView *AddRulePage(const QString &pageName, const QString &caption, const QString &listName,
-                           THolidayListModel *model, const QString &panelName);
-    void AddRuleButtons(const QString &panelName, const QList<QAction *> &actions);
+    TRuleListPanel *AddRulePage(const QString &pageName, const QString &caption, const QString &listName,
+                                THolidayListModel *model, const QString &panelName);
     QAction *AddDocumentAction(const QString &name, const QString &category, const QString &caption,
                                const QString &hint, const QKeySequence &shortcut = {});
     void BuildLayoutPage();
@@ -64,18 +61,10 @@ private:
     QLineEdit *AddLabelledEdit(QWidget *page, QGridLayout *layout, int row, int column, const QString &name,
                                const QString &label);
 
-    static void ShowHolidayList(QTreeView *view);
-    static void SelectRow(QTreeView *view, int row);
-    static int SelectedRow(const QTreeView *view);
     // The warning a new or opened project gets when its dated closed days stop after this year; empty otherwise.
     static QString HolidayYearWarning(const THolidayList &closedDays, int currentYear);
     bool CheckTagIds();
 
-    // One implementation for both lists; they differ only in the rule a new entry starts with.
-    void InsertRule(QTreeView *view, THolidayListModel *model, const TQuorvelHoliday &start);
-    void UpdateRule(QTreeView *view, THolidayListModel *model);
-    void DeleteRule(QTreeView *view, THolidayListModel *model);
-    void ImportRules(QTreeView *view, THolidayListModel *model);
     // Both lists replaced in the project at once, as new and open do.
     void ReplaceLists(const std::function<void()> &change);
     void RulesChanged();
@@ -98,8 +87,9 @@ private:
     QTabWidget *PageControl1 = nullptr;
     THolidayListModel *m_holidayModel = nullptr;
     THolidayListModel *m_exceptionModel = nullptr;
-    QTreeView *ListViewHoliday = nullptr;
-    QTreeView *ListViewExceptionalHoliday = nullptr;
+    // The two pages differ only in the rule a new entry starts with.
+    TRuleListPanel *m_holidayPage = nullptr;
+    TRuleListPanel *m_exceptionPage = nullptr;
     QLineEdit *EditTagIdPrevMonth = nullptr;
     QLineEdit *EditTagIdNextMonth = nullptr;
     QLineEdit *EditTagIdPresentMonth = nullptr;

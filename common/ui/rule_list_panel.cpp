@@ -1,0 +1,171 @@
+#include "rule_list_panel.h"
+
+#include "cursor_hourglass.h"
+#include "dialogs.h"
+#include "holiday_csv.h"
+#include "quorvel_holiday_dialog.h"
+#include "quorvel_holiday_model.h"
+#include "run_command.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString ImportFilter = u"CSVファイル(*.CSV *.csv);;すべてのファイル(*)"_s;
+const QString ImportSuffix = u"CSV"_s;
+
+} // namespace
+
+TRuleListPanel::TRuleListPanel(THolidayListModel *model, const QString &listName, const QString &panelName,
+                               QWidget *parent)
+    : QWidget(parent), m_model(model)
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+
+    m_view = new QTreeView(this);
+    m_view->setObjectName(listName);
+    m_view->setModel(model);
+    m_view->setRootIsDecorated(false);
+    m_view->setItemsExpandable(false);
+    m_view->setUniformRowHeights(true); // one row measured for all: scrolling a million rules stays cheap
+    m_view->setAllColumnsShowFocus(true);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setColumnWidth(0, 100);
+    m_view->setColumnWidth(1, 200);
+    m_view->header()->setStretchLastSection(true);
+    m_view->header()->setSectionsMovable(false);
+    // A double click anywhere on the list, a row or an empty spot, changes the selected rule.
+    m_view->viewport()->installEventFilter(this);
+    layout->addWidget(m_view, 1);
+
+    m_buttons = new QWidget(this);
+    m_buttons->setObjectName(panelName);
+    auto *buttonLayout = new QVBoxLayout(m_buttons);
+    buttonLayout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_buttons);
+}
+
+void TRuleListPanel::AddButtons(const QList<QAction *> &actions)
+{
+    auto *buttonLayout = static_cast<QVBoxLayout *>(m_buttons->layout());
+    for (QAction *action : actions) {
+        auto *button = new QPushButton(action->text(), m_buttons);
+        button->setObjectName(u"Button"_s + action->objectName().mid(int(u"Action"_s.size())));
+        button->setToolTip(action->toolTip());
+        button->setStatusTip(action->statusTip());
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, action, &QAction::trigger);
+        buttonLayout->addWidget(button);
+    }
+    buttonLayout->addStretch();
+}
+
+bool TRuleListPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        RunCommand(window(), [this] { UpdateRule(); });
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// The model has already told the view which rows changed; what is left is the look after a refill.
+void TRuleListPanel::ShowList()
+{
+    m_view->selectionModel()->clear();
+    // The last column takes the rest of the width (stretchLastSection); an empty view keeps its widths. The
+    // header measures at most resizeContentsPrecision() rows around the visible ones, however long the list.
+    if (m_model->rowCount() > 0)
+        m_view->resizeColumnToContents(0);
+}
+
+void TRuleListPanel::SelectRow(int row)
+{
+    const QModelIndex index = m_model->index(row, 0);
+    if (!index.isValid())
+        return;
+    m_view->setCurrentIndex(index);
+    m_view->scrollTo(index);
+}
+
+int TRuleListPanel::SelectedRow() const
+{
+    const QModelIndexList selected = m_view->selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void TRuleListPanel::InsertRule(const TQuorvelHoliday &start)
+{
+    TFormQuorvelHoliday dialog(window(), start, TFormQuorvelHoliday::TPurpose::Add);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    TCursorHourGlass hourGlass;
+    m_model->Append(dialog.GetHolidays()); // several weeks of the month or the days of a span
+    emit RulesChanged();
+    ShowList();
+    SelectRow(m_model->rowCount() - 1);
+}
+
+void TRuleListPanel::UpdateRule()
+{
+    const THolidayList &list = m_model->Rules();
+    const int row = SelectedRow();
+    if (row < 0 || row >= list.size())
+        return;
+    TFormQuorvelHoliday dialog(window(), list.at(row));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    TCursorHourGlass hourGlass;
+    if (m_model->Replace(row, dialog.GetHoliday()))
+        emit RulesChanged();
+    ShowList();
+    SelectRow(row);
+}
+
+void TRuleListPanel::DeleteRule()
+{
+    const THolidayList &list = m_model->Rules();
+    const int row = SelectedRow();
+    if (row < 0 || row >= list.size())
+        return;
+    const QMessageBox::StandardButton answer =
+        TDialogs::Question(window(), u"選択されている項目を削除します。\nよろしいですか？"_s,
+                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    if (answer != QMessageBox::Yes)
+        return;
+    TCursorHourGlass hourGlass;
+    m_model->Remove(row);
+    emit RulesChanged();
+    ShowList();
+    if (row >= 1)
+        SelectRow(row - 1);
+    else if (!list.isEmpty())
+        SelectRow(0);
+}
+
+void TRuleListPanel::ImportRules(QString &lastPath)
+{
+    const QString path = TDialogs::GetOpenFileName(window(), u"インポート"_s, lastPath, ImportFilter, ImportSuffix);
+    if (path.isEmpty())
+        return;
+    lastPath = path;
+    TCursorHourGlass hourGlass;
+    // Read whole first: a bad line stops the import with the list as it was.
+    THolidayList imported = LoadHolidaysCsv(path);
+    const bool any = !imported.isEmpty();
+    m_model->Append(std::move(imported));
+    if (any)
+        emit RulesChanged();
+    ShowList();
+}

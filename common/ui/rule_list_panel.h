@@ -1,0 +1,51 @@
+#pragma once
+
+#include "quorvel_holiday.h"
+
+#include <QWidget>
+
+class QAction;
+class QTreeView;
+class THolidayListModel;
+
+// One rule list as a page: the list view over its model, with a column of buttons beside it, and the commands
+// that change the list through the rule dialog. Both the calendar's rule pages and the countdown's closed days
+// are built from it.
+class TRuleListPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // listName and panelName name the view and the button column, as the window's tests find them.
+    TRuleListPanel(THolidayListModel *model, const QString &listName, const QString &panelName,
+                   QWidget *parent = nullptr);
+
+    QTreeView *View() const { return m_view; }
+    THolidayListModel *Model() const { return m_model; }
+
+    // A button per action, in this order, above a stretch.
+    void AddButtons(const QList<QAction *> &actions);
+
+    void InsertRule(const TQuorvelHoliday &start);
+    void UpdateRule();
+    void DeleteRule();
+    // lastPath is where the file dialog starts, and is kept for the next import (the window's lists share it).
+    void ImportRules(QString &lastPath);
+
+    // The look after a refill: no selection, the first column as wide as its texts.
+    void ShowList();
+    void SelectRow(int row);
+    int SelectedRow() const;
+
+signals:
+    // After every change the commands made to the list.
+    void RulesChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    THolidayListModel *m_model;
+    QTreeView *m_view;
+    QWidget *m_buttons;
+};
