@@ -1,9 +1,9 @@
 #include "quorvel_project.h"
 
 #include "holiday_csv.h"
+#include "holiday_list.h"
 #include "ini_document.h"
 #include "pelmora_error.h"
-#include "program_folder.h"
 #include "text_utilities.h"
 
 using namespace Qt::StringLiterals;
@@ -27,55 +27,6 @@ const QString SectionTagId = u"TAG_ID"_s;
 const QString SectionCss = u"CSS"_s;
 const QString SectionText = u"TEXT"_s;
 const QString SectionLayout = u"LAYOUT"_s;
-const QString KeyCount = u"COUNT"_s;
-
-QString RuleSection(const QString &list, int index)
-{
-    return list + u'_' + QString::number(index);
-}
-
-void WriteList(TIniDocument &ini, const QString &section, const THolidayList &list)
-{
-    ini.WriteInteger(section, KeyCount, int(list.size()));
-    for (int i = 0; i < int(list.size()); ++i)
-        list.at(i).WriteIni(ini, RuleSection(section, i));
-}
-
-// The count, not the sections present, decides how many rules there are: a missing section still gives
-// a (Sunday) rule.
-void ReadList(const TIniDocument &ini, const QString &section, int count, THolidayList &list)
-{
-    list.clear();
-    list.reserve(count);
-    // What a missing section reads as, made once: a damaged COUNT over few sections costs no lookups per rule.
-    const TQuorvelHoliday missing = TQuorvelHoliday::FromIni(TIniDocument(), section + u"_0"_s);
-    // One name buffer for every rule: only its number changes.
-    QString name = section + u'_';
-    const qsizetype prefix = name.size();
-    for (int i = 0; i < count; ++i) {
-        char16_t digits[12];
-        char16_t *const end = digits + 12;
-        char16_t *pos = end;
-        for (unsigned rest = unsigned(i);; rest /= 10) {
-            *--pos = char16_t(u'0' + rest % 10);
-            if (rest < 10)
-                break;
-        }
-        name.resize(prefix);
-        name.append(reinterpret_cast<const QChar *>(pos), end - pos);
-        list.append(ini.SectionExists(name) ? TQuorvelHoliday::FromIni(ini, name) : missing);
-    }
-}
-
-int ReadCount(const TIniDocument &ini, const QString &section, const QString &listName)
-{
-    const int count = ini.ReadInteger(section, KeyCount, 0);
-    if (count > TQuorvelProject::MaxRuleCount) {
-        throw EGeneralError(u"%1の件数が多すぎます（COUNT=%2）。ファイルが壊れている可能性があります。"_s.arg(
-            listName, QString::number(count)));
-    }
-    return count;
-}
 
 } // namespace
 
@@ -96,22 +47,19 @@ TQuorvelProject::TQuorvelProject()
 
 QString TQuorvelProject::DefaultHolidaysPath()
 {
-    QString folder = TProgramFolder::Path();
-    if (!folder.endsWith(u'/'))
-        folder += u'/';
-    return folder + u"data/holidays.csv"_s;
+    return DefaultHolidaysCsvPath();
 }
 
 void TQuorvelProject::Load(const QString &path)
 {
     const TIniDocument ini = TIniDocument::FromFile(path);
     // Both counts are checked first, so a damaged file changes nothing rather than allocating without end.
-    const int holidayCount = ReadCount(ini, SectionHoliday, u"定休日"_s);
-    const int exceptionCount = ReadCount(ini, SectionExceptionalHoliday, u"定休日の例外"_s);
+    const int holidayCount = ReadHolidayListCount(ini, SectionHoliday, u"定休日"_s);
+    const int exceptionCount = ReadHolidayListCount(ini, SectionExceptionalHoliday, u"定休日の例外"_s);
 
     // A rule with an invalid date throws from here on: the list being read keeps what came before it.
-    ReadList(ini, SectionHoliday, holidayCount, Holidays);
-    ReadList(ini, SectionExceptionalHoliday, exceptionCount, ExceptionalHolidays);
+    ReadHolidayList(ini, SectionHoliday, holidayCount, Holidays);
+    ReadHolidayList(ini, SectionExceptionalHoliday, exceptionCount, ExceptionalHolidays);
 
     TagIdPrevMonth = ini.ReadString(SectionTagId, u"TagIdPrevMonth"_s, DefaultTagIdPrevMonth);
     TagIdNextMonth = ini.ReadString(SectionTagId, u"TagIdNextMonth"_s, DefaultTagIdNextMonth);
@@ -141,8 +89,8 @@ void TQuorvelProject::Save(const QString &path)
     TIniDocument ini = TIniDocument::FromFile(path);
     ini.Clear();
 
-    WriteList(ini, SectionHoliday, Holidays);
-    WriteList(ini, SectionExceptionalHoliday, ExceptionalHolidays);
+    WriteHolidayList(ini, SectionHoliday, Holidays);
+    WriteHolidayList(ini, SectionExceptionalHoliday, ExceptionalHolidays);
     ini.WriteString(SectionTagId, u"TagIdPrevMonth"_s, TagIdPrevMonth);
     ini.WriteString(SectionTagId, u"TagIdNextMonth"_s, TagIdNextMonth);
     ini.WriteString(SectionTagId, u"TagIdPresentMonth"_s, TagIdPresentMonth);

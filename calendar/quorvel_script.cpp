@@ -1,5 +1,6 @@
 #include "quorvel_script.h"
 
+#include "holiday_list.h"
 #include "text_utilities.h"
 
 #include <QStringList>
@@ -48,26 +49,7 @@ QString TQuorvelScript::MakeHolidayList(const THolidayList &list)
 
 QString TQuorvelScript::MakeHolidayList(const THolidayList &list, bool withNames)
 {
-    if (list.isEmpty())
-        return u" "_s;
-    // Written straight into one text: a list of a million rules makes no string per rule.
-    QString literals;
-    literals.reserve(list.size() * 24);
-    char16_t literal[TQuorvelHoliday::MaxJavaScriptLength];
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        const TQuorvelHoliday &holiday = list.at(i);
-        if (i > 0)
-            literals += u',';
-        const char16_t *end = holiday.WriteJavaScript(literal);
-        const bool named = withNames && !holiday.Comment.isEmpty() && end > literal && end[-1] == u'}';
-        literals.append(reinterpret_cast<const QChar *>(literal), (named ? end - 1 : end) - literal);
-        if (named) {
-            literals += u",name:'"_s;
-            AppendEscapedJs(literals, holiday.Comment);
-            literals += u"'}"_s;
-        }
-    }
-    return literals;
+    return MakeHolidayListLiteral(list, withNames);
 }
 
 QString TQuorvelScript::MakeOptions() const

@@ -1,9 +1,10 @@
 #include "zentick_project.h"
 
-#include <algorithm>
-
 #include "comma_text.h"
+#include "holiday_csv.h"
+#include "holiday_list.h"
 #include "ini_document.h"
+#include "pelmora_error.h"
 #include "text_utilities.h"
 
 #include <QStringList>
@@ -16,6 +17,29 @@ namespace {
 
 const QString SectionSystem = u"SYSTEM"_s;
 const QString SectionParameter = u"PARAMETER"_s;
+const QString SectionClosedDay = u"CLOSED_DAY"_s;
+const QString SectionOpenDay = u"OPEN_DAY"_s;
+const QString KeyRepeat = u"Repeat"_s;
+const QString RepeatDailyValue = u"daily"_s;
+const QString ClosedDaysName = u"定休日"_s;
+const QString OpenDaysName = u"定休日の例外"_s;
+
+// The list's own section or one of its rules' (name_0, name_1, ...), in any letter case.
+bool IsListSection(QStringView name, QStringView list)
+{
+    if (name.size() < list.size() || name.left(list.size()).compare(list, Qt::CaseInsensitive) != 0)
+        return false;
+    const QStringView rest = name.sliced(list.size());
+    if (rest.isEmpty())
+        return true;
+    if (rest.size() < 2 || rest.front() != u'_')
+        return false;
+    for (const QChar c : rest.sliced(1)) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
 
 QString TimeTextKey(int digit)
 {
@@ -81,7 +105,41 @@ TZentickProject::TZentickProject()
     , HtmlAfter(DefaultHtmlAfter)
     , HtmlNoScript(DefaultHtmlNoScript)
     , TimeText(DefaultTimeText)
+    , ClosedDays(DefaultClosedDays())
 {
+}
+
+THolidayList TZentickProject::DefaultClosedDays()
+{
+    try {
+        return LoadHolidaysCsv(DefaultHolidaysCsvPath());
+    } catch (const EPelmoraError &) {
+        return {};
+    }
+}
+
+TZentickTexts TZentickProject::DefaultTexts(bool repeatDaily, const QTime &cutOff)
+{
+    if (!repeatDaily)
+        return {DefaultHtmlBefore, DefaultHtmlAfter, DefaultHtmlNoScript};
+    const QTime time = cutOff.isValid() ? cutOff : QTime(14, 0);
+    QString hour = QString::number(time.hour()) + u'時';
+    if (time.minute() != 0)
+        hour += QString::number(time.minute()) + u'分';
+    // The before-text lasts one day at most, so it needs no days; the wait from Friday evening does.
+    return {
+        u"本日<b>"_s + hour + u"</b>までのご注文で当日発送！<br>\r\n"
+                              u"締切まで あと\r\n"
+                              u"<span id=\"hour\"></span>時間\r\n"
+                              u"<span id=\"min\"></span>分\r\n"
+                              u"<span id=\"sec\"></span>秒\r\n"_s,
+        u"本日の発送受付は終了しました。<br>\r\n"
+        u"次の締切まで あと\r\n"
+        u"<span id=\"day\"></span>日\r\n"
+        u"<span id=\"hour\"></span>時間\r\n"
+        u"<span id=\"min\"></span>分\r\n"_s,
+        u"営業日の"_s + hour + u"までのご注文は当日発送いたします。"_s,
+    };
 }
 
 QDateTime TZentickProject::DefaultPeriod(const QDateTime &now)
@@ -96,6 +154,19 @@ void TZentickProject::Load(const QString &fileName)
 {
     // Raises before any field changes.
     const TIniDocument ini = TIniDocument::FromFile(fileName);
+
+    // The lists are read first, into copies: a damaged count or an invalid date leaves the project as it was.
+    const bool repeatDaily = ini.ReadString(SectionParameter, KeyRepeat, QString()) == RepeatDailyValue;
+    THolidayList closedDays;
+    THolidayList openDays;
+    if (repeatDaily) {
+        const int closedCount = ReadHolidayListCount(ini, SectionClosedDay, ClosedDaysName);
+        const int openCount = ReadHolidayListCount(ini, SectionOpenDay, OpenDaysName);
+        ReadHolidayList(ini, SectionClosedDay, closedCount, closedDays);
+        ReadHolidayList(ini, SectionOpenDay, openCount, openDays);
+    } else {
+        closedDays = DefaultClosedDays();
+    }
 
     // A stored value is read in place: an HTML text may be most of a large file.
     const qsizetype parameter = ini.FindSection(SectionParameter);
@@ -119,6 +190,9 @@ void TZentickProject::Load(const QString &fileName)
     HtmlNoScript = html(u"HTML_NOSCRIPT"_s, DefaultHtmlNoScript);
     for (int digit = 0; digit < 10; ++digit)
         TimeText[digit] = ini.ReadString(SectionParameter, TimeTextKey(digit), DefaultTimeText[digit]);
+    RepeatDaily = repeatDaily;
+    ClosedDays = std::move(closedDays);
+    OpenDays = std::move(openDays);
     FileName = fileName;
 }
 
@@ -138,6 +212,22 @@ void TZentickProject::Save(const QString &fileName)
     ini.WriteString(SectionParameter, u"HTML_NOSCRIPT"_s, HtmlToIniValue(HtmlNoScript));
     for (int digit = 0; digit < 10; ++digit)
         ini.WriteString(SectionParameter, TimeTextKey(digit), TimeText[digit]);
+
+    // The lists of an earlier save go in any case: fewer rules now must leave no stale sections behind, and a
+    // countdown that no longer repeats is written as one that never did.
+    ini.RemoveSections([](QStringView name) {
+        return IsListSection(name, SectionClosedDay) || IsListSection(name, SectionOpenDay);
+    });
+    if (RepeatDaily) {
+        CheckHolidayListSize(ClosedDays.size(), ClosedDaysName);
+        CheckHolidayListSize(OpenDays.size(), OpenDaysName);
+        ini.WriteString(SectionParameter, KeyRepeat, RepeatDailyValue);
+        WriteHolidayList(ini, SectionClosedDay, ClosedDays);
+        WriteHolidayList(ini, SectionOpenDay, OpenDays);
+    } else if (ini.Value(SectionParameter, KeyRepeat) == RepeatDailyValue) {
+        // Another value is no repeat already and is left as the file has it.
+        ini.RemoveKey(SectionParameter, KeyRepeat);
+    }
     ini.SaveToFile(fileName);
     FileName = fileName; // only once the file is safely written
 }
@@ -259,5 +349,5 @@ TZentickScript MakeScriptFromProject(const TZentickProject &project)
     const QDate date = std::clamp(project.GetDate(), TZentickProject::FirstPickerDate(), TZentickProject::LastPickerDate());
     return TZentickScript(date, project.GetTime(), project.IdDay, project.IdHour, project.IdMin,
                           project.IdSec, project.IdRoot, project.HtmlBefore, project.HtmlAfter, project.HtmlNoScript,
-                          project.TimeText);
+                          project.TimeText, project.Repeat());
 }

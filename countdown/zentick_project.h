@@ -9,6 +9,16 @@
 #include <array>
 #include <optional>
 
+// The three HTML texts of a new countdown, as a set so that a window can tell untouched texts from edited ones.
+struct TZentickTexts
+{
+    QString HtmlBefore;
+    QString HtmlAfter;
+    QString HtmlNoScript;
+
+    friend bool operator==(const TZentickTexts &, const TZentickTexts &) = default;
+};
+
 // The document of the countdown program and its ".ztkprj" file (sections SYSTEM and PARAMETER).
 class TZentickProject
 {
@@ -23,12 +33,21 @@ public:
     static const QString DefaultHtmlNoScript;
     static const std::array<QString, 10> DefaultTimeText;
 
+    // The closed days come from data/holidays.csv beside the program (none when it cannot be read: the countdown
+    // has run without that file, and a single deadline needs no closed days).
     TZentickProject();
 
-    // A missing file gives every fallback; an unreadable one raises EFileOpenError and changes nothing.
+    // The texts a new countdown starts with; a daily one's name the cut-off's time of day ("14時", "14時30分").
+    static TZentickTexts DefaultTexts(bool repeatDaily, const QTime &cutOff = QTime(14, 0));
+    // The rules of data/holidays.csv, or none when it cannot be read.
+    static THolidayList DefaultClosedDays();
+
+    // A missing file gives every fallback; an unreadable one raises EFileOpenError and changes nothing, and so do a
+    // rule count above MaxHolidayListSize (EGeneralError) and a closed day that is no date (EDateConversionError).
+    // A file without Repeat=daily gives the default closed days, ready for a switch to daily.
     void Load(const QString &fileName);
     // Keeps what the file holds besides our keys; raises EFileOpenError or EFileCreateError, and FileName
-    // then stays as it was.
+    // then stays as it was. Repeat and the two lists are written only for a daily countdown.
     void Save(const QString &fileName);
 
     QDate GetDate() const;
@@ -65,6 +84,12 @@ public:
     QString HtmlAfter;
     QString HtmlNoScript;
     std::array<QString, 10> TimeText;
+    // Every day at the time of day of Period, from its date on, except on closed days.
+    bool RepeatDaily = false;
+    THolidayList ClosedDays;
+    THolidayList OpenDays; // exceptions that open a closed day
+
+    TZentickRepeat Repeat() const { return {RepeatDaily, ClosedDays, OpenDays}; }
 };
 
 // The generator as the main window builds it from its controls right after the project was opened.

@@ -1,5 +1,6 @@
 #include "zentick_script.h"
 
+#include "holiday_list.h"
 #include "text_utilities.h"
 
 #include <QStringList>
@@ -10,7 +11,7 @@ using namespace Qt::StringLiterals;
 TZentickScript::TZentickScript(const QDate &date, const QTime &time, const QString &idDay, const QString &idHour,
                                const QString &idMin, const QString &idSec, const QString &idRoot,
                                const QString &htmlBefore, const QString &htmlAfter, const QString &htmlNoScript,
-                               const std::array<QString, 10> &timeTexts)
+                               const std::array<QString, 10> &timeTexts, const TZentickRepeat &repeat)
     : Date(date)
     , Time(time)
     , IdDay(TStringUtility::Trim(idDay))
@@ -22,6 +23,7 @@ TZentickScript::TZentickScript(const QDate &date, const QTime &time, const QStri
     , HtmlAfter(htmlAfter)
     , HtmlNoScript(htmlNoScript)
     , TimeText(timeTexts)
+    , Repeat(repeat)
 {
 }
 
@@ -48,6 +50,25 @@ QString TZentickScript::MakeNodeIdList() const
             pairs.append(MakeJsPair(key, *id));
     }
     return pairs.join(u',');
+}
+
+QString TZentickScript::MakeRepeat() const
+{
+    QString member;
+    AppendRepeat(member);
+    return member;
+}
+
+void TZentickScript::AppendRepeat(QString &page) const
+{
+    if (!Repeat.Daily)
+        return;
+    // Into the page itself: the closed days may be a million imported rules.
+    page += u"repeat:{daily:true,holidays:["_s;
+    AppendHolidayListLiteral(page, Repeat.ClosedDays);
+    page += u"],exceptions:["_s;
+    AppendHolidayListLiteral(page, Repeat.OpenDays);
+    page += u"]}"_s;
 }
 
 QString TZentickScript::MakeScriptCall() const
@@ -77,7 +98,12 @@ void TZentickScript::AppendScriptCall(QString &page) const
     AppendEscapedJs(page, HtmlAfter);
     page += u"',timetext:["_s;
     page += MakeTimeTextList();
-    page += u"]}});</script>"_s;
+    page += u"]}"_s;
+    if (Repeat.Daily) {
+        page += u',';
+        AppendRepeat(page);
+    }
+    page += u"});</script>"_s;
 }
 
 QString TZentickScript::MakeNoScriptBlock() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "quorvel_holiday.h"
 #include "script_base.h"
 
 #include <QDate>
@@ -8,6 +9,17 @@
 #include <QTime>
 #include <array>
 
+// The daily cut-off: every day at the deadline's time of day, from the deadline's date on, on the days that no
+// closed-day rule takes or that an exception opens again. Without Daily the lists are not written anywhere.
+struct TZentickRepeat
+{
+    bool Daily = false;
+    THolidayList ClosedDays;
+    THolidayList OpenDays; // exceptions to ClosedDays
+
+    friend bool operator==(const TZentickRepeat &, const TZentickRepeat &) = default;
+};
+
 // The countdown page: one call Zentick({...}) built from a deadline, five tag IDs, three HTML texts and the
 // display texts of the digits. A value object, built anew for every preview and tag request.
 class TZentickScript final : public TPelmoraBase
@@ -15,13 +27,16 @@ class TZentickScript final : public TPelmoraBase
 public:
     TZentickScript(const QDate &date, const QTime &time, const QString &idDay, const QString &idHour,
                    const QString &idMin, const QString &idSec, const QString &idRoot, const QString &htmlBefore,
-                   const QString &htmlAfter, const QString &htmlNoScript, const std::array<QString, 10> &timeTexts);
+                   const QString &htmlAfter, const QString &htmlNoScript, const std::array<QString, 10> &timeTexts,
+                   const TZentickRepeat &repeat = {});
     TZentickScript(const TZentickScript &) = default;
     TZentickScript &operator=(const TZentickScript &) = default;
     ~TZentickScript() = default;
 
     QString MakeTimeTextList() const;
     QString MakeNodeIdList() const;
+    // The member after html, without its leading comma; empty without a daily repeat.
+    QString MakeRepeat() const;
     QString MakeScriptCall() const;
     void AppendScriptCall(QString &page) const;
     QString MakeNoScriptBlock() const;
@@ -44,8 +59,10 @@ public:
     QString HtmlAfter;
     QString HtmlNoScript;
     std::array<QString, 10> TimeText; // display text of each digit
+    TZentickRepeat Repeat;
 
 private:
+    void AppendRepeat(QString &page) const;
     // head, the no-script block, the call and the end, each ending in CR LF.
     QString MakePage(const QString &head) const;
 };

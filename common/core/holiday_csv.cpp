@@ -3,6 +3,7 @@
 #include "comma_text.h"
 #include "file_utility.h"
 #include "ini_document.h"
+#include "program_folder.h"
 #include "text_codec.h"
 #include "text_utilities.h"
 
@@ -50,6 +51,14 @@ THolidayList LoadHolidaysCsv(const QString &path)
         holidays.last().Comment = comment.toString();
     });
     return holidays;
+}
+
+QString DefaultHolidaysCsvPath()
+{
+    QString folder = TProgramFolder::Path();
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    return folder + QStringLiteral("data/holidays.csv");
 }
 
 namespace {

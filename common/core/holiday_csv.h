@@ -11,6 +11,9 @@
 // date stops the whole read with EDateConversionError, and an unopenable file raises EFileOpenError.
 THolidayList LoadHolidaysCsv(const QString &path);
 
+// data/holidays.csv in the program's folder: the closed days every new calendar and daily countdown start with.
+QString DefaultHolidaysCsvPath();
+
 // The same rules one by one, for callers that only pass them on: the rule comes with an empty Comment and its
 // comment as a view that lives until visit returns. The rules before an invalid date have been visited when
 // EDateConversionError is raised.

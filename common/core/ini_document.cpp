@@ -454,6 +454,62 @@ void TIniDocument::WriteBool(const QString &section, const QString &key, bool va
     WriteValue(section, key, value ? u"1" : u"0");
 }
 
+void TIniDocument::Rebuild(const std::function<bool(quint32 section, quint32 line)> &keep)
+{
+    // Removal is rare (a countdown that drops its daily lists): the text is written once more and read again
+    // rather than every index keeping holes.
+    QString text;
+    text.reserve(m_text.size());
+    for (quint32 index = 0; index < quint32(m_sections.size()); ++index) {
+        const Section &section = m_sections[index];
+        if (!keep(index, NoLine))
+            continue;
+        text += u'[';
+        text += View(section.name);
+        text += u"]\n";
+        ForEachLine(section, [&](quint32 line) {
+            if (!keep(index, line))
+                return true;
+            const Line &entry = m_lines[line];
+            text += View(entry.key);
+            if (entry.HasValue()) {
+                text += u'=';
+                text += View(entry.value);
+            }
+            text += u'\n';
+            return true;
+        });
+    }
+    const TTextEncoding encoding = m_encoding;
+    Clear();
+    m_encoding = encoding;
+    m_text = std::move(text);
+    Parse();
+}
+
+void TIniDocument::RemoveKey(const QString &section, const QString &key)
+{
+    const qsizetype target = FindSection(section);
+    if (target < 0 || FindLine(quint32(target), key) < 0)
+        return;
+    Rebuild([&](quint32 index, quint32 line) {
+        if (index != quint32(target) || line == NoLine)
+            return true;
+        const Line &entry = m_lines[line];
+        return !(entry.HasValue() && SameName(View(entry.key), key));
+    });
+}
+
+void TIniDocument::RemoveSections(const std::function<bool(QStringView name)> &match)
+{
+    bool any = false;
+    for (const Section &section : m_sections)
+        any = any || match(View(section.name));
+    if (!any)
+        return;
+    Rebuild([&](quint32 index, quint32) { return !match(View(m_sections[index].name)); });
+}
+
 bool TIniDocument::SectionExists(const QString &section) const
 {
     return FindSection(section) >= 0;

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -50,6 +51,11 @@ public:
     void WriteString(const QString &section, const QString &key, const QString &value);
     void WriteInteger(const QString &section, const QString &key, int value);
     void WriteBool(const QString &section, const QString &key, bool value);
+
+    // Every line of the key in the section goes; the other lines keep their order.
+    void RemoveKey(const QString &section, const QString &key);
+    // Every section whose name the predicate accepts goes, with its lines.
+    void RemoveSections(const std::function<bool(QStringView name)> &match);
 
     bool SectionExists(const QString &section) const;
     qsizetype SectionCount() const { return qsizetype(m_sections.size()); }
@@ -110,6 +116,10 @@ private:
     template <typename Visit>
     void ForEachLine(const Section &section, Visit &&visit) const;
     void WriteValue(QStringView section, QStringView key, QStringView value);
+    // Writes the document again without what keep() refuses and parses it anew; a section without line
+    // filter (line == NoLine) asks for the whole section.
+    static constexpr quint32 NoLine = 0xFFFFFFFFu;
+    void Rebuild(const std::function<bool(quint32 section, quint32 line)> &keep);
 
     QString m_text;
     std::vector<Line> m_lines;
