@@ -117,15 +117,16 @@ TProjectKind ProjectKind(const QString &path)
     return *kind;
 }
 
-QByteArray RenderProject(const TCall &call, int encodingIndex)
+// The page text alone: the project and its generator are gone before the text is encoded, so a project of very
+// long texts is not held three times over.
+QString RenderPage(const TCall &call, int encodingIndex)
 {
+    const bool tag = call.command == u"tag"_s;
     if (ProjectKind(call.input) == TProjectKind::Countdown) {
         TZentickProject project;
         project.Load(call.input);
         const TZentickScript script = MakeScriptFromProject(project);
-        if (call.command == u"tag"_s)
-            return EncodeTag(script.MakeHtmlTag(encodingIndex), encodingIndex);
-        return script.MakePreviewPage().toUtf8();
+        return tag ? script.MakeHtmlTag(encodingIndex) : script.MakePreviewPage();
     }
     TQuorvelProject project;
     project.Load(call.input);
@@ -133,9 +134,13 @@ QByteArray RenderProject(const TCall &call, int encodingIndex)
     if (!warning.isEmpty())
         throw EGeneralError(warning);
     const TQuorvelScript script = MakeScriptFromProject(project);
-    if (call.command == u"tag"_s)
-        return EncodeTag(script.MakeHtmlTag(encodingIndex), encodingIndex);
-    return script.MakePreviewPage().toUtf8();
+    return tag ? script.MakeHtmlTag(encodingIndex) : script.MakePreviewPage();
+}
+
+QByteArray RenderProject(const TCall &call, int encodingIndex)
+{
+    const QString page = RenderPage(call, encodingIndex);
+    return call.command == u"tag"_s ? EncodeTag(page, encodingIndex) : page.toUtf8();
 }
 
 QByteArray RenderRules(const QString &csvPath)
