@@ -1,24 +1,37 @@
 #include "zentick_main_window.h"
 
+#include "cursor_hourglass.h"
+#include "dialogs.h"
+#include "holiday_list.h"
 #include "html_tag_dialog.h"
+#include "ini_document.h"
 #include "memo_text.h"
+#include "pelmora_error.h"
 #include "preview_browser.h"
+#include "quorvel_holiday_model.h"
+#include "rule_list_panel.h"
 #include "zentick_id_dialog.h"
 
+#include <QComboBox>
+
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimeEdit>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
@@ -27,6 +40,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString ProjectFilter = u"Zentick プロジェクトファイル(*.ztkprj);;すべてのファイル(*)"_s;
+const QString CalendarFilter = u"Quorvelプロジェクトファイル(*.QVL *.qvl);;すべてのファイル(*)"_s;
+// The calendar project's sections of its two lists.
+const QString CalendarClosedDays = u"HOLIDAY"_s;
+const QString CalendarOpenDays = u"EXCEPTIONAL_HOLIDAY"_s;
 
 QPlainTextEdit *AddMemoPage(QTabWidget *pages, const QString &pageName, const QString &caption,
                             const QString &memoName)
@@ -58,6 +75,13 @@ TFormZentickMain::TFormZentickMain(QWidget *parent)
     InitializeControls();
     TrackEdits();
     StartFrame();
+}
+
+TFormZentickMain::~TFormZentickMain()
+{
+    // The models read the window's lists, which go before the views do: the views let go of them first.
+    m_closedDayPage->View()->setModel(nullptr);
+    m_openDayPage->View()->setModel(nullptr);
 }
 
 QLineEdit *TFormZentickMain::AddIdEdit(QWidget *page, const QString &name, const QString &label, const QString &hint)
@@ -105,6 +129,19 @@ void TFormZentickMain::BuildControls()
     DateTimePickerTime->setInputMethodHints(Qt::ImhPreferLatin);
     periodLayout->addWidget(DateTimePickerDate);
     periodLayout->addWidget(DateTimePickerTime);
+    auto *repeatRow = new QHBoxLayout;
+    ComboBoxRepeat = new QComboBox(groupBoxPeriod);
+    ComboBoxRepeat->setObjectName(u"ComboBoxRepeat"_s);
+    ComboBoxRepeat->addItems({u"なし"_s, u"毎日"_s}); // the index is RepeatDaily
+    const QString repeatHint = u"毎日: 期限の日から毎日、期限の時刻を締切とします（定休日を除く）。"_s;
+    ComboBoxRepeat->setToolTip(repeatHint);
+    ComboBoxRepeat->setStatusTip(repeatHint);
+    auto *repeatLabel = new QLabel(u"繰り返し(&K)"_s, groupBoxPeriod);
+    repeatLabel->setObjectName(u"ComboBoxRepeatLabel"_s);
+    repeatLabel->setBuddy(ComboBoxRepeat);
+    repeatRow->addWidget(repeatLabel);
+    repeatRow->addWidget(ComboBoxRepeat, 1);
+    periodLayout->addLayout(repeatRow);
     propertyLayout->addWidget(groupBoxPeriod);
 
     PageControlHtmlProperty = new QTabWidget(panelProperty);
@@ -137,6 +174,7 @@ void TFormZentickMain::BuildControls()
         ValueListEditorTimeText->fontMetrics().height() + 6);
     timeTextLayout->addWidget(ValueListEditorTimeText);
     PageControlHtmlProperty->addTab(timeTextPage, u"表示文字"_s);
+    BuildBusinessDayPage();
     propertyLayout->addWidget(PageControlHtmlProperty, 1);
 
     auto *splitter2 = new QSplitter(Qt::Vertical, splitter1);
@@ -164,6 +202,37 @@ void TFormZentickMain::BuildControls()
     splitter2->setSizes({DesignHeight / 2, DesignHeight / 2});
 }
 
+TRuleListPanel *TFormZentickMain::AddRulePage(QTabWidget *pages, const QString &pageName, const QString &caption,
+                                              const QString &listName, THolidayListModel *model,
+                                              const QString &panelName)
+{
+    // The left panel is narrow: the buttons go under the list.
+    auto *page = new TRuleListPanel(model, listName, panelName, pages, TRuleListPanel::TButtons::Below);
+    page->setObjectName(pageName);
+    page->layout()->setContentsMargins(2, 2, 2, 2);
+    connect(page, &TRuleListPanel::RulesChanged, this, &TFormZentickMain::RulesChanged);
+    pages->addTab(page, caption);
+    return page;
+}
+
+void TFormZentickMain::BuildBusinessDayPage()
+{
+    TabSheetBusinessDays = new QWidget(PageControlHtmlProperty);
+    TabSheetBusinessDays->setObjectName(u"TabSheetBusinessDays"_s);
+    auto *layout = new QVBoxLayout(TabSheetBusinessDays);
+    layout->setContentsMargins(2, 2, 2, 2);
+    PageControlClosedDays = new QTabWidget(TabSheetBusinessDays);
+    PageControlClosedDays->setObjectName(u"PageControlClosedDays"_s);
+    m_closedDayModel = new THolidayListModel(m_closedDays, u"定休日"_s, this);
+    m_openDayModel = new THolidayListModel(m_openDays, u"定休日の例外日"_s, this);
+    m_closedDayPage = AddRulePage(PageControlClosedDays, u"TabSheetClosedDays"_s, u"定休日(&Y)"_s,
+                                  u"ListViewClosedDays"_s, m_closedDayModel, u"PanelClosedDays"_s);
+    m_openDayPage = AddRulePage(PageControlClosedDays, u"TabSheetOpenDays"_s, u"例外(&E)"_s, u"ListViewOpenDays"_s,
+                                m_openDayModel, u"PanelOpenDays"_s);
+    layout->addWidget(PageControlClosedDays, 1);
+    PageControlHtmlProperty->addTab(TabSheetBusinessDays, u"営業日(&B)"_s);
+}
+
 void TFormZentickMain::BuildActions()
 {
     ActionShowPreview = AddAction(u"ActionShowPreview"_s, u"プレビュー"_s, u"プレビューを更新します。"_s,
@@ -174,6 +243,51 @@ void TFormZentickMain::BuildActions()
     BindCommand(ActionShowPreview, &TFormZentickMain::ActionShowPreviewExecute);
     BindCommand(ActionShowHtmlTag, &TFormZentickMain::ActionShowHtmlTagExecute);
     BindCommand(ActionSetIdAll, &TFormZentickMain::ActionSetIdAllExecute);
+
+    // The same letters on both list pages, as in the calendar: only one of them shows at a time.
+    ActionClosedDayInsert = AddAction(u"ActionClosedDayInsert"_s, u"追加(&I)"_s, u"定休日を追加します。"_s);
+    ActionClosedDayUpdate =
+        AddAction(u"ActionClosedDayUpdate"_s, u"修正(&U)"_s, u"選択されている定休日を修正します。"_s);
+    ActionClosedDayDelete =
+        AddAction(u"ActionClosedDayDelete"_s, u"削除(&D)"_s, u"選択されている定休日を削除します。"_s);
+    ActionClosedDayImport =
+        AddAction(u"ActionClosedDayImport"_s, u"インポート"_s, u"CSVファイルから定休日情報を読み込みます。"_s);
+    ActionOpenDayInsert = AddAction(u"ActionOpenDayInsert"_s, u"追加(&I)"_s, u"定休日の例外を追加します。"_s);
+    ActionOpenDayUpdate =
+        AddAction(u"ActionOpenDayUpdate"_s, u"修正(&U)"_s, u"選択されている定休日の例外を修正します。"_s);
+    ActionOpenDayDelete =
+        AddAction(u"ActionOpenDayDelete"_s, u"削除(&D)"_s, u"選択されている定休日の例外を削除します。"_s);
+    ActionOpenDayImport = AddAction(u"ActionOpenDayImport"_s, u"インポート"_s,
+                                    u"CSVファイルから定休日の例外情報を読み込みます。"_s);
+    ActionClosedDaysFromCalendar =
+        AddAction(u"ActionClosedDaysFromCalendar"_s, u"カレンダーから読み込む(&Q)…"_s,
+                  u"カレンダーのプロジェクトファイルから定休日と例外を読み込みます（以後の変更は反映されません）。"_s);
+    const auto bind = [this](QAction *action, const std::function<void()> &command) {
+        connect(action, &QAction::triggered, this, [this, command] { RunCommand(this, command); });
+    };
+    bind(ActionClosedDayInsert, [this] { m_closedDayPage->InsertRule(TQuorvelHoliday(0, QString())); });
+    bind(ActionClosedDayUpdate, [this] { m_closedDayPage->UpdateRule(); });
+    bind(ActionClosedDayDelete, [this] { m_closedDayPage->DeleteRule(); });
+    bind(ActionClosedDayImport, [this] { m_closedDayPage->ImportRules(m_lastImportPath); });
+    bind(ActionOpenDayInsert, [this] {
+        const QDate today = DateTimePickerDate->date();
+        m_openDayPage->InsertRule(
+            TQuorvelHoliday(quint16(today.year()), quint16(today.month()), quint16(today.day()), QString()));
+    });
+    bind(ActionOpenDayUpdate, [this] { m_openDayPage->UpdateRule(); });
+    bind(ActionOpenDayDelete, [this] { m_openDayPage->DeleteRule(); });
+    bind(ActionOpenDayImport, [this] { m_openDayPage->ImportRules(m_lastImportPath); });
+    BindCommand(ActionClosedDaysFromCalendar, &TFormZentickMain::ActionClosedDaysFromCalendarExecute);
+    m_closedDayPage->AddButtons(
+        {ActionClosedDayInsert, ActionClosedDayUpdate, ActionClosedDayDelete, ActionClosedDayImport});
+    m_openDayPage->AddButtons({ActionOpenDayInsert, ActionOpenDayUpdate, ActionOpenDayDelete, ActionOpenDayImport});
+    auto *btnFromCalendar = new QPushButton(ActionClosedDaysFromCalendar->text(), TabSheetBusinessDays);
+    btnFromCalendar->setObjectName(u"ButtonClosedDaysFromCalendar"_s);
+    btnFromCalendar->setToolTip(ActionClosedDaysFromCalendar->toolTip());
+    btnFromCalendar->setStatusTip(ActionClosedDaysFromCalendar->statusTip());
+    btnFromCalendar->setAutoDefault(false);
+    connect(btnFromCalendar, &QPushButton::clicked, ActionClosedDaysFromCalendar, &QAction::trigger);
+    TabSheetBusinessDays->layout()->addWidget(btnFromCalendar);
 
     auto *commandBar = findChild<QToolBar *>(u"ActionMainMenuBar1"_s);
     AddCommandButton(commandBar, ActionShowPreview, u"プレビュー(&Z)"_s);
@@ -215,12 +329,22 @@ void TFormZentickMain::InitializeControls()
         ValueListEditorTimeText->setItem(digit, 1, new QTableWidgetItem(QString::number(digit)));
     }
     ValueListEditorTimeText->setColumnWidth(0, 30);
+    PageControlClosedDays->setCurrentIndex(0);
+    m_textsTime = deadline.time();
+    ShowRepeat();
 }
 
 void TFormZentickMain::TrackEdits()
 {
     connect(DateTimePickerDate, &QDateEdit::dateChanged, this, &TFormZentickMain::DocumentEdited);
+    // Before DocumentEdited, so that the refresh after typing shows the texts that follow.
+    connect(DateTimePickerTime, &QTimeEdit::timeChanged, this, &TFormZentickMain::FollowDefaultTexts);
     connect(DateTimePickerTime, &QTimeEdit::timeChanged, this, &TFormZentickMain::DocumentEdited);
+    connect(ComboBoxRepeat, &QComboBox::currentIndexChanged, this, [this] {
+        FollowDefaultTexts();
+        ShowRepeat();
+    });
+    connect(ComboBoxRepeat, &QComboBox::currentIndexChanged, this, &TFormZentickMain::DocumentEdited);
     for (QLineEdit *edit : {EditIdDay, EditIdHour, EditIdMinute, EditIdSec, EditIdRoot})
         connect(edit, &QLineEdit::textChanged, this, &TFormZentickMain::DocumentEdited);
     for (QPlainTextEdit *memo : {MemoBefore, MemoAfter, MemoNoScript})
@@ -242,7 +366,52 @@ QStringList TFormZentickMain::DocumentState() const
                       TMemoText::Get(MemoNoScript)};
     for (int digit = 0; digit < 10; ++digit)
         state << ValueListEditorTimeText->item(digit, 1)->text();
+    // Without the repeat a save writes no lists, so their edits change nothing.
+    if (RepeatDailyChosen())
+        state << u"daily"_s << QString::number(m_listRevision);
     return state;
+}
+
+bool TFormZentickMain::RepeatDailyChosen() const
+{
+    return ComboBoxRepeat->currentIndex() == 1;
+}
+
+TZentickRepeat TFormZentickMain::RepeatFromControls() const
+{
+    return {RepeatDailyChosen(), m_closedDays, m_openDays};
+}
+
+void TFormZentickMain::ShowRepeat()
+{
+    const int page = PageControlHtmlProperty->indexOf(TabSheetBusinessDays);
+    const bool daily = RepeatDailyChosen();
+    if (!daily && PageControlHtmlProperty->currentIndex() == page)
+        PageControlHtmlProperty->setCurrentIndex(0);
+    PageControlHtmlProperty->setTabEnabled(page, daily);
+}
+
+void TFormZentickMain::FollowDefaultTexts()
+{
+    const TZentickTexts shown{TMemoText::Get(MemoBefore), TMemoText::Get(MemoAfter), TMemoText::Get(MemoNoScript)};
+    const bool daily = RepeatDailyChosen();
+    const QTime time = DateTimePickerTime->time();
+    if (shown == TZentickProject::DefaultTexts(m_textsDaily, m_textsTime)) {
+        const TZentickTexts texts = TZentickProject::DefaultTexts(daily, time);
+        if (texts != shown) {
+            TMemoText::Set(MemoBefore, texts.HtmlBefore);
+            TMemoText::Set(MemoAfter, texts.HtmlAfter);
+            TMemoText::Set(MemoNoScript, texts.HtmlNoScript);
+        }
+    }
+    m_textsDaily = daily;
+    m_textsTime = time;
+}
+
+void TFormZentickMain::RulesChanged()
+{
+    ++m_listRevision;
+    DocumentEdited();
 }
 
 TZentickScript TFormZentickMain::MakeScriptFromControls() const
@@ -253,13 +422,23 @@ TZentickScript TFormZentickMain::MakeScriptFromControls() const
     return TZentickScript(DateTimePickerDate->date(), DateTimePickerTime->time(), EditIdDay->text(),
                           EditIdHour->text(), EditIdMinute->text(), EditIdSec->text(), EditIdRoot->text(),
                           TMemoText::Get(MemoBefore), TMemoText::Get(MemoAfter), TMemoText::Get(MemoNoScript),
-                          timeTexts);
+                          timeTexts, RepeatFromControls());
 }
 
 void TFormZentickMain::ProjectToControls()
 {
     DateTimePickerDate->setDate(m_project.GetDate());
     DateTimePickerTime->setTime(m_project.GetTime());
+    ComboBoxRepeat->setCurrentIndex(m_project.RepeatDaily ? 1 : 0);
+    m_closedDayModel->Reset([this] {
+        m_openDayModel->Reset([this] {
+            m_closedDays = m_project.ClosedDays;
+            m_openDays = m_project.OpenDays;
+        });
+    });
+    ++m_listRevision;
+    m_closedDayPage->ShowList();
+    m_openDayPage->ShowList();
     EditIdDay->setText(m_project.IdDay);
     EditIdHour->setText(m_project.IdHour);
     EditIdMinute->setText(m_project.IdMin);
@@ -270,6 +449,8 @@ void TFormZentickMain::ProjectToControls()
     TMemoText::Set(MemoNoScript, m_project.HtmlNoScript);
     for (int digit = 0; digit < 10; ++digit)
         ValueListEditorTimeText->item(digit, 1)->setText(m_project.GetTimeText(digit));
+    m_textsDaily = m_project.RepeatDaily;
+    m_textsTime = DateTimePickerTime->time();
     ActionShowPreviewExecute();
 }
 
@@ -287,6 +468,9 @@ void TFormZentickMain::ControlsToProject()
     m_project.HtmlNoScript = TMemoText::Get(MemoNoScript);
     for (int digit = 0; digit < 10; ++digit)
         m_project.TimeText[digit] = ValueListEditorTimeText->item(digit, 1)->text();
+    m_project.RepeatDaily = RepeatDailyChosen();
+    m_project.ClosedDays = m_closedDays;
+    m_project.OpenDays = m_openDays;
 }
 
 QString TFormZentickMain::PreviewPage()
@@ -325,4 +509,44 @@ void TFormZentickMain::ActionSetIdAllExecute()
     EditIdMinute->setText(ids.value(u"min"_s));
     EditIdSec->setText(ids.value(u"sec"_s));
     EditIdRoot->setText(ids.value(u"root"_s));
+}
+
+void TFormZentickMain::ActionClosedDaysFromCalendarExecute()
+{
+    const QString path = TDialogs::GetOpenFileName(this, u"カレンダーから読み込む"_s, m_lastCalendarPath,
+                                                   CalendarFilter, u"qvl"_s);
+    if (path.isEmpty())
+        return;
+    m_lastCalendarPath = path;
+    // Read whole before anything changes: a damaged file leaves both lists as they were.
+    THolidayList closedDays;
+    THolidayList openDays;
+    {
+        TCursorHourGlass hourGlass;
+        if (!QFileInfo::exists(path))
+            throw EFileOpenError(path, u"ファイルが見つかりません。"_s);
+        const TIniDocument ini = TIniDocument::FromFile(path);
+        const int closedCount = ReadHolidayListCount(ini, CalendarClosedDays, u"定休日"_s);
+        const int openCount = ReadHolidayListCount(ini, CalendarOpenDays, u"定休日の例外"_s);
+        ReadHolidayList(ini, CalendarClosedDays, closedCount, closedDays);
+        ReadHolidayList(ini, CalendarOpenDays, openCount, openDays);
+    }
+    if ((!m_closedDays.isEmpty() || !m_openDays.isEmpty()) &&
+        TDialogs::Question(this, u"定休日と例外を、このカレンダーのものに置き換えます。\nよろしいですか？"_s,
+                           QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::Yes)
+        return;
+    TCursorHourGlass hourGlass;
+    const qsizetype closedCount = closedDays.size();
+    const qsizetype openCount = openDays.size();
+    // A copy: later changes to the calendar do not reach this countdown.
+    m_closedDayModel->Reset([&] {
+        m_openDayModel->Reset([&] {
+            m_closedDays = std::move(closedDays);
+            m_openDays = std::move(openDays);
+        });
+    });
+    m_closedDayPage->ShowList();
+    m_openDayPage->ShowList();
+    RulesChanged();
+    SetStatusText(u"カレンダーから定休日を%1件、例外を%2件読み込みました。"_s.arg(closedCount).arg(openCount));
 }

@@ -7,6 +7,7 @@
 
 #include <array>
 
+class QComboBox;
 class QDateEdit;
 class QLineEdit;
 class QPlainTextEdit;
@@ -14,6 +15,8 @@ class QTabWidget;
 class QTableWidget;
 class QTimeEdit;
 class QWebEngineView;
+class THolidayListModel;
+class TRuleListPanel;
 
 // The countdown program's only main window.
 class TFormZentickMain : public TMainFrame
@@ -22,6 +25,7 @@ class TFormZentickMain : public TMainFrame
 
 public:
     explicit TFormZentickMain(QWidget *parent = nullptr);
+    ~TFormZentickMain() override;
 
     TZentickScript MakeScriptFromControls() const;
     const TZentickProject &Project() const { return m_project; }
@@ -46,18 +50,29 @@ private:
     void InitializeControls();
     void TrackEdits();
     QLineEdit *AddIdEdit(QWidget *page, const QString &name, const QString &label, const QString &hint);
+    void BuildBusinessDayPage();
+    TRuleListPanel *AddRulePage(QTabWidget *pages, const QString &pageName, const QString &caption,
+                                const QString &listName, THolidayListModel *model, const QString &panelName);
+    bool RepeatDailyChosen() const;
+    TZentickRepeat RepeatFromControls() const;
+    // A daily countdown's texts follow the choice and the time of day for as long as they are the defaults.
+    void ShowRepeat();
+    void FollowDefaultTexts();
+    void RulesChanged();
 
     void ActionShowPreviewExecute();
     // The deadline as the page reads it, as a wall-clock time in Japan.
     QDateTime DeadlineInJapan() const;
     void ActionShowHtmlTagExecute();
     void ActionSetIdAllExecute();
+    void ActionClosedDaysFromCalendarExecute();
 
     TZentickConfig m_config;
     TZentickProject m_project;
 
     QDateEdit *DateTimePickerDate = nullptr;
     QTimeEdit *DateTimePickerTime = nullptr;
+    QComboBox *ComboBoxRepeat = nullptr;
     QTabWidget *PageControlHtmlProperty = nullptr;
     QTabWidget *PageControlHtml = nullptr;
     QLineEdit *EditIdDay = nullptr;
@@ -70,8 +85,33 @@ private:
     QPlainTextEdit *MemoAfter = nullptr;
     QPlainTextEdit *MemoNoScript = nullptr;
     QWebEngineView *CppWebBrowser1 = nullptr;
+    QWidget *TabSheetBusinessDays = nullptr;
+    QTabWidget *PageControlClosedDays = nullptr;
+    // The lists as edited: they reach the project only when it is saved, as the other controls' values do.
+    THolidayList m_closedDays;
+    THolidayList m_openDays;
+    THolidayListModel *m_closedDayModel = nullptr;
+    THolidayListModel *m_openDayModel = nullptr;
+    TRuleListPanel *m_closedDayPage = nullptr;
+    TRuleListPanel *m_openDayPage = nullptr;
+    QString m_lastImportPath;
+    QString m_lastCalendarPath;
+    // Counts the changes of the lists, which may be far too long to compare on every key press.
+    quint64 m_listRevision = 0;
+    // The choice and time of day the texts in the memos were last the defaults of.
+    bool m_textsDaily = false;
+    QTime m_textsTime;
 
     QAction *ActionShowPreview = nullptr;
     QAction *ActionShowHtmlTag = nullptr;
     QAction *ActionSetIdAll = nullptr;
+    QAction *ActionClosedDayInsert = nullptr;
+    QAction *ActionClosedDayUpdate = nullptr;
+    QAction *ActionClosedDayDelete = nullptr;
+    QAction *ActionClosedDayImport = nullptr;
+    QAction *ActionOpenDayInsert = nullptr;
+    QAction *ActionOpenDayUpdate = nullptr;
+    QAction *ActionOpenDayDelete = nullptr;
+    QAction *ActionOpenDayImport = nullptr;
+    QAction *ActionClosedDaysFromCalendar = nullptr;
 };

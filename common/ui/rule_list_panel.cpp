@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -25,10 +26,11 @@ const QString ImportSuffix = u"CSV"_s;
 } // namespace
 
 TRuleListPanel::TRuleListPanel(THolidayListModel *model, const QString &listName, const QString &panelName,
-                               QWidget *parent)
-    : QWidget(parent), m_model(model)
+                               QWidget *parent, TButtons buttons)
+    : QWidget(parent), m_model(model), m_placement(buttons)
 {
-    auto *layout = new QHBoxLayout(this);
+    QBoxLayout *layout = buttons == TButtons::Beside ? static_cast<QBoxLayout *>(new QHBoxLayout(this))
+                                                     : static_cast<QBoxLayout *>(new QVBoxLayout(this));
     layout->setContentsMargins(4, 4, 4, 4);
 
     m_view = new QTreeView(this);
@@ -51,14 +53,15 @@ TRuleListPanel::TRuleListPanel(THolidayListModel *model, const QString &listName
 
     m_buttons = new QWidget(this);
     m_buttons->setObjectName(panelName);
-    auto *buttonLayout = new QVBoxLayout(m_buttons);
+    QLayout *buttonLayout = buttons == TButtons::Beside ? static_cast<QLayout *>(new QVBoxLayout(m_buttons))
+                                                        : static_cast<QLayout *>(new QGridLayout(m_buttons));
     buttonLayout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_buttons);
 }
 
 void TRuleListPanel::AddButtons(const QList<QAction *> &actions)
 {
-    auto *buttonLayout = static_cast<QVBoxLayout *>(m_buttons->layout());
+    int index = 0;
     for (QAction *action : actions) {
         auto *button = new QPushButton(action->text(), m_buttons);
         button->setObjectName(u"Button"_s + action->objectName().mid(int(u"Action"_s.size())));
@@ -66,9 +69,14 @@ void TRuleListPanel::AddButtons(const QList<QAction *> &actions)
         button->setStatusTip(action->statusTip());
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, action, &QAction::trigger);
-        buttonLayout->addWidget(button);
+        if (m_placement == TButtons::Beside)
+            static_cast<QVBoxLayout *>(m_buttons->layout())->addWidget(button);
+        else
+            static_cast<QGridLayout *>(m_buttons->layout())->addWidget(button, index / 2, index % 2);
+        ++index;
     }
-    buttonLayout->addStretch();
+    if (m_placement == TButtons::Beside)
+        static_cast<QVBoxLayout *>(m_buttons->layout())->addStretch();
 }
 
 bool TRuleListPanel::eventFilter(QObject *watched, QEvent *event)

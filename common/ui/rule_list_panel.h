@@ -16,14 +16,17 @@ class TRuleListPanel : public QWidget
     Q_OBJECT
 
 public:
-    // listName and panelName name the view and the button column, as the window's tests find them.
+    // Beside: a column of buttons right of the list; Below: two buttons a row under it, for a narrow page.
+    enum class TButtons { Beside, Below };
+
+    // listName and panelName name the view and the button panel, as the window's tests find them.
     TRuleListPanel(THolidayListModel *model, const QString &listName, const QString &panelName,
-                   QWidget *parent = nullptr);
+                   QWidget *parent = nullptr, TButtons buttons = TButtons::Beside);
 
     QTreeView *View() const { return m_view; }
     THolidayListModel *Model() const { return m_model; }
 
-    // A button per action, in this order, above a stretch.
+    // A button per action, in this order.
     void AddButtons(const QList<QAction *> &actions);
 
     void InsertRule(const TQuorvelHoliday &start);
@@ -48,4 +51,5 @@ private:
     THolidayListModel *m_model;
     QTreeView *m_view;
     QWidget *m_buttons;
+    TButtons m_placement;
 };

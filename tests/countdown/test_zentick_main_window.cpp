@@ -1,6 +1,7 @@
 #include "../support/file_faults.h"
 #include "../support/web_test_support.h"
 #include "dialogs.h"
+#include "holiday_csv.h"
 #include "program_entry.h"
 #include "program_folder.h"
 #include "settings_dialog.h"
@@ -30,6 +31,7 @@
 #include <QTimeEdit>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeView>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <functional>
@@ -79,6 +81,12 @@ private slots:
     void saveCommonScript_copiesBytes();
     void missingCommonScript_isShownAndProgramGoesOn();
     void window_buildsTheSameGeneratorAsTheTool();
+    void repeat_choiceOpensTheListsAndTextsFollow();
+    void closedDays_editedThroughTheDialogImportedAndSaved();
+    void closedDays_readFromACalendarOnce_data();
+    void closedDays_readFromACalendarOnce();
+    void withoutRepeat_fileStaysByteForByte();
+    void window_dailyTagIsTheTools();
 
 private:
     static std::unique_ptr<TFormZentickMain> StartWindow() { return StartMainWindow<TFormZentickMain>(); }
@@ -89,6 +97,10 @@ private:
     QStringList RecentItems();
     QString WriteProject(const QString &name, const QByteArray &bytes);
     static QByteArray ReadFile(const QString &path);
+    bool TriggerWithDialog(QAction *action, const std::function<void(QDialog *)> &answer);
+    void ChooseDaily();
+    QTreeView *List(const QString &name) const { return Child<QTreeView>(name); }
+    static QStringList Column(const QTreeView *view, int column);
     QVariant Evaluate(const QString &script)
     {
         return EvaluateJs(Child<QWebEngineView>(u"CppWebBrowser1"_s)->page(), script);
@@ -137,6 +149,34 @@ QString TestZentickMainWindow::WriteProject(const QString &name, const QByteArra
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         qFatal("cannot write %s", qPrintable(path));
     return path;
+}
+
+bool TestZentickMainWindow::TriggerWithDialog(QAction *action, const std::function<void(QDialog *)> &answer)
+{
+    bool opened = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        opened = true;
+        answer(dialog);
+    });
+    action->trigger();
+    QCoreApplication::processEvents(); // the guard fires now when no dialog opened
+    return opened;
+}
+
+void TestZentickMainWindow::ChooseDaily()
+{
+    Child<QComboBox>(u"ComboBoxRepeat"_s)->setCurrentIndex(1);
+}
+
+QStringList TestZentickMainWindow::Column(const QTreeView *view, int column)
+{
+    QStringList texts;
+    for (int row = 0; row < view->model()->rowCount(); ++row)
+        texts << view->model()->index(row, column).data().toString();
+    return texts;
 }
 
 QByteArray TestZentickMainWindow::ReadFile(const QString &path)
@@ -744,30 +784,48 @@ void TestZentickMainWindow::sessionEnd()
 void TestZentickMainWindow::mnemonics_eachLetterDoesOneThing_data()
 {
     QTest::addColumn<int>("key");
-    QTest::addColumn<QString>("effect"); // menu:, focus:, page: or command: and an object name
+    QTest::addColumn<QString>("effect"); // menu:, focus:, page:, leftpage:, listpage: or command: and a name
+    // Shown first: nothing, the daily countdown's 営業日 page, or one of its two list pages.
+    QTest::addColumn<QString>("shown");
 
-    QTest::newRow("F: file menu") << int(Qt::Key_F) << u"menu:MenuFile"_s;
-    QTest::newRow("T: tag menu") << int(Qt::Key_T) << u"menu:T1"_s;
-    QTest::newRow("C: settings menu") << int(Qt::Key_C) << u"menu:MenuConfig"_s;
-    QTest::newRow("H: help menu") << int(Qt::Key_H) << u"menu:MenuHelp"_s;
-    QTest::newRow("Z: preview button") << int(Qt::Key_Z) << u"command:ActionShowPreview"_s;
-    QTest::newRow("L: HTML tag button") << int(Qt::Key_L) << u"command:ActionShowHtmlTag"_s;
-    QTest::newRow("P: deadline") << int(Qt::Key_P) << u"focus:DateTimePickerDate"_s;
-    QTest::newRow("D: day ID") << int(Qt::Key_D) << u"focus:EditIdDay"_s;
-    QTest::newRow("O: hour ID") << int(Qt::Key_O) << u"focus:EditIdHour"_s;
-    QTest::newRow("M: minute ID") << int(Qt::Key_M) << u"focus:EditIdMinute"_s;
-    QTest::newRow("S: second ID") << int(Qt::Key_S) << u"focus:EditIdSec"_s;
-    QTest::newRow("R: root ID") << int(Qt::Key_R) << u"focus:EditIdRoot"_s;
-    QTest::newRow("1: before page") << int(Qt::Key_1) << u"page:TabSheetBefore"_s;
-    QTest::newRow("2: after page") << int(Qt::Key_2) << u"page:TabSheetAfter"_s;
-    QTest::newRow("3: no-script page") << int(Qt::Key_3) << u"page:TabSheetNoJs"_s;
-    QTest::newRow("W: the preview's moment") << int(Qt::Key_W) << u"focus:ComboBoxPreviewMoment"_s;
+    QTest::newRow("F: file menu") << int(Qt::Key_F) << u"menu:MenuFile"_s << QString();
+    QTest::newRow("T: tag menu") << int(Qt::Key_T) << u"menu:T1"_s << QString();
+    QTest::newRow("C: settings menu") << int(Qt::Key_C) << u"menu:MenuConfig"_s << QString();
+    QTest::newRow("H: help menu") << int(Qt::Key_H) << u"menu:MenuHelp"_s << QString();
+    QTest::newRow("Z: preview button") << int(Qt::Key_Z) << u"command:ActionShowPreview"_s << QString();
+    QTest::newRow("L: HTML tag button") << int(Qt::Key_L) << u"command:ActionShowHtmlTag"_s << QString();
+    QTest::newRow("P: deadline") << int(Qt::Key_P) << u"focus:DateTimePickerDate"_s << QString();
+    QTest::newRow("D: day ID") << int(Qt::Key_D) << u"focus:EditIdDay"_s << QString();
+    QTest::newRow("O: hour ID") << int(Qt::Key_O) << u"focus:EditIdHour"_s << QString();
+    QTest::newRow("M: minute ID") << int(Qt::Key_M) << u"focus:EditIdMinute"_s << QString();
+    QTest::newRow("S: second ID") << int(Qt::Key_S) << u"focus:EditIdSec"_s << QString();
+    QTest::newRow("R: root ID") << int(Qt::Key_R) << u"focus:EditIdRoot"_s << QString();
+    QTest::newRow("1: before page") << int(Qt::Key_1) << u"page:TabSheetBefore"_s << QString();
+    QTest::newRow("2: after page") << int(Qt::Key_2) << u"page:TabSheetAfter"_s << QString();
+    QTest::newRow("3: no-script page") << int(Qt::Key_3) << u"page:TabSheetNoJs"_s << QString();
+    QTest::newRow("W: the preview's moment") << int(Qt::Key_W) << u"focus:ComboBoxPreviewMoment"_s << QString();
+    QTest::newRow("K: repeat") << int(Qt::Key_K) << u"focus:ComboBoxRepeat"_s << QString();
+    const QString daily = u"daily"_s;
+    QTest::newRow("B: business-day page") << int(Qt::Key_B) << u"leftpage:TabSheetBusinessDays"_s << daily;
+    QTest::newRow("D: day ID while daily") << int(Qt::Key_D) << u"focus:EditIdDay"_s << daily;
+    const QString closed = u"TabSheetClosedDays"_s;
+    const QString open = u"TabSheetOpenDays"_s;
+    QTest::newRow("Y: closed-day list") << int(Qt::Key_Y) << u"listpage:TabSheetClosedDays"_s << open;
+    QTest::newRow("E: exception list") << int(Qt::Key_E) << u"listpage:TabSheetOpenDays"_s << closed;
+    QTest::newRow("I: add a closed day") << int(Qt::Key_I) << u"command:ActionClosedDayInsert"_s << closed;
+    QTest::newRow("U: change a closed day") << int(Qt::Key_U) << u"command:ActionClosedDayUpdate"_s << closed;
+    QTest::newRow("D: delete a closed day") << int(Qt::Key_D) << u"command:ActionClosedDayDelete"_s << closed;
+    QTest::newRow("I: add an exception") << int(Qt::Key_I) << u"command:ActionOpenDayInsert"_s << open;
+    QTest::newRow("U: change an exception") << int(Qt::Key_U) << u"command:ActionOpenDayUpdate"_s << open;
+    QTest::newRow("D: delete an exception") << int(Qt::Key_D) << u"command:ActionOpenDayDelete"_s << open;
+    QTest::newRow("Q: read a calendar") << int(Qt::Key_Q) << u"command:ActionClosedDaysFromCalendar"_s << closed;
 }
 
 void TestZentickMainWindow::mnemonics_eachLetterDoesOneThing()
 {
     QFETCH(int, key);
     QFETCH(QString, effect);
+    QFETCH(QString, shown);
     const QString kind = effect.section(u':', 0, 0);
     const QString name = effect.section(u':', 1);
     m_window = StartWindow();
@@ -775,6 +833,14 @@ void TestZentickMainWindow::mnemonics_eachLetterDoesOneThing()
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     auto *pages = Child<QTabWidget>(u"PageControlHtml"_s);
     pages->setCurrentIndex(2);
+    auto *leftPages = Child<QTabWidget>(u"PageControlHtmlProperty"_s);
+    auto *listPages = Child<QTabWidget>(u"PageControlClosedDays"_s);
+    if (!shown.isEmpty())
+        ChooseDaily();
+    if (shown.startsWith(u"TabSheet"_s)) {
+        leftPages->setCurrentWidget(Child<QWidget>(u"TabSheetBusinessDays"_s));
+        listPages->setCurrentWidget(Child<QWidget>(shown));
+    }
     Child<QPlainTextEdit>(u"MemoNoScript"_s)->setFocus(); // away from every target
     int runs = 0;
     if (kind == u"command"_s)
@@ -797,6 +863,10 @@ void TestZentickMainWindow::mnemonics_eachLetterDoesOneThing()
         auto *target = Child<QWidget>(name);
         QTRY_VERIFY2(QApplication::focusWidget() == target || target->isAncestorOf(QApplication::focusWidget()),
                      qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : u"none"_s));
+    } else if (kind == u"leftpage"_s) {
+        QTRY_COMPARE(leftPages->currentWidget()->objectName(), name);
+    } else if (kind == u"listpage"_s) {
+        QTRY_COMPARE(listPages->currentWidget()->objectName(), name);
     } else {
         QTRY_COMPARE(pages->currentWidget()->objectName(), name);
     }
@@ -1032,6 +1102,276 @@ void TestZentickMainWindow::window_buildsTheSameGeneratorAsTheTool()
     again.Load(path);
     QCOMPARE(again.HtmlBefore, project.HtmlBefore);
     QCOMPARE(again.Period, project.Period);
+}
+
+void TestZentickMainWindow::repeat_choiceOpensTheListsAndTextsFollow()
+{
+    m_window = StartWindow();
+    auto *repeat = Child<QComboBox>(u"ComboBoxRepeat"_s);
+    auto *leftPages = Child<QTabWidget>(u"PageControlHtmlProperty"_s);
+    const int businessPage = leftPages->indexOf(Child<QWidget>(u"TabSheetBusinessDays"_s));
+    QCOMPARE(repeat->currentText(), u"なし"_s);
+    QVERIFY(!leftPages->isTabEnabled(businessPage));
+    // A new countdown's closed days are those of data/holidays.csv.
+    const THolidayList defaults = LoadHolidaysCsv(QStringLiteral(PELMORA_BIN_DIR) + u"/data/holidays.csv"_s);
+    QVERIFY(defaults.size() > 2);
+    QCOMPARE(List(u"ListViewClosedDays"_s)->model()->rowCount(), defaults.size());
+    QCOMPARE(List(u"ListViewOpenDays"_s)->model()->rowCount(), 0);
+    QVERIFY(!m_window->MakeScriptFromControls().MakeScriptCall().contains(u"repeat:"_s));
+
+    auto *before = Child<QPlainTextEdit>(u"MemoBefore"_s);
+    auto *after = Child<QPlainTextEdit>(u"MemoAfter"_s);
+    auto *time = Child<QTimeEdit>(u"DateTimePickerTime"_s);
+    const QString singleBefore = before->toPlainText();
+    ChooseDaily();
+    QVERIFY(leftPages->isTabEnabled(businessPage));
+    QVERIFY(m_window->isWindowModified());
+    QVERIFY(m_window->MakeScriptFromControls().MakeScriptCall().contains(u"repeat:{daily:true,holidays:["_s));
+    // Untouched texts become the daily ones and follow the time of day.
+    time->setTime(QTime(14, 0));
+    QVERIFY(before->toPlainText().startsWith(u"本日<b>14時</b>までのご注文で当日発送！"_s));
+    QVERIFY(after->toPlainText().startsWith(u"本日の発送受付は終了しました。"_s));
+    time->setTime(QTime(15, 30));
+    QVERIFY(before->toPlainText().startsWith(u"本日<b>15時30分</b>まで"_s));
+    repeat->setCurrentIndex(0);
+    QCOMPARE(before->toPlainText(), singleBefore);
+    QVERIFY(!leftPages->isTabEnabled(businessPage));
+
+    // Edited texts stay as typed, whatever is chosen.
+    ChooseDaily();
+    before->setPlainText(u"自分の文"_s);
+    time->setTime(QTime(16, 0));
+    repeat->setCurrentIndex(0);
+    ChooseDaily();
+    QCOMPARE(before->toPlainText(), u"自分の文"_s);
+    QVERIFY(after->toPlainText().startsWith(u"本日の発送受付は終了しました。"_s));
+
+    // Saved and opened again: the choice comes back, and the project is unmodified.
+    const QString path = m_files.filePath(u"daily.ztkprj"_s);
+    TDialogs::SetNextSaveFileName(path);
+    Action(u"ActionFileSaveAs"_s)->trigger();
+    QVERIFY(!m_window->isWindowModified());
+    Action(u"ActionFileNew"_s)->trigger();
+    QCOMPARE(repeat->currentIndex(), 0);
+    TDialogs::SetNextOpenFileName(path);
+    Action(u"ActionFileOpen"_s)->trigger();
+    QCOMPARE(repeat->currentIndex(), 1);
+    QCOMPARE(before->toPlainText(), u"自分の文"_s);
+    QVERIFY(leftPages->isTabEnabled(businessPage));
+    QVERIFY(!m_window->isWindowModified());
+    repeat->setCurrentIndex(0);
+    QVERIFY(m_window->isWindowModified());
+}
+
+void TestZentickMainWindow::closedDays_editedThroughTheDialogImportedAndSaved()
+{
+    m_window = StartWindow();
+    ChooseDaily();
+    const QString path = m_files.filePath(u"shop.ztkprj"_s);
+    TDialogs::SetNextSaveFileName(path);
+    Action(u"ActionFileSaveAs"_s)->trigger();
+    QVERIFY(!m_window->isWindowModified());
+    QTreeView *closed = List(u"ListViewClosedDays"_s);
+    QTreeView *open = List(u"ListViewOpenDays"_s);
+    const int defaults = closed->model()->rowCount();
+
+    // Added through the calendar's dialog: the 2nd and 4th Wednesday of every month.
+    QVERIFY(TriggerWithDialog(Action(u"ActionClosedDayInsert"_s), [](QDialog *dialog) {
+        dialog->findChild<QComboBox *>(u"ComboBoxType"_s)->setCurrentIndex(3);
+        dialog->findChild<QCheckBox *>(u"CheckBoxWeekOfMonth1"_s)->click();
+        dialog->findChild<QCheckBox *>(u"CheckBoxWeekOfMonth2"_s)->click();
+        dialog->findChild<QCheckBox *>(u"CheckBoxWeekOfMonth4"_s)->click();
+        dialog->findChild<QComboBox *>(u"ComboBoxDayOfWeek"_s)->setCurrentIndex(3);
+        dialog->findChild<QLineEdit *>(u"EditComment"_s)->setText(u"棚卸し"_s);
+        dialog->findChild<QPushButton *>(u"BitBtn1"_s)->click();
+    }));
+    QCOMPARE(closed->model()->rowCount(), defaults + 2);
+    QCOMPARE(Column(closed, 0).mid(defaults), QStringList({u"毎月第2水曜日"_s, u"毎月第4水曜日"_s}));
+    QVERIFY(m_window->isWindowModified());
+    QCOMPARE(closed->selectionModel()->selectedRows().value(0).row(), defaults + 1);
+
+    // Changed: the selected one becomes the last Wednesday.
+    QVERIFY(TriggerWithDialog(Action(u"ActionClosedDayUpdate"_s), [](QDialog *dialog) {
+        dialog->findChild<QCheckBox *>(u"CheckBoxWeekOfMonth5"_s)->click();
+        dialog->findChild<QPushButton *>(u"BitBtn1"_s)->click();
+    }));
+    QCOMPARE(Column(closed, 0).last(), u"毎月最終水曜日"_s);
+
+    // Deleted, after a yes; a no keeps it.
+    closed->setCurrentIndex(closed->model()->index(defaults, 0));
+    TDialogs::SetNextAnswer(QMessageBox::No);
+    Action(u"ActionClosedDayDelete"_s)->trigger();
+    QCOMPARE(closed->model()->rowCount(), defaults + 2);
+    TDialogs::SetNextAnswer(QMessageBox::Yes);
+    Action(u"ActionClosedDayDelete"_s)->trigger();
+    QCOMPARE(Column(closed, 0).mid(defaults), QStringList({u"毎月最終水曜日"_s}));
+
+    // Exceptions: one by the dialog (it starts at the deadline's date), two from a CSV file.
+    QVERIFY(TriggerWithDialog(Action(u"ActionOpenDayInsert"_s), [](QDialog *dialog) {
+        dialog->findChild<QDateEdit *>(u"DateTimePicker1"_s)->setDate(QDate(2031, 5, 3));
+        dialog->findChild<QLineEdit *>(u"EditComment"_s)->setText(u"臨時営業"_s);
+        dialog->findChild<QPushButton *>(u"BitBtn1"_s)->click();
+    }));
+    const QString csv = WriteProject(u"open.csv"_s, "2031,5,4,,\r\n2031,5,5,,\r\n");
+    TDialogs::SetNextOpenFileName(csv);
+    Action(u"ActionOpenDayImport"_s)->trigger();
+    QCOMPARE(Column(open, 0),
+             QStringList({u"2031年05月03日"_s, u"2031年05月04日"_s, u"2031年05月05日"_s}));
+    // A bad line changes nothing.
+    TDialogs::SetNextOpenFileName(WriteProject(u"bad.csv"_s, "2031,5,6,,\r\n2031,2,30,,\r\n"));
+    TDialogs::SetNextAnswer(QMessageBox::Ok);
+    Action(u"ActionOpenDayImport"_s)->trigger();
+    QCOMPARE(open->model()->rowCount(), 3);
+
+    const TZentickScript edited = m_window->MakeScriptFromControls();
+    QCOMPARE(edited.Repeat.OpenDays.size(), 3);
+    QVERIFY(edited.MakeScriptCall().contains(u"exceptions:[{year:2031,month:5,day:3},"_s));
+    Action(u"ActionFileSave"_s)->trigger();
+    QVERIFY(!m_window->isWindowModified());
+
+    // Opened in a window of its own: the same lists, unmodified.
+    m_window.reset();
+    m_window = StartWindow();
+    TDialogs::SetNextOpenFileName(path);
+    Action(u"ActionFileOpen"_s)->trigger();
+    QVERIFY(!m_window->isWindowModified());
+    QCOMPARE(m_window->MakeScriptFromControls().Repeat, edited.Repeat);
+    QCOMPARE(Column(List(u"ListViewOpenDays"_s), 1), QStringList({u"臨時営業"_s, QString(), QString()}));
+}
+
+void TestZentickMainWindow::closedDays_readFromACalendarOnce_data()
+{
+    QTest::addColumn<QByteArray>("calendar");
+    QTest::addColumn<int>("answer"); // to the question before the lists are replaced
+    QTest::addColumn<QStringList>("closedDays"); // empty: the lists stay as they were
+    QTest::addColumn<QStringList>("openDays");
+
+    const QByteArray good = "[HOLIDAY]\r\nCOUNT=2\r\n[HOLIDAY_0]\r\nDAY_OF_WEEK=0\r\nCOMMENT=日曜\r\n"
+                            "[HOLIDAY_1]\r\nMONTH=12\r\nDAY=31\r\n"
+                            "[EXCEPTIONAL_HOLIDAY]\r\nCOUNT=1\r\n[EXCEPTIONAL_HOLIDAY_0]\r\nYEAR=2031\r\nMONTH=3\r\n"
+                            "DAY=2\r\n[TagId]\r\nTagIdDays=days\r\n";
+    QTest::newRow("both lists") << good << int(QMessageBox::Yes)
+                                << QStringList({u"毎週日曜日"_s, u"毎年12月31日"_s})
+                                << QStringList({u"2031年03月02日"_s});
+    QTest::newRow("no to the question") << good << int(QMessageBox::No) << QStringList() << QStringList();
+    QTest::newRow("a calendar without lists") << QByteArray("[TagId]\r\nTagIdDays=days\r\n") << int(QMessageBox::Yes)
+                                              << QStringList() << QStringList();
+    QTest::newRow("a date that is none") << QByteArray("[HOLIDAY]\r\nCOUNT=2\r\n[HOLIDAY_0]\r\nDAY_OF_WEEK=0\r\n"
+                                                       "[HOLIDAY_1]\r\nYEAR=2031\r\nMONTH=2\r\nDAY=30\r\n")
+                                         << int(QMessageBox::Ok) << QStringList() << QStringList();
+    QTest::newRow("a count above the limit") << QByteArray("[EXCEPTIONAL_HOLIDAY]\r\nCOUNT=2000001\r\n")
+                                             << int(QMessageBox::Ok) << QStringList() << QStringList();
+}
+
+void TestZentickMainWindow::closedDays_readFromACalendarOnce()
+{
+    QFETCH(QByteArray, calendar);
+    QFETCH(int, answer);
+    QFETCH(QStringList, closedDays);
+    QFETCH(QStringList, openDays);
+    const bool replaced = answer == QMessageBox::Yes;
+    m_window = StartWindow();
+    ChooseDaily();
+    const QString project = m_files.filePath(u"read.ztkprj"_s);
+    TDialogs::SetNextSaveFileName(project);
+    Action(u"ActionFileSaveAs"_s)->trigger();
+    const QStringList closedBefore = Column(List(u"ListViewClosedDays"_s), 0);
+
+    const QString path = WriteProject(u"shop.qvl"_s, calendar);
+    TDialogs::SetNextOpenFileName(path);
+    TDialogs::SetNextAnswer(QMessageBox::StandardButton(answer));
+    Action(u"ActionClosedDaysFromCalendar"_s)->trigger();
+    QCOMPARE(m_window->isWindowModified(), replaced);
+    if (!replaced) {
+        QCOMPARE(Column(List(u"ListViewClosedDays"_s), 0), closedBefore);
+        QCOMPARE(List(u"ListViewOpenDays"_s)->model()->rowCount(), 0);
+        return;
+    }
+    QCOMPARE(Column(List(u"ListViewClosedDays"_s), 0), closedDays);
+    QCOMPARE(Column(List(u"ListViewOpenDays"_s), 0), openDays);
+    QCOMPARE(m_window->statusBar()->currentMessage(),
+             u"カレンダーから定休日を%1件、例外を%2件読み込みました。"_s.arg(closedDays.size()).arg(openDays.size()));
+
+    // A copy: the calendar changed afterwards reaches neither the window nor the saved project.
+    Action(u"ActionFileSave"_s)->trigger();
+    WriteProject(u"shop.qvl"_s, "[HOLIDAY]\r\nCOUNT=1\r\n[HOLIDAY_0]\r\nDAY_OF_WEEK=3\r\n");
+    QCOMPARE(Column(List(u"ListViewClosedDays"_s), 0), closedDays);
+    Action(u"ActionFileNew"_s)->trigger();
+    TDialogs::SetNextOpenFileName(project);
+    Action(u"ActionFileOpen"_s)->trigger();
+    QCOMPARE(Column(List(u"ListViewClosedDays"_s), 0), closedDays);
+    QCOMPARE(Column(List(u"ListViewOpenDays"_s), 0), openDays);
+    QVERIFY(!m_window->isWindowModified());
+}
+
+void TestZentickMainWindow::withoutRepeat_fileStaysByteForByte()
+{
+    // Spaces, an unknown key and a section of someone else's stay as they were.
+    const QByteArray bytes = "[SYSTEM]\r\nVersion=1\r\n[PARAMETER]\r\nPERIOD=2031/4/5 6:07:00\r\nID_DAY=d\r\n"
+                             "HTML_BEFORE=a,b\r\nOTHER= x \r\n[MINE]\r\nk=v\r\n";
+    const QString path = WriteProject(u"single.ztkprj"_s, bytes);
+    m_window = StartWindow();
+    TDialogs::SetNextOpenFileName(path);
+    Action(u"ActionFileOpen"_s)->trigger();
+    Action(u"ActionFileSave"_s)->trigger();
+    const QByteArray savedOnce = ReadFile(path);
+    QVERIFY(!savedOnce.contains("Repeat"));
+    QVERIFY(!savedOnce.contains("CLOSED_DAY"));
+    // What the project alone writes: the window adds nothing.
+    const QString alone = WriteProject(u"alone.ztkprj"_s, bytes);
+    TZentickProject project;
+    project.Load(alone);
+    project.Save(alone);
+    QCOMPARE(savedOnce, ReadFile(alone));
+
+    // Daily for a while, lists edited, then back: the file is what it was.
+    ChooseDaily();
+    TDialogs::SetNextOpenFileName(WriteProject(u"more.csv"_s, ",,,3,\r\n"));
+    Action(u"ActionClosedDayImport"_s)->trigger();
+    Child<QComboBox>(u"ComboBoxRepeat"_s)->setCurrentIndex(0);
+    QVERIFY(!m_window->isWindowModified());
+    Action(u"ActionFileSave"_s)->trigger();
+    QCOMPARE(ReadFile(path), savedOnce);
+
+    // A new project saved without repeat holds no repeat and no list either.
+    Action(u"ActionFileNew"_s)->trigger();
+    const QString fresh = m_files.filePath(u"fresh.ztkprj"_s);
+    TDialogs::SetNextSaveFileName(fresh);
+    Action(u"ActionFileSaveAs"_s)->trigger();
+    QVERIFY(ReadFile(fresh).contains("PERIOD="));
+    QVERIFY(!ReadFile(fresh).contains("Repeat"));
+    QVERIFY(!ReadFile(fresh).contains("HOLIDAY"));
+    QVERIFY(!ReadFile(fresh).contains("CLOSED_DAY"));
+}
+
+void TestZentickMainWindow::window_dailyTagIsTheTools()
+{
+    TZentickProject project;
+    project.SetDate(QDate(2031, 6, 2));
+    project.SetTime(QTime(9, 30, 15));
+    project.RepeatDaily = true;
+    project.ClosedDays = {TQuorvelHoliday(0, u"日曜"_s), TQuorvelHoliday(12, 31, u"大晦日"_s)};
+    project.OpenDays = {TQuorvelHoliday(2031, 12, 28, u"臨時"_s)};
+    project.HtmlBefore = u"本日<b>9時30分</b>まで"_s;
+    const QString path = m_files.filePath(u"daily.ztkprj"_s);
+    project.Save(path);
+
+    m_window = StartWindow();
+    TDialogs::SetNextOpenFileName(path);
+    Action(u"ActionFileOpen"_s)->trigger();
+    QVERIFY(!m_window->isWindowModified());
+    TZentickProject read;
+    read.Load(path);
+    const TZentickScript fromTool = MakeScriptFromProject(read);
+    const TZentickScript fromWindow = m_window->MakeScriptFromControls();
+    QVERIFY(fromTool.MakeScriptCall().contains(u"repeat:{daily:true,"_s));
+    for (int encoding = 0; encoding < 3; ++encoding)
+        QCOMPARE(fromWindow.MakeHtmlTag(encoding), fromTool.MakeHtmlTag(encoding));
+
+    // Saved again unchanged, the file says the same.
+    const QByteArray bytes = ReadFile(path);
+    Action(u"ActionFileSave"_s)->trigger();
+    QCOMPARE(ReadFile(path), bytes);
 }
 
 int main(int argc, char *argv[])
