@@ -1,8 +1,12 @@
 /*
  * pelmora.js - the common script of the pages that the Pelmora tools generate.
  *
- *   Zentick({period, nodeid, html})                                countdown to a deadline; returns an object
- *       whose stop() ends it; the root element hears the bubbling event "pelmora-deadline" at the deadline
+ *   Zentick({period, nodeid, html[, repeat]})                      countdown to a deadline; returns an object
+ *       whose stop() ends it; the root element hears the bubbling event "pelmora-deadline" at the deadline.
+ *       With repeat:{daily:true, holidays, exceptions} the deadline's time of day is a cut-off on every open day
+ *       from the deadline's date on (a day is open when no closed-day rule matches it or an exception does):
+ *       before it the before-HTML counts down to it; after it, on a closed day and before the first date the
+ *       after-HTML counts to the next one, and the event comes at each cut-off
  *   PELMORA.Quorvel({html, holidays, exceptions, options}).run()   business-day calendar; returns the calendar,
  *       whose show(year, month) shows the months from that one and showPresent() those from the current one
  *   PELMORA.version                                                the version of this file
@@ -19,10 +23,11 @@ var PELMORA = (function (P) {
     'use strict';
 
     // The version of this file, for pages and designers that need to know which hooks they can rely on.
-    var VERSION = '1.3.0';
+    var VERSION = '1.4.0';
 
     var SECOND = 1000;
     var MINUTE = 60 * SECOND;
+    var DAY = 86400 * SECOND;
     var JAPAN_OFFSET = 9 * 3600 * SECOND;
 
     // Read at each use rather than cached, so that a page (or a test) that sets the clock is followed at once.
@@ -110,9 +115,14 @@ var PELMORA = (function (P) {
         var timer = null;
         var shown = {}; // unit key -> { node, html } last written, so unchanged digits (images) are not rewritten
 
+        // The daily cut-off, when asked for; plan is what holds from plan.from until plan.until.
+        var repeat = o.repeat && typeof o.repeat === 'object' && o.repeat.daily === true ? o.repeat : null;
+        var plan = null;
+
         var stopped = false;
         // What the call gives back: stop() ends the counting where it stands (for a page that takes the element
-        // away or shows something else); deadline is the moment counted to, in milliseconds since the epoch.
+        // away or shows something else); deadline is the moment counted to, in milliseconds since the epoch (with
+        // repeat, the cut-off counted to now, NaN when none comes within a year).
         var countdown = {
             deadline: deadline,
             stop: function () {
@@ -173,7 +183,7 @@ var PELMORA = (function (P) {
             summaryText = text;
         }
 
-        function showTimeLeft(secondsLeft) {
+        function showUnits(secondsLeft) {
             var rest = secondsLeft;
             for (var i = 0; i < UNITS.length; i++) {
                 var unit = UNITS[i];
@@ -183,7 +193,18 @@ var PELMORA = (function (P) {
                     showUnit(unit.key, unit.digits === 2 ? pad2(value) : String(value));
                 }
             }
+        }
+
+        function showTimeLeft(secondsLeft) {
+            showUnits(secondsLeft);
             updateSummary(secondsLeft);
+        }
+
+        function removeSummary() {
+            if (summary && summary.parentNode) {
+                summary.parentNode.removeChild(summary);
+            }
+            summary = null;
         }
 
         function finish() {
@@ -191,10 +212,7 @@ var PELMORA = (function (P) {
             if (root) {
                 root.innerHTML = asText(html.after);
             }
-            if (summary && summary.parentNode) {
-                summary.parentNode.removeChild(summary);
-            }
-            summary = null;
+            removeSummary();
             document.removeEventListener('visibilitychange', onShown, false);
             window.removeEventListener('pageshow', onShown, false);
             document.removeEventListener('DOMContentLoaded', tick, false);
@@ -203,13 +221,13 @@ var PELMORA = (function (P) {
 
         // The root hears "pelmora-deadline" (it bubbles) once the after-HTML is in place, also when the page is
         // opened after the deadline. After this call has returned, so that listeners added next to it hear it.
-        function announceDeadline() {
+        function announceDeadline(detail) {
             var target = root;
             if (!target) {
                 return;
             }
+            detail = detail || { deadline: deadline };
             setTimeout(function () {
-                var detail = { deadline: deadline };
                 var event;
                 try {
                     event = new CustomEvent('pelmora-deadline', { bubbles: true, detail: detail });
@@ -221,13 +239,87 @@ var PELMORA = (function (P) {
             }, 0);
         }
 
+        // Japan's days are all 24 hours long: a day is the instant of its midnight, and days follow in steps of DAY.
+        function japanDayStart(t) {
+            return Math.floor((t + JAPAN_OFFSET) / DAY) * DAY - JAPAN_OFFSET;
+        }
+
+        var firstDay = japanDayStart(deadline);
+        var cutoffOffset = deadline - firstDay;
+
+        function isOpenDay(dayStart) {
+            var d = new Date(dayStart + JAPAN_OFFSET);
+            var year = d.getUTCFullYear();
+            var month = d.getUTCMonth() + 1;
+            var day = d.getUTCDate();
+            var dayOfWeek = d.getUTCDay();
+            return !anyMatches(repeat.holidays, year, month, day, dayOfWeek) ||
+                anyMatches(repeat.exceptions, year, month, day, dayOfWeek);
+        }
+
+        // What holds at t and until when: before today's cut-off on an open day the before-HTML; otherwise the
+        // after-HTML until the midnight that starts the next open day. A year and a day without one: no target.
+        function makePlan(t) {
+            var today = japanDayStart(t);
+            var day = Math.max(today, firstDay);
+            for (var i = 0; i <= 366; i++, day += DAY) {
+                var cutoff = day + cutoffOffset;
+                if (cutoff > t && isOpenDay(day)) {
+                    return day === today ? { showing: 'before', target: cutoff, from: today, until: cutoff } :
+                        { showing: 'after', target: cutoff, from: t, until: day };
+                }
+            }
+            return { showing: 'after', target: NaN, from: t, until: Infinity };
+        }
+
+        function tickDaily() {
+            var t = now();
+            if (!plan || t < plan.from || t >= plan.until) {
+                var last = plan;
+                plan = makePlan(t);
+                countdown.deadline = plan.target;
+                // A cut-off reached, or the page opened after one: the after-HTML goes in once and is announced.
+                var passed = last !== null && last.target <= t;
+                if (plan.showing !== showing) {
+                    showing = plan.showing;
+                    if (root) {
+                        root.innerHTML = asText(showing === 'before' ? html.before : html.after);
+                    }
+                }
+                if (showing === 'after' && (last === null || passed || last.showing === 'before')) {
+                    removeSummary();
+                    announceDeadline({ deadline: passed ? last.target : null,
+                        next: isNaN(plan.target) ? null : plan.target });
+                }
+            }
+            if (isNaN(plan.target)) {
+                return; // no open day within a year: the after-HTML stands still
+            }
+            var left = plan.target - t;
+            var secondsLeft = Math.ceil(left / SECOND);
+            if (showing === 'before') {
+                showTimeLeft(secondsLeft);
+            } else {
+                showUnits(secondsLeft);
+            }
+            var untilNext = left - (secondsLeft - 1) * SECOND;
+            timer = setTimeout(tick, Math.max(1, Math.min(SECOND, untilNext)) + 15);
+        }
+
         // Each step reads the clock afresh, so a tab that slept or a late timer never drifts.
         function tick() {
             if (timer !== null) {
                 clearTimeout(timer);
                 timer = null;
             }
-            if (showing === 'after' || stopped) {
+            if (stopped) {
+                return;
+            }
+            if (repeat) {
+                tickDaily();
+                return;
+            }
+            if (showing === 'after') {
                 return;
             }
             var left = deadline - now();
@@ -267,7 +359,7 @@ var PELMORA = (function (P) {
                 root.setAttribute('aria-atomic', 'true');
             }
             tick();
-            if (showing === 'after') {
+            if (showing === 'after' && !repeat) {
                 return;
             }
             document.addEventListener('visibilitychange', onShown, false);

@@ -63,6 +63,35 @@ constexpr qint64 Seconds(qint64 d, qint64 h, qint64 m, qint64 s)
     return (((d * 24 + h) * 60 + m) * 60 + s) * 1000;
 }
 
+// A daily cut-off at 14:00 from Monday 11 January 2027 on. Closed: weekends, 13 January, the third Wednesday and
+// the last Friday of every month, 11 February every year; Saturday 23 January is opened again.
+const QString dailyPeriod = u"2027,1,11,14,0"_s;
+const QString dailyHolidays =
+    u"{dayOfWeek:0},{dayOfWeek:6},{year:2027,month:1,day:13},{dayOfWeek:3,week:3},{dayOfWeek:5,week:5},"
+    "{month:2,day:11}"_s;
+const QString dailyExceptions = u"{year:2027,month:1,day:23}"_s;
+const QString dailyUnits = u"<span id=\"d\"></span><span id=\"h\"></span><span id=\"m\"></span><span id=\"s\"></span>"_s;
+
+QString DailyCall(const QString &holidays = dailyHolidays, const QString &exceptions = dailyExceptions)
+{
+    return u"Zentick({period:[%1],nodeid:{%2},html:{root:'root',before:'B%3',after:'A%3',timetext:[%4]},"
+           "repeat:{daily:true,holidays:[%5],exceptions:[%6]}});"_s.arg(dailyPeriod, allUnits, dailyUnits, digits,
+                                                                          holidays, exceptions);
+}
+
+// "B" or "A" for the HTML in the root, then the four units as readUnits gives them.
+const QString readDaily = u"(function () { var r = document.getElementById('root');"
+                          "  return (r.firstChild ? r.firstChild.nodeValue : '-') + ' ' + "_s +
+                          readUnits + u"; })()"_s;
+
+// Every pelmora-deadline the root hears, with the cut-off passed and the next one in Japan time.
+const QString dailyListeners =
+    u"window.heard = [];"
+    "function jst(t) { if (t === null) return 'none'; var d = new Date(t + 9 * 3600000);"
+    "  return d.getUTCMonth() + 1 + '/' + d.getUTCDate() + ' ' + d.getUTCHours() + ':' + d.getUTCMinutes(); }"
+    "document.getElementById('root').addEventListener('pelmora-deadline', function (e) {"
+    "  window.heard.push(jst(e.detail.deadline) + '>' + jst(e.detail.next)); });"_s;
+
 // The calendar skeleton as the calendar generator writes it, with every ID behind a prefix.
 QString CalendarTable(const QString &p)
 {
@@ -135,6 +164,11 @@ private slots:
     void countdownCalledBeforeTheDocumentIsParsed();
     void countdownsRunIndependently();
     void countdownIsAnAccessibleTimer();
+
+    void dailyCutOff_data();
+    void dailyCutOff();
+    void dailySwitchesAtCutOffAndMidnight();
+    void dailyWithoutOpenDayStandsStill();
 
     void calendarLayout_data();
     void calendarLayout();
@@ -455,6 +489,118 @@ void TestPelmoraJs::countdownIsAnAccessibleTimer()
     page->SetClock(deadline);
     QTRY_COMPARE(page->EvalText(summary), u"-"_s);
     VERIFY_NO_SCRIPT_ERRORS(page);
+}
+
+void TestPelmoraJs::dailyCutOff_data()
+{
+    QTest::addColumn<qint64>("clock");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("weekday before the cut-off") << JapanTime(2027, 1, 12, 11, 56, 57) << u"B 0|02|03|03"_s;
+    QTest::newRow("first date, last second") << JapanTime(2027, 1, 11, 13, 59, 59) << u"B 0|00|00|01"_s;
+    QTest::newRow("weekday at the cut-off") << JapanTime(2027, 1, 11, 14, 0) << u"A 1|00|00|00"_s;
+    QTest::newRow("weekday evening") << JapanTime(2027, 1, 11, 20, 30) << u"A 0|17|30|00"_s;
+    QTest::newRow("open day from midnight") << JapanTime(2027, 1, 12, 0, 0) << u"B 0|14|00|00"_s;
+    QTest::newRow("closed on a date") << JapanTime(2027, 1, 13, 10, 0) << u"A 1|04|00|00"_s;
+    QTest::newRow("closed on the third Wednesday") << JapanTime(2027, 1, 20, 13, 0) << u"A 1|01|00|00"_s;
+    QTest::newRow("closed on Sunday") << JapanTime(2027, 1, 17, 9, 0) << u"A 1|05|00|00"_s;
+    QTest::newRow("closed every year") << JapanTime(2027, 2, 11, 10, 0) << u"A 1|04|00|00"_s;
+    QTest::newRow("Friday evening to Monday") << JapanTime(2027, 1, 15, 18, 0) << u"A 2|20|00|00"_s;
+    QTest::newRow("last Friday closed, to Monday") << JapanTime(2027, 1, 29, 10, 0) << u"A 3|04|00|00"_s;
+    QTest::newRow("Friday evening to an opened Saturday") << JapanTime(2027, 1, 22, 18, 0) << u"A 0|20|00|00"_s;
+    QTest::newRow("exception opens a Saturday") << JapanTime(2027, 1, 23, 9, 0) << u"B 0|05|00|00"_s;
+    QTest::newRow("before the first date") << JapanTime(2027, 1, 7, 10, 0) << u"A 4|04|00|00"_s;
+    QTest::newRow("a year on") << JapanTime(2028, 1, 11, 13, 0) << u"B 0|01|00|00"_s;
+}
+
+void TestPelmoraJs::dailyCutOff()
+{
+    QFETCH(qint64, clock);
+    QFETCH(QString, expected);
+    auto page = OpenPage(CountdownPage(DailyCall()), clock);
+    QVERIFY(page);
+    QCOMPARE(page->EvalText(readDaily), expected);
+    VERIFY_NO_SCRIPT_ERRORS(page);
+}
+
+void TestPelmoraJs::dailySwitchesAtCutOffAndMidnight()
+{
+    auto page = OpenPage(CountdownPage(u"var countdown = "_s + DailyCall() + dailyListeners),
+                         JapanTime(2027, 1, 11, 13, 59, 58));
+    QVERIFY(page);
+    QCOMPARE(page->EvalText(readDaily), u"B 0|00|00|02"_s);
+    QCOMPARE(page->EvalText(u"window.heard.join()"_s), QString());
+
+    page->SetClock(JapanTime(2027, 1, 11, 14, 0));
+    QTRY_COMPARE(page->EvalText(readDaily), u"A 1|00|00|00"_s);
+    QTRY_COMPARE(page->EvalText(u"window.heard.join()"_s), u"1/11 14:0>1/12 14:0"_s);
+    QCOMPARE(page->Eval(u"countdown.deadline === %1"_s.arg(JapanTime(2027, 1, 12, 14, 0))).toBool(), true);
+
+    page->SetClock(JapanTime(2027, 1, 11, 23, 59, 59));
+    QTRY_COMPARE(page->EvalText(readDaily), u"A 0|14|00|01"_s);
+    page->SetClock(JapanTime(2027, 1, 12, 0, 0));
+    QTRY_COMPARE(page->EvalText(readDaily), u"B 0|14|00|00"_s);
+    // Wednesday the 13th is closed.
+    page->SetClock(JapanTime(2027, 1, 12, 14, 0, 1));
+    QTRY_COMPARE(page->EvalText(readDaily), u"A 1|23|59|59"_s);
+
+    // Into the weekend: the after-HTML stays in place over the closed days' midnights and is not announced again.
+    page->SetClock(JapanTime(2027, 1, 15, 13, 59, 59));
+    QTRY_COMPARE(page->EvalText(readDaily), u"B 0|00|00|01"_s);
+    page->SetClock(JapanTime(2027, 1, 15, 14, 0));
+    QTRY_COMPARE(page->EvalText(readDaily), u"A 3|00|00|00"_s);
+    page->Eval(u"document.getElementById('root').firstChild.marked = true"_s);
+    page->SetClock(JapanTime(2027, 1, 16, 0, 0));
+    QTRY_COMPARE(page->EvalText(readDaily), u"A 2|14|00|00"_s);
+    page->SetClock(JapanTime(2027, 1, 17, 23, 59, 59));
+    QTRY_COMPARE(page->EvalText(readDaily), u"A 0|14|00|01"_s);
+    QCOMPARE(page->Eval(u"document.getElementById('root').firstChild.marked === true"_s).toBool(), true);
+    page->SetClock(JapanTime(2027, 1, 18, 0, 0));
+    QTRY_COMPARE(page->EvalText(readDaily), u"B 0|14|00|00"_s);
+    QCOMPARE(page->EvalText(u"window.heard.join()"_s),
+             u"1/11 14:0>1/12 14:0,1/12 14:0>1/14 14:0,1/15 14:0>1/18 14:0"_s);
+
+    // Stopped, it stays where it stood.
+    page->Eval(u"countdown.stop()"_s);
+    page->SetClock(JapanTime(2027, 1, 18, 15, 0));
+    QTest::qWait(1500);
+    QCOMPARE(page->EvalText(readDaily), u"B 0|14|00|00"_s);
+    VERIFY_NO_SCRIPT_ERRORS(page);
+}
+
+void TestPelmoraJs::dailyWithoutOpenDayStandsStill()
+{
+    // Every weekday closed; an exception opens one day 365, 366 or 367 days after the page is opened.
+    const QString everyDay = u"{dayOfWeek:0},{dayOfWeek:1},{dayOfWeek:2},{dayOfWeek:3},{dayOfWeek:4},"
+                             "{dayOfWeek:5},{dayOfWeek:6}"_s;
+    const qint64 opened = JapanTime(2027, 1, 11, 10, 0);
+    const struct
+    {
+        QString exceptions;
+        QString expected;
+    } rows[] = {
+        {u"{year:2028,month:1,day:11}"_s, u"A 365|04|00|00"_s},
+        {u"{year:2028,month:1,day:12}"_s, u"A 366|04|00|00"_s},
+        {u"{year:2028,month:1,day:13}"_s, u"A |||"_s},
+        {u" "_s, u"A |||"_s},
+    };
+    for (const auto &row : rows) {
+        auto page = OpenPage(CountdownPage(u"var countdown = "_s + DailyCall(everyDay, row.exceptions) +
+                                           dailyListeners),
+                             opened);
+        QVERIFY(page);
+        QCOMPARE(page->EvalText(readDaily), row.expected);
+        if (row.expected != u"A |||"_s)
+            continue;
+        // The after-HTML went in and was announced once, with nothing to count to.
+        QTRY_COMPARE(page->EvalText(u"window.heard.join()"_s), u"none>none"_s);
+        QCOMPARE(page->Eval(u"isNaN(countdown.deadline)"_s).toBool(), true);
+        page->SetClock(JapanTime(2027, 1, 12, 10, 0));
+        QTest::qWait(1500);
+        QCOMPARE(page->EvalText(readDaily), row.expected);
+        QCOMPARE(page->EvalText(u"window.heard.join()"_s), u"none>none"_s);
+        VERIFY_NO_SCRIPT_ERRORS(page);
+    }
 }
 
 void TestPelmoraJs::calendarLayout_data()
