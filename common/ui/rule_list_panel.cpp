@@ -44,7 +44,9 @@ TRuleListPanel::TRuleListPanel(THolidayListModel *model, const QString &listName
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setColumnWidth(0, 100);
-    m_view->setColumnWidth(1, 200);
+    // On a narrow page a wide comment column would only bring a horizontal scroll bar.
+    if (buttons == TButtons::Beside)
+        m_view->setColumnWidth(1, 200);
     m_view->header()->setStretchLastSection(true);
     m_view->header()->setSectionsMovable(false);
     // A double click anywhere on the list, a row or an empty spot, changes the selected rule.

@@ -86,6 +86,7 @@ private slots:
     void closedDays_readFromACalendarOnce_data();
     void closedDays_readFromACalendarOnce();
     void withoutRepeat_fileStaysByteForByte();
+    void previewMoment_showsTheDailyCutOff();
     void window_dailyTagIsTheTools();
 
 private:
@@ -1342,6 +1343,60 @@ void TestZentickMainWindow::withoutRepeat_fileStaysByteForByte()
     QVERIFY(!ReadFile(fresh).contains("Repeat"));
     QVERIFY(!ReadFile(fresh).contains("HOLIDAY"));
     QVERIFY(!ReadFile(fresh).contains("CLOSED_DAY"));
+}
+
+void TestZentickMainWindow::previewMoment_showsTheDailyCutOff()
+{
+    m_window = StartWindow();
+    ChooseDaily();
+    // Friday 2030/1/4 at 14:00, the shop closed on weekends.
+    Child<QDateEdit>(u"DateTimePickerDate"_s)->setDate(QDate(2030, 1, 4));
+    Child<QTimeEdit>(u"DateTimePickerTime"_s)->setTime(QTime(14, 0));
+    TDialogs::SetNextOpenFileName(WriteProject(
+        u"weekends.qvl"_s, "[HOLIDAY]\r\nCOUNT=2\r\n[HOLIDAY_0]\r\nDAY_OF_WEEK=6\r\n[HOLIDAY_1]\r\nDAY_OF_WEEK=0\r\n"));
+    TDialogs::SetNextAnswer(QMessageBox::Yes);
+    Action(u"ActionClosedDaysFromCalendar"_s)->trigger();
+
+    auto *moment = Child<QComboBox>(u"ComboBoxPreviewMoment"_s);
+    const QString root = u"document.getElementById('root').textContent"_s;
+    const auto number = [this](const QString &id) {
+        return Evaluate(u"document.getElementById('%1').textContent"_s.arg(id)).toString().toInt();
+    };
+    moment->setCurrentIndex(2); // a minute before
+    QTRY_VERIFY(Evaluate(root).toString().contains(u"本日14時までのご注文で当日発送！"_s));
+    QTRY_COMPARE(number(u"min"_s), 1);
+    QCOMPARE(number(u"hour"_s), 0);
+
+    // Just after: counting to Monday's cut-off over the closed weekend.
+    moment->setCurrentIndex(3);
+    QTRY_VERIFY(Evaluate(root).toString().contains(u"本日の発送受付は終了しました。"_s));
+    QTRY_COMPARE(number(u"day"_s), 2);
+    QCOMPARE(number(u"hour"_s), 23);
+    QCOMPARE(number(u"min"_s), 59);
+
+    // A closed Saturday morning waits for Monday too.
+    moment->setCurrentIndex(1);
+    Child<QDateTimeEdit>(u"DateTimePickerPreviewMoment"_s)->setDateTime(QDateTime(QDate(2030, 1, 5), QTime(10, 0)));
+    QTRY_COMPARE(number(u"hour"_s), 4);
+    QCOMPARE(number(u"day"_s), 2);
+    QVERIFY(Evaluate(root).toString().contains(u"本日の発送受付は終了しました。"_s));
+
+    // That Saturday opened by an exception: after Friday's cut-off the next one is Saturday's.
+    QVERIFY(TriggerWithDialog(Action(u"ActionOpenDayInsert"_s), [](QDialog *dialog) {
+        dialog->findChild<QDateEdit *>(u"DateTimePicker1"_s)->setDate(QDate(2030, 1, 5));
+        dialog->findChild<QPushButton *>(u"BitBtn1"_s)->click();
+    }));
+    const QString tag = m_window->MakeScriptFromControls().MakeHtmlTag(2);
+    QVERIFY(tag.contains(u"exceptions:[{year:2030,month:1,day:5}]"_s));
+    Action(u"ActionShowPreview"_s)->trigger();
+    QTRY_VERIFY(Evaluate(root).toString().contains(u"本日14時までのご注文で当日発送！"_s));
+    QTRY_COMPARE(number(u"hour"_s), 4);
+    moment->setCurrentIndex(3);
+    QTRY_COMPARE(number(u"hour"_s), 23);
+    QCOMPARE(number(u"day"_s), 0);
+
+    // Only the preview moves: the tag is the same at every moment.
+    QCOMPARE(m_window->MakeScriptFromControls().MakeHtmlTag(2), tag);
 }
 
 void TestZentickMainWindow::window_dailyTagIsTheTools()
