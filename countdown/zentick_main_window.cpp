@@ -13,12 +13,11 @@
 #include "zentick_id_dialog.h"
 
 #include <QComboBox>
-
 #include <QDateEdit>
 #include <QFileInfo>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>

@@ -1175,6 +1175,11 @@ void TestZentickMainWindow::closedDays_editedThroughTheDialogImportedAndSaved()
     QTreeView *closed = List(u"ListViewClosedDays"_s);
     QTreeView *open = List(u"ListViewOpenDays"_s);
     const int defaults = closed->model()->rowCount();
+    // Each change marks the window; a save clears the mark for the next one.
+    const auto save = [this] {
+        Action(u"ActionFileSave"_s)->trigger();
+        QVERIFY(!m_window->isWindowModified());
+    };
 
     // Added through the calendar's dialog: the 2nd and 4th Wednesday of every month.
     QVERIFY(TriggerWithDialog(Action(u"ActionClosedDayInsert"_s), [](QDialog *dialog) {
@@ -1190,6 +1195,7 @@ void TestZentickMainWindow::closedDays_editedThroughTheDialogImportedAndSaved()
     QCOMPARE(Column(closed, 0).mid(defaults), QStringList({u"毎月第2水曜日"_s, u"毎月第4水曜日"_s}));
     QVERIFY(m_window->isWindowModified());
     QCOMPARE(closed->selectionModel()->selectedRows().value(0).row(), defaults + 1);
+    save();
 
     // Changed: the selected one becomes the last Wednesday.
     QVERIFY(TriggerWithDialog(Action(u"ActionClosedDayUpdate"_s), [](QDialog *dialog) {
@@ -1197,15 +1203,20 @@ void TestZentickMainWindow::closedDays_editedThroughTheDialogImportedAndSaved()
         dialog->findChild<QPushButton *>(u"BitBtn1"_s)->click();
     }));
     QCOMPARE(Column(closed, 0).last(), u"毎月最終水曜日"_s);
+    QVERIFY(m_window->isWindowModified());
+    save();
 
     // Deleted, after a yes; a no keeps it.
     closed->setCurrentIndex(closed->model()->index(defaults, 0));
     TDialogs::SetNextAnswer(QMessageBox::No);
     Action(u"ActionClosedDayDelete"_s)->trigger();
     QCOMPARE(closed->model()->rowCount(), defaults + 2);
+    QVERIFY(!m_window->isWindowModified());
     TDialogs::SetNextAnswer(QMessageBox::Yes);
     Action(u"ActionClosedDayDelete"_s)->trigger();
     QCOMPARE(Column(closed, 0).mid(defaults), QStringList({u"毎月最終水曜日"_s}));
+    QVERIFY(m_window->isWindowModified());
+    save();
 
     // Exceptions: one by the dialog (it starts at the deadline's date), two from a CSV file.
     QVERIFY(TriggerWithDialog(Action(u"ActionOpenDayInsert"_s), [](QDialog *dialog) {
@@ -1213,22 +1224,24 @@ void TestZentickMainWindow::closedDays_editedThroughTheDialogImportedAndSaved()
         dialog->findChild<QLineEdit *>(u"EditComment"_s)->setText(u"臨時営業"_s);
         dialog->findChild<QPushButton *>(u"BitBtn1"_s)->click();
     }));
+    QVERIFY(m_window->isWindowModified());
+    save();
     const QString csv = WriteProject(u"open.csv"_s, "2031,5,4,,\r\n2031,5,5,,\r\n");
     TDialogs::SetNextOpenFileName(csv);
     Action(u"ActionOpenDayImport"_s)->trigger();
-    QCOMPARE(Column(open, 0),
-             QStringList({u"2031年05月03日"_s, u"2031年05月04日"_s, u"2031年05月05日"_s}));
+    QCOMPARE(Column(open, 0), QStringList({u"2031年05月03日"_s, u"2031年05月04日"_s, u"2031年05月05日"_s}));
+    QVERIFY(m_window->isWindowModified());
+    save();
     // A bad line changes nothing.
     TDialogs::SetNextOpenFileName(WriteProject(u"bad.csv"_s, "2031,5,6,,\r\n2031,2,30,,\r\n"));
     TDialogs::SetNextAnswer(QMessageBox::Ok);
     Action(u"ActionOpenDayImport"_s)->trigger();
     QCOMPARE(open->model()->rowCount(), 3);
+    QVERIFY(!m_window->isWindowModified());
 
     const TZentickScript edited = m_window->MakeScriptFromControls();
     QCOMPARE(edited.Repeat.OpenDays.size(), 3);
     QVERIFY(edited.MakeScriptCall().contains(u"exceptions:[{year:2031,month:5,day:3},"_s));
-    Action(u"ActionFileSave"_s)->trigger();
-    QVERIFY(!m_window->isWindowModified());
 
     // Opened in a window of its own: the same lists, unmodified.
     m_window.reset();
@@ -1243,7 +1256,7 @@ void TestZentickMainWindow::closedDays_editedThroughTheDialogImportedAndSaved()
 void TestZentickMainWindow::closedDays_readFromACalendarOnce_data()
 {
     QTest::addColumn<QByteArray>("calendar");
-    QTest::addColumn<int>("answer"); // to the question before the lists are replaced
+    QTest::addColumn<int>("answer");             // to the question before the lists are replaced
     QTest::addColumn<QStringList>("closedDays"); // empty: the lists stay as they were
     QTest::addColumn<QStringList>("openDays");
 
