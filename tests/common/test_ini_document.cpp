@@ -18,6 +18,8 @@ private slots:
     void rewriteKeepsUnknownAndDropsComments();
     void newKeysAndSections();
     void repeatedSectionIsWrittenOnce();
+    void removeKeysAndSections_data();
+    void removeKeysAndSections();
     void controlBytesOfCodePage932();
     void integers_data();
     void integers();
@@ -95,6 +97,39 @@ void TestIniDocument::repeatedSectionIsWrittenOnce()
     TIniDocument document = TIniDocument::FromText(u"[A]\nk=1\n[B]\nx=0\n[a]\nk=2\nj=3\n"_s);
     document.WriteString(u"A"_s, u"m"_s, u"4"_s);
     QCOMPARE(document.ToText(), u"[A]\r\nk=1\r\nk=2\r\nj=3\r\nm=4\r\n\r\n[B]\r\nx=0\r\n\r\n"_s);
+}
+
+void TestIniDocument::removeKeysAndSections_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    // Removed: the key "gone" of section A, and every section whose name starts with "X" in any case.
+    QTest::newRow("nothing to remove: the text as written")
+        << u"[A]\nk=1\nbare\n[B]\nj=2\n"_s << u"[A]\r\nk=1\r\nbare\r\n\r\n[B]\r\nj=2\r\n\r\n"_s;
+    QTest::newRow("every line of the key, in any case, and only in its section")
+        << u"[A]\nk=1\nGONE=2\ngone=3\ngone\n[B]\ngone=4\n"_s
+        << u"[A]\r\nk=1\r\ngone\r\n\r\n[B]\r\ngone=4\r\n\r\n"_s;
+    QTest::newRow("sections, also one named again between others")
+        << u"[x1]\na=1\n[A]\nk=1\n[X1]\nb=2\n[B]\n[Xa]\n"_s << u"[A]\r\nk=1\r\n\r\n[B]\r\n\r\n"_s;
+    QTest::newRow("a section named again keeps its parts together")
+        << u"[A]\nk=1\n[B]\nj=1\n[A]\ngone=1\nl=2\n"_s << u"[A]\r\nk=1\r\nl=2\r\n\r\n[B]\r\nj=1\r\n\r\n"_s;
+}
+
+void TestIniDocument::removeKeysAndSections()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    TIniDocument ini = TIniDocument::FromText(text, TTextEncoding::Utf8Bom);
+    ini.RemoveKey(u"a"_s, u"gone"_s);
+    ini.RemoveSections([](QStringView name) { return name.startsWith(u'x', Qt::CaseInsensitive); });
+    QCOMPARE(ini.ToText(), expected);
+    QCOMPARE(int(ini.Encoding()), int(TTextEncoding::Utf8Bom));
+    // Still a document to read and write: lookups and new keys find their places.
+    QCOMPARE(ini.Value(u"A"_s, u"gone"_s), std::optional<QString>());
+    ini.WriteString(u"X1"_s, u"n"_s, u"new"_s);
+    ini.WriteString(u"A"_s, u"k"_s, u"9"_s);
+    QCOMPARE(ini.Value(u"x1"_s, u"N"_s), std::optional<QString>(u"new"_s));
+    QCOMPARE(ini.Value(u"A"_s, u"k"_s), std::optional<QString>(u"9"_s));
 }
 
 void TestIniDocument::controlBytesOfCodePage932()

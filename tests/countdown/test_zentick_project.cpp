@@ -1,4 +1,6 @@
+#include "ini_document.h"
 #include "pelmora_error.h"
+#include "program_folder.h"
 #include "text_codec.h"
 #include "zentick_project.h"
 
@@ -107,7 +109,37 @@ TZentickProject ProjectAt(const QDate &date, const QTime &time)
     return project;
 }
 
+// Points the program folder at a folder of the test's own with the given data/holidays.csv (none for an empty
+// text), for as long as it lives.
+class TProgramFolderWithHolidays
+{
+public:
+    explicit TProgramFolderWithHolidays(const QByteArray &csv)
+    {
+        if (!csv.isEmpty()) {
+            QDir(m_dir.path()).mkpath(u"data"_s);
+            WriteFile(m_dir.filePath(u"data/holidays.csv"_s), csv);
+        }
+        TProgramFolder::SetPathForTesting(m_dir.path());
+    }
+    ~TProgramFolderWithHolidays() { TProgramFolder::SetPathForTesting(QString()); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+const QByteArray TwoClosedDays = "2027,1,1,,\x8c\xb3\x93\xfa\r\n,,,0,\x93\xfa\x97\x6a\r\n"; // 元日, 日曜 in Shift_JIS
+
+THolidayList EveryKind()
+{
+    return {TQuorvelHoliday(0, u"日曜"_s), TQuorvelHoliday::EveryMonth(2, 6, u"第2土曜"_s),
+            TQuorvelHoliday::EveryMonth(5, 5, QString()), TQuorvelHoliday(quint16(2), quint16(11), u"建国記念の日"_s),
+            TQuorvelHoliday(quint16(2027), quint16(1), quint16(13), u"棚卸し"_s)};
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(THolidayList)
 
 class TestZentickProject : public QObject
 {
@@ -139,6 +171,17 @@ private slots:
     void saveUnencodableCharacter();
     void saveFailureKeepsFileName();
     void scriptFromProject();
+    void defaultClosedDays();
+    void defaultTexts_data();
+    void defaultTexts();
+    void saveDailyLayout();
+    void repeatKey_data();
+    void repeatKey();
+    void roundTripWithAndWithoutRepeat_data();
+    void roundTripWithAndWithoutRepeat();
+    void switchingRepeatOffRestoresTheFile();
+    void loadDailyFailureChangesNothing_data();
+    void loadDailyFailureChangesNothing();
     void hostileInput();
 
 private:
@@ -603,6 +646,12 @@ void TestZentickProject::scriptFromProject()
     opened.Load(path);
     QCOMPARE(MakeScriptFromProject(opened).MakeScriptCall(), workedCall);
 
+    // The repeat goes with the deadline.
+    opened.RepeatDaily = true;
+    opened.ClosedDays = {TQuorvelHoliday(0, QString())};
+    QCOMPARE(MakeScriptFromProject(opened).MakeRepeat(),
+             u"repeat:{daily:true,holidays:[{dayOfWeek:0}],exceptions:[ ]}"_s);
+
     // The IDs reach the generator untrimmed and are trimmed there; the HTML texts pass unchanged.
     project.IdDay = u" d\t"_s;
     project.IdRoot = u"  r "_s;
@@ -639,6 +688,254 @@ void TestZentickProject::hostileInput()
     QVERIFY(project.IdDay != u"day"_s);
     QVERIFY(project.IdHour != u"hour"_s);
     QVERIFY(project.IdMin != u"min"_s);
+}
+
+void TestZentickProject::defaultClosedDays()
+{
+    const THolidayList expected{TQuorvelHoliday(quint16(2027), quint16(1), quint16(1), u"元日"_s),
+                                TQuorvelHoliday(0, u"日曜"_s)};
+    {
+        const TProgramFolderWithHolidays folder(TwoClosedDays);
+        const TZentickProject project;
+        QCOMPARE(project.RepeatDaily, false);
+        QCOMPARE(project.ClosedDays, expected);
+        QCOMPARE(project.OpenDays, THolidayList());
+
+        // A file without repeat opens with them too, ready for a switch to daily; a daily file has its own.
+        const QString path = m_dir.filePath(u"defaults.ztkprj"_s);
+        WriteFile(path, "[PARAMETER]\r\nRepeat=weekly\r\n[CLOSED_DAY]\r\nCOUNT=1\r\n[CLOSED_DAY_0]\r\nDAY_OF_WEEK=3\r\n");
+        TZentickProject loaded;
+        loaded.ClosedDays.clear();
+        loaded.OpenDays = {TQuorvelHoliday(1, QString())};
+        loaded.Load(path);
+        QCOMPARE(loaded.ClosedDays, expected);
+        QCOMPARE(loaded.OpenDays, THolidayList());
+        WriteFile(path, "[PARAMETER]\r\nRepeat=daily\r\n");
+        loaded.Load(path);
+        QCOMPARE(loaded.ClosedDays, THolidayList());
+    }
+    // The countdown has always started without the file: no closed days then, and no error.
+    const TProgramFolderWithHolidays empty{QByteArray()};
+    QCOMPARE(TZentickProject().ClosedDays, THolidayList());
+    const TProgramFolderWithHolidays broken("2027,2,30,,\r\n");
+    QCOMPARE(TZentickProject::DefaultClosedDays(), THolidayList());
+}
+
+void TestZentickProject::defaultTexts_data()
+{
+    QTest::addColumn<bool>("daily");
+    QTest::addColumn<QTime>("cutOff");
+    QTest::addColumn<QString>("beforeFirstLine");
+    QTest::addColumn<QString>("noScript");
+    QTest::newRow("single deadline") << false << QTime(14, 0) << u"キャンペーン中！☆20%OFF☆<br>"_s << DefaultNoScript;
+    QTest::newRow("daily at 14:00") << true << QTime(14, 0) << u"本日<b>14時</b>までのご注文で当日発送！<br>"_s
+                                    << u"営業日の14時までのご注文は当日発送いたします。"_s;
+    QTest::newRow("daily at 9:30") << true << QTime(9, 30) << u"本日<b>9時30分</b>までのご注文で当日発送！<br>"_s
+                                   << u"営業日の9時30分までのご注文は当日発送いたします。"_s;
+}
+
+void TestZentickProject::defaultTexts()
+{
+    QFETCH(bool, daily);
+    QFETCH(QTime, cutOff);
+    QFETCH(QString, beforeFirstLine);
+    QFETCH(QString, noScript);
+    const TZentickTexts texts = TZentickProject::DefaultTexts(daily, cutOff);
+    QCOMPARE(texts.HtmlBefore.section(u"\r\n"_s, 0, 0), beforeFirstLine);
+    QCOMPARE(texts.HtmlNoScript, noScript);
+    if (!daily) {
+        const TZentickProject project;
+        QCOMPARE(texts, (TZentickTexts{project.HtmlBefore, project.HtmlAfter, project.HtmlNoScript}));
+        return;
+    }
+    // The wait after a cut-off can last days, the one before it never does; both count in the default IDs.
+    QVERIFY(texts.HtmlAfter.startsWith(u"本日の発送受付は終了しました。"_s));
+    QVERIFY(texts.HtmlAfter.contains(u"<span id=\"day\"></span>日"_s));
+    QVERIFY(!texts.HtmlBefore.contains(u"id=\"day\""_s));
+    QVERIFY(texts.HtmlBefore.contains(u"<span id=\"hour\"></span>時間"_s));
+}
+
+void TestZentickProject::saveDailyLayout()
+{
+    const QString path = m_dir.filePath(u"daily.ztkprj"_s);
+    QFile::remove(path);
+    TZentickProject project = ProjectAt(QDate(2027, 1, 11), QTime(14, 0));
+    project.HtmlBefore = u"b"_s;
+    project.RepeatDaily = true;
+    project.ClosedDays = {TQuorvelHoliday(0, u"日曜"_s), TQuorvelHoliday::EveryMonth(2, 6, u"第2土曜"_s)};
+    project.OpenDays = {TQuorvelHoliday(quint16(2027), quint16(1), quint16(23), u"臨時営業"_s)};
+    project.Save(path);
+    const QString expected = u"[SYSTEM]\r\nVersion=0\r\n\r\n[PARAMETER]\r\nPERIOD=2027/01/11 14:00:00\r\n"
+                             u"ID_DAY=day\r\nID_HOUR=hour\r\nID_MIN=min\r\nID_SEC=sec\r\nID_ROOT=root\r\n"
+                             u"HTML_BEFORE=b\r\nHTML_AFTER="_s +
+                             DefaultAfter + u"\r\nHTML_NOSCRIPT="_s + DefaultNoScript +
+                             u"\r\nHTML_TIMETEXT0=0\r\nHTML_TIMETEXT1=1\r\nHTML_TIMETEXT2=2\r\n"
+                             u"HTML_TIMETEXT3=3\r\nHTML_TIMETEXT4=4\r\nHTML_TIMETEXT5=5\r\nHTML_TIMETEXT6=6\r\n"
+                             u"HTML_TIMETEXT7=7\r\nHTML_TIMETEXT8=8\r\nHTML_TIMETEXT9=9\r\nRepeat=daily\r\n\r\n"
+                             u"[CLOSED_DAY]\r\nCOUNT=2\r\n\r\n"
+                             u"[CLOSED_DAY_0]\r\nYEAR=-1\r\nMONTH=-1\r\nDAY=-1\r\nDAY_OF_WEEK=0\r\nCOMMENT=日曜\r\n\r\n"
+                             u"[CLOSED_DAY_1]\r\nYEAR=-1\r\nMONTH=-1\r\nDAY=-1\r\nDAY_OF_WEEK=6\r\nCOMMENT=第2土曜\r\n"
+                             u"WEEK_OF_MONTH=2\r\n\r\n"
+                             u"[OPEN_DAY]\r\nCOUNT=1\r\n\r\n"
+                             u"[OPEN_DAY_0]\r\nYEAR=2027\r\nMONTH=1\r\nDAY=23\r\nDAY_OF_WEEK=-1\r\nCOMMENT=臨時営業\r\n\r\n"_s;
+    QCOMPARE(TTextCodec::Decode(ReadFile(path), TTextEncoding::Ansi), expected);
+}
+
+void TestZentickProject::repeatKey_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("daily");
+    QTest::newRow("daily") << QByteArray("Repeat=daily") << true;
+    QTest::newRow("key in any case, blanks around") << QByteArray("rePEAT = daily ") << true;
+    QTest::newRow("absent") << QByteArray() << false;
+    QTest::newRow("empty") << QByteArray("Repeat=") << false;
+    QTest::newRow("other letter case") << QByteArray("Repeat=Daily") << false;
+    QTest::newRow("another value") << QByteArray("Repeat=weekly") << false;
+    QTest::newRow("more after it") << QByteArray("Repeat=daily,x") << false;
+}
+
+void TestZentickProject::repeatKey()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(bool, daily);
+    const TProgramFolderWithHolidays folder{QByteArray()};
+    const QString path = m_dir.filePath(u"repeat.ztkprj"_s);
+    WriteFile(path, "[PARAMETER]\r\n" + line +
+                        "\r\n[closed_day]\r\ncount=1\r\n[Closed_Day_0]\r\nday_of_week=3\r\n"
+                        "[OPEN_DAY]\r\nCOUNT=2\r\n[OPEN_DAY_0]\r\nYEAR=2027\r\nMONTH=1\r\nDAY=20\r\n");
+    TZentickProject project;
+    project.Load(path);
+    QCOMPARE(project.RepeatDaily, daily);
+    // Only a daily file's lists are read: a section missing inside the count is a Sunday.
+    const THolidayList closedDays{TQuorvelHoliday(3, QString())};
+    const THolidayList openDays{TQuorvelHoliday(quint16(2027), quint16(1), quint16(20), QString()),
+                                TQuorvelHoliday(0, QString())};
+    QCOMPARE(project.ClosedDays, daily ? closedDays : THolidayList());
+    QCOMPARE(project.OpenDays, daily ? openDays : THolidayList());
+}
+
+void TestZentickProject::roundTripWithAndWithoutRepeat_data()
+{
+    QTest::addColumn<bool>("daily");
+    QTest::addColumn<THolidayList>("closedDays");
+    QTest::addColumn<THolidayList>("openDays");
+    QTest::newRow("no repeat, lists held but not written") << false << EveryKind() << EveryKind();
+    QTest::newRow("daily, both lists empty") << true << THolidayList() << THolidayList();
+    QTest::newRow("daily, every kind and a duplicate")
+        << true << EveryKind() + THolidayList{TQuorvelHoliday(0, u"日曜"_s)}
+        << THolidayList{TQuorvelHoliday(quint16(2027), quint16(1), quint16(23), u" 臨時営業 "_s)};
+}
+
+void TestZentickProject::roundTripWithAndWithoutRepeat()
+{
+    QFETCH(bool, daily);
+    QFETCH(THolidayList, closedDays);
+    QFETCH(THolidayList, openDays);
+    const TProgramFolderWithHolidays folder{QByteArray()};
+    const QString path = m_dir.filePath(u"trip.ztkprj"_s);
+    const QString plainPath = m_dir.filePath(u"plain.ztkprj"_s);
+    QFile::remove(path);
+    QFile::remove(plainPath);
+
+    TZentickProject saved = ProjectAt(QDate(2027, 1, 11), QTime(14, 0));
+    saved.RepeatDaily = daily;
+    saved.ClosedDays = closedDays;
+    saved.OpenDays = openDays;
+    saved.Save(path);
+    TZentickProject loaded;
+    loaded.Load(path);
+    QCOMPARE(loaded.RepeatDaily, daily);
+    if (daily) {
+        // Comments are trimmed by the file, as in the calendar.
+        for (TQuorvelHoliday &rule : openDays)
+            rule.Comment = rule.Comment.trimmed();
+        QCOMPARE(loaded.ClosedDays, closedDays);
+        QCOMPARE(loaded.OpenDays, openDays);
+        QCOMPARE(MakeScriptFromProject(loaded).MakeScriptCall(), MakeScriptFromProject(saved).MakeScriptCall());
+    } else {
+        // Byte for byte the file of a countdown that has no lists at all.
+        TZentickProject plain = saved;
+        plain.ClosedDays.clear();
+        plain.OpenDays.clear();
+        plain.Save(plainPath);
+        QCOMPARE(ReadFile(path), ReadFile(plainPath));
+        QVERIFY(!MakeScriptFromProject(loaded).MakeScriptCall().contains(u"repeat"_s));
+    }
+
+    // Opened and saved again, the file stays as it was (but for the blanks around a comment, which it cannot keep).
+    saved.OpenDays = loaded.OpenDays;
+    saved.Save(path);
+    const QByteArray first = ReadFile(path);
+    loaded.Save(path);
+    QCOMPARE(ReadFile(path), first);
+}
+
+void TestZentickProject::switchingRepeatOffRestoresTheFile()
+{
+    const QString path = m_dir.filePath(u"switch.ztkprj"_s);
+    WriteFile(path, "[MEMO]\r\nnote=keep\r\n[PARAMETER]\r\nID_DAY=d\r\n[CLOSED_DAY_7]\r\nYEAR=2027\r\n");
+    TZentickProject project = ProjectAt(QDate(2027, 1, 11), QTime(14, 0));
+    project.ClosedDays.clear();
+    project.Save(path);
+    const QByteArray withoutRepeat = ReadFile(path);
+
+    project.RepeatDaily = true;
+    project.ClosedDays = EveryKind();
+    project.Save(path);
+    QVERIFY(TIniDocument::FromFile(path).SectionExists(u"CLOSED_DAY_4"_s));
+
+    // Fewer rules leave no stale sections behind.
+    project.ClosedDays = {TQuorvelHoliday(6, QString())};
+    project.Save(path);
+    const TIniDocument shrunk = TIniDocument::FromFile(path);
+    QCOMPARE(shrunk.ReadInteger(u"CLOSED_DAY"_s, u"COUNT"_s, -1), 1);
+    QVERIFY(shrunk.SectionExists(u"CLOSED_DAY_0"_s));
+    QVERIFY(!shrunk.SectionExists(u"CLOSED_DAY_1"_s));
+    QCOMPARE(shrunk.ReadString(u"MEMO"_s, u"note"_s, QString()), u"keep"_s);
+
+    // Off again: the file is the one it was before the repeat, other sections and all.
+    project.RepeatDaily = false;
+    project.Save(path);
+    QCOMPARE(ReadFile(path), withoutRepeat);
+
+    // A value this version does not know is no repeat, and is left as the file has it.
+    WriteFile(path, "[PARAMETER]\r\nRepeat=weekly\r\n");
+    project.Save(path);
+    QCOMPARE(TIniDocument::FromFile(path).ReadString(u"PARAMETER"_s, u"Repeat"_s, QString()), u"weekly"_s);
+}
+
+void TestZentickProject::loadDailyFailureChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("lists");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("an exception that is no date")
+        << QByteArray("[CLOSED_DAY]\r\nCOUNT=1\r\n[OPEN_DAY]\r\nCOUNT=2\r\n[OPEN_DAY_1]\r\nYEAR=2027\r\nMONTH=2\r\n"
+                      "DAY=30\r\n")
+        << u"日付に変換できない値が渡されました"_s;
+    QTest::newRow("a count past the limit")
+        << QByteArray("[CLOSED_DAY]\r\nCOUNT=2000001\r\n")
+        << u"定休日の件数が多すぎます（COUNT=2000001）。ファイルが壊れている可能性があります。"_s;
+}
+
+void TestZentickProject::loadDailyFailureChangesNothing()
+{
+    QFETCH(QByteArray, lists);
+    QFETCH(QString, error);
+    const QString path = m_dir.filePath(u"damaged.ztkprj"_s);
+    WriteFile(path, "[PARAMETER]\r\nID_DAY=new\r\nRepeat=daily\r\n" + lists);
+    TZentickProject project;
+    project.IdDay = u"old"_s;
+    project.ClosedDays = {TQuorvelHoliday(2, QString())};
+    try {
+        project.Load(path);
+        QFAIL("no error");
+    } catch (const EPelmoraError &raised) {
+        QCOMPARE(raised.message(), error);
+    }
+    QCOMPARE(project.IdDay, u"old"_s);
+    QCOMPARE(project.RepeatDaily, false);
+    QCOMPARE(project.ClosedDays, THolidayList{TQuorvelHoliday(2, QString())});
+    QCOMPARE(project.FileName, QString());
 }
 
 QTEST_GUILESS_MAIN(TestZentickProject)

@@ -46,12 +46,16 @@ TZentickScript WithIds(const Ids &ids)
 
 } // namespace
 
+Q_DECLARE_METATYPE(TZentickRepeat)
+
 class TestZentickScript : public QObject
 {
     Q_OBJECT
 
 private slots:
     void workedExample();
+    void repeatCall_data();
+    void repeatCall();
     void htmlTag_data();
     void htmlTag();
     void nodeIds_data();
@@ -80,6 +84,47 @@ void TestZentickScript::workedExample()
     const TZentickScript script = WorkedExample();
     QCOMPARE(script.MakeScriptCall(), WorkedCall);
     QCOMPARE(script.MakeNoScriptBlock(), WorkedBlock);
+}
+
+void TestZentickScript::repeatCall_data()
+{
+    QTest::addColumn<TZentickRepeat>("repeat");
+    QTest::addColumn<QString>("member"); // what stands between html:{...} and the end of the call
+
+    const TQuorvelHoliday sunday(0, u"日曜"_s);
+    const TQuorvelHoliday newYear(quint16(2027), quint16(1), quint16(1), u"元日"_s);
+    const TQuorvelHoliday foundation(quint16(2), quint16(11), u"建国記念の日"_s);
+    const TQuorvelHoliday secondSaturday = TQuorvelHoliday::EveryMonth(2, 6, QString());
+    const TQuorvelHoliday lastFriday = TQuorvelHoliday::EveryMonth(5, 5, QString());
+    const TQuorvelHoliday opened(quint16(2027), quint16(1), quint16(23), u"臨時営業"_s);
+
+    QTest::newRow("no repeat") << TZentickRepeat{} << QString();
+    QTest::newRow("lists without repeat are not written") << TZentickRepeat{false, {sunday}, {opened}} << QString();
+    QTest::newRow("daily, both lists empty")
+        << TZentickRepeat{true, {}, {}} << u",repeat:{daily:true,holidays:[ ],exceptions:[ ]}"_s;
+    QTest::newRow("daily, a weekday and no exception")
+        << TZentickRepeat{true, {sunday}, {}} << u",repeat:{daily:true,holidays:[{dayOfWeek:0}],exceptions:[ ]}"_s;
+    QTest::newRow("every kind, in list order, comments left out")
+        << TZentickRepeat{true, {newYear, foundation, secondSaturday, lastFriday, sunday, sunday}, {opened}}
+        << u",repeat:{daily:true,holidays:[{year:2027,month:1,day:1},{month:2,day:11},{dayOfWeek:6,week:2},"
+           "{dayOfWeek:5,week:5},{dayOfWeek:0},{dayOfWeek:0}],exceptions:[{year:2027,month:1,day:23}]}"_s;
+}
+
+void TestZentickScript::repeatCall()
+{
+    QFETCH(TZentickRepeat, repeat);
+    QFETCH(QString, member);
+    const TZentickScript script(QDate(2027, 1, 11), QTime(14, 0), u"day"_s, u"hour"_s, u"min"_s, u"sec"_s,
+                                u"root"_s, u"b"_s, u"a"_s, u"n"_s, Digits, repeat);
+    const QString expected = u"<script type=\"text/javascript\">Zentick({period:[2027,1,11,14,0],nodeid:{day:'day',"
+                             "hour:'hour',min:'min',sec:'sec'},html:{root:'root',before:'b',after:'a',timetext:['0',"
+                             "'1','2','3','4','5','6','7','8','9']}"_s +
+                             member + u"});</script>"_s;
+    QCOMPARE(script.MakeScriptCall(), expected);
+    QCOMPARE(script.MakeRepeat(), member.mid(1));
+    // The tag carries the same call; a copy keeps the lists.
+    QVERIFY(script.MakeHtmlTag(2).contains(expected));
+    QCOMPARE(TZentickScript(script).MakeScriptCall(), expected);
 }
 
 void TestZentickScript::htmlTag_data()

@@ -19,6 +19,7 @@ private slots:
     void initTestCase();
     void countdownTag_data();
     void countdownTag();
+    void countdownDailyTag();
     void calendarTag();
     void preview();
     void rules();
@@ -53,13 +54,13 @@ const QString CountdownCall =
     "id=\"hour\"></span>時<span id=\"min\"></span>分<span id=\"sec\"></span>秒です',after:'キャンペーンは終了しました。"
     "<br>ありがとうございました。',timetext:['0','1','2','3','4','5','6','7','8','9']}});</script>"_s;
 
-QString CountdownTag(const QString &charset)
+QString CountdownTag(const QString &charset, const QString &call = CountdownCall)
 {
     return u"<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset="_s + charset +
            u"\"><meta http-equiv=\"Content-Language\" content=\"ja\">\r\n"
            "<script type=\"text/javascript\" src=\"pelmora.js\"></script>\r\n</head><body>\r\n"
            "<div id=\"root\">キャンペーン実施中です。</div>\r\n"_s +
-           CountdownCall + u"\r\n</body></html>\r\n"_s;
+           call + u"\r\n</body></html>\r\n"_s;
 }
 
 } // namespace
@@ -126,6 +127,25 @@ void TestPelmoraCli::countdownTag()
     QFile file(output);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), expected);
+}
+
+void TestPelmoraCli::countdownDailyTag()
+{
+    // Written as the program saves a daily countdown, in the letter case a hand may have changed.
+    const QString project = Write(u"daily.ztkprj"_s,
+                                  "[PARAMETER]\r\nPERIOD=2011/03/05 9:30:00\r\nrepeat=daily\r\n"
+                                  "[CLOSED_DAY]\r\nCOUNT=3\r\n[CLOSED_DAY_0]\r\nDAY_OF_WEEK=0\r\n"
+                                  "[closed_day_1]\r\nYEAR=2011\r\nMONTH=3\r\nDAY=21\r\nDAY_OF_WEEK=-1\r\n"
+                                  "[CLOSED_DAY_2]\r\nDAY_OF_WEEK=6\r\nWEEK_OF_MONTH=5\r\n"
+                                  "[OPEN_DAY]\r\nCOUNT=1\r\n[OPEN_DAY_0]\r\nMONTH=3\r\nDAY=20\r\nCOMMENT=x\r\n");
+    QString call = CountdownCall;
+    call.replace(u"]}});"_s, u"]},repeat:{daily:true,holidays:[{dayOfWeek:0},{year:2011,month:3,day:21},"
+                             "{dayOfWeek:6,week:5}],exceptions:[{month:3,day:20}]}});"_s);
+    QVERIFY(call != CountdownCall);
+    const TRun run = Run(QStringList{u"tag"_s, project, u"--encoding"_s, u"UTF-8"_s});
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QByteArray("\xEF\xBB\xBF") + CountdownTag(u"UTF-8"_s, call).toUtf8());
 }
 
 void TestPelmoraCli::calendarTag()
