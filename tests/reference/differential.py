@@ -199,11 +199,20 @@ def make_countdown(rng, exotic):
     keys = [kv for kv in keys if rng.random() < 0.85]
     if rng.random() < 0.2:
         rng.shuffle(keys)
+    # The daily cut-off: Repeat among the keys and the two rule lists; now and then the lists without it.
+    daily = rng.random() < 0.4
+    if daily:
+        value = rng.choice(["daily"] * 6 + ["Daily", "DAILY", "weekly", "", "daily,x", "1"])
+        keys.insert(rng.randint(0, len(keys)), ("Repeat", value))
+    lists = make_rule_lists(rng, ("CLOSED_DAY", "OPEN_DAY"), exotic) if daily or rng.random() < 0.1 else []
     sections = []
     if rng.random() < 0.7:
         sections.append(("SYSTEM", [("Version", "0")]))
     if rng.random() < 0.95:
         sections.append(("PARAMETER", keys))
+    sections += lists
+    if lists and rng.random() < 0.2:
+        rng.shuffle(sections)
     return sections
 
 
@@ -270,20 +279,28 @@ def make_layout(rng, exotic):
     return [kv for kv in values if rng.random() < 0.85]
 
 
-def make_calendar(rng, exotic):
+def make_rule_lists(rng, names, exotic):
+    """The sections of two rule lists as both project files hold them: COUNT, then one section per rule."""
     sections = []
     bad_allowed = rng.random() < 0.15
-    for name in ("HOLIDAY", "EXCEPTIONAL_HOLIDAY"):
+    for name in names:
         present = rng.randint(0, 6)
         count = rng.choice([present, present, present, present + rng.randint(1, 3), max(0, present - 2),
                             present + rng.randint(0, 1) * 150])
         count_text = rng.choice([str(count)] * 8 + ["-1", "", "x", "99999999999", "+" + str(count),
                                                    " " + str(count), "0" + str(count)])
+        if rng.random() < 0.01:
+            count_text = "2000001"  # past the limit: the file is taken for damaged
         if rng.random() < 0.95:
             sections.append((name, [("COUNT", count_text)]))
         for i in range(present):
             index = i if rng.random() < 0.95 else rng.choice([f"0{i}", f"{i} ", f"{i + 10}"])
             sections.append(make_rule_section(rng, f"{name}_{index}", exotic, bad_allowed))
+    return sections
+
+
+def make_calendar(rng, exotic):
+    sections = make_rule_lists(rng, ("HOLIDAY", "EXCEPTIONAL_HOLIDAY"), exotic)
     tag_ids = []
     for _, key, default, _ in ref.CALENDAR_TEXTS[:6]:
         if rng.random() < 0.9:
@@ -507,6 +524,12 @@ def fixed_cases(args, save_dir):
                        "DAY=3\r\nCOMMENT=初売り\r\n[LAYOUT]\r\nMonths=3\r\nWeekStart=1\r\n"
                        "Legend=<span class=\"holiday\">　</span> 休業日 <!-- x -->\r\nShowNames=1\r\n").encode("cp932"),
         # The n-th and last weekdays of the month in both lists, named, beside values that leave a weekly rule.
+        # A daily countdown as the program writes it, with a rule of every kind and a missing section.
+        "daily.ztkprj": ("[PARAMETER]\r\nPERIOD=2027/01/11 14:00:00\r\nRepeat=daily\r\n[CLOSED_DAY]\r\nCOUNT=5\r\n"
+                         "[CLOSED_DAY_0]\r\nDAY_OF_WEEK=0\r\nCOMMENT=日曜\r\n[CLOSED_DAY_1]\r\nDAY_OF_WEEK=6\r\n"
+                         "WEEK_OF_MONTH=2\r\n[CLOSED_DAY_2]\r\nMONTH=2\r\nDAY=11\r\n[CLOSED_DAY_3]\r\nYEAR=2027\r\n"
+                         "MONTH=1\r\nDAY=13\r\n[OPEN_DAY]\r\nCOUNT=1\r\n[OPEN_DAY_0]\r\nYEAR=2027\r\nMONTH=1\r\n"
+                         "DAY=23\r\n").encode("cp932"),
         "monthly.qvl": ("[HOLIDAY]\r\nCOUNT=4\r\n[HOLIDAY_0]\r\nDAY_OF_WEEK=6\r\nCOMMENT=第2土曜\r\nWEEK_OF_MONTH=2\r\n"
                         "[HOLIDAY_1]\r\nDAY_OF_WEEK=5\r\nWEEK_OF_MONTH=5\r\n[HOLIDAY_2]\r\nDAY_OF_WEEK=3\r\n"
                         "WEEK_OF_MONTH=6\r\n[HOLIDAY_3]\r\nDAY_OF_WEEK=8\r\nWEEK_OF_MONTH=1\r\n"
@@ -541,6 +564,7 @@ def fixed_cases(args, save_dir):
         ["tag", p("exotic.ztkprj"), "--encoding", "utf-8"], ["preview", p("exotic.ztkprj")],
         ["tag", p("layout.qvl")], ["tag", p("layout.qvl"), "--encoding", "UTF-8"], ["preview", p("layout.qvl")],
         ["tag", p("monthly.qvl"), "--encoding", "UTF-8"], ["preview", p("monthly.qvl")],
+        ["tag", p("daily.ztkprj")], ["tag", p("daily.ztkprj"), "--encoding", "UTF-8"], ["preview", p("daily.ztkprj")],
     ]
     for argv in exact:
         path_less = argv[:1] + argv[2:] if len(argv) >= 2 else argv
@@ -601,7 +625,7 @@ def program_folder_cases(args, workdir, p):
                 with open(path, "wb") as f:
                     f.write(data)
         for argv in (["tag", p("good.qvl")], ["preview", p("good.qvl")], ["tag", p("good.ZTKPRJ")],
-                     ["preview", p("good.ZTKPRJ")]):
+                     ["preview", p("good.ZTKPRJ")], ["tag", p("daily.ztkprj")]):
             local = argparse.Namespace(pelmora=tool, program_dir=folder)
             for problem in compare(local.pelmora, local.program_dir, argv[1], argv[:1], workdir):
                 reports.append(("fixed case", f"{' '.join(argv)} ({what})", problem))

@@ -272,7 +272,28 @@ def countdown_tag_texts(ini, today):
         "after": html("HTML_AFTER", DEFAULT_AFTER),
         "noscript": html("HTML_NOSCRIPT", DEFAULT_NOSCRIPT),
         "timetext": [ini.string("PARAMETER", f"HTML_TIMETEXT{d}", str(d)) for d in range(10)],
+        "repeat": countdown_repeat(ini),
     }
+
+
+MAX_RULES = 2000000  # a COUNT above it is taken for a damaged file
+
+
+def rule_count(ini, name, label):
+    count = ini.integer(name, "COUNT", 0)
+    if count > MAX_RULES:
+        raise ToolError(f"{label}の件数が多すぎます（COUNT={count}）。ファイルが壊れている可能性があります。")
+    return count
+
+
+def countdown_repeat(ini):
+    """(closed days, exceptions) of a daily countdown, or None; read before anything else can fail."""
+    if ini.value("PARAMETER", "Repeat") != "daily":  # any other value, or none, is no repeat
+        return None
+    closed = rule_count(ini, "CLOSED_DAY", "定休日")
+    opened = rule_count(ini, "OPEN_DAY", "定休日の例外")
+    return ([Holiday.from_ini(ini, f"CLOSED_DAY_{i}") for i in range(closed)],
+            [Holiday.from_ini(ini, f"OPEN_DAY_{i}") for i in range(opened)])
 
 
 def countdown_script_call(v):
@@ -283,8 +304,15 @@ def countdown_script_call(v):
     return ('<script type="text/javascript">'
             f"Zentick({{period:[{date.year:04d},{date.month},{date.day},{v['hour']},{v['minute']}],"
             f"nodeid:{{{nodes}}},html:{{root:'{ids[4]}',before:'{escape_js(v['before'])}',"
-            f"after:'{escape_js(v['after'])}',timetext:[{timetext}]}}}});"
+            f"after:'{escape_js(v['after'])}',timetext:[{timetext}]}}" + countdown_repeat_member(v) + "});"
             "</script>")
+
+
+def countdown_repeat_member(v):
+    if v["repeat"] is None:
+        return ""
+    closed, opened = v["repeat"]
+    return f",repeat:{{daily:true,holidays:[{holiday_list(closed)}],exceptions:[{holiday_list(opened)}]}}"
 
 
 def countdown_noscript_block(v):
@@ -428,11 +456,13 @@ CALENDAR_TEXTS = [
 
 
 def load_calendar(ini):
-    def rules(name):
-        count = ini.integer(name, "COUNT", 0)
+    # Both counts are checked before any rule is read.
+    counts = [rule_count(ini, "HOLIDAY", "定休日"), rule_count(ini, "EXCEPTIONAL_HOLIDAY", "定休日の例外")]
+
+    def rules(name, count):
         return [Holiday.from_ini(ini, f"{name}_{i}") for i in range(count)]  # negative: none
-    holidays = rules("HOLIDAY")
-    exceptions = rules("EXCEPTIONAL_HOLIDAY")
+    holidays = rules("HOLIDAY", counts[0])
+    exceptions = rules("EXCEPTIONAL_HOLIDAY", counts[1])
     texts = [ini.string(section, key, default) for section, key, default, _ in CALENDAR_TEXTS]
     # The window shows the IDs and the width trimmed, the link texts as they are.
     texts = [trim(t) for t in texts[:7]] + texts[7:]
