@@ -23,6 +23,12 @@ QStringList Fields(const TZentickProject &project)
                        project.HtmlNoScript};
     for (const QString &text : project.TimeText)
         fields.append(text);
+    fields.append(project.RepeatDaily ? u"daily"_s : u"once"_s);
+    for (const THolidayList *list : {&project.ClosedDays, &project.OpenDays}) {
+        fields.append(QString::number(list->size()));
+        for (const TQuorvelHoliday &rule : *list)
+            fields.append(rule.GetJavaScript() + u' ' + rule.Comment);
+    }
     return fields;
 }
 

@@ -7,6 +7,7 @@
 #include "quorvel_project.h"
 #include "quorvel_script.h"
 #include "text_codec.h"
+#include "zentick_project.h"
 #include "zentick_script.h"
 
 #include <QFile>
@@ -70,6 +71,7 @@ private slots:
     void initTestCase();
     void countdownTagFromItsFile_data();
     void countdownTagFromItsFile();
+    void dailyCountdownFromANewProject();
     void calendarTagFromItsFile();
     void countdownTextsShowAsTyped_data();
     void countdownTextsShowAsTyped();
@@ -134,6 +136,34 @@ void TestPagesEndToEnd::countdownTagFromItsFile()
 
     page.SetClock(deadline);
     QTRY_COMPARE(page.EvalText(readRoot), afterHtml);
+    VERIFY_NO_SCRIPT_ERRORS(&page);
+}
+
+void TestPagesEndToEnd::dailyCountdownFromANewProject()
+{
+    // A new project's closed days are those of data/holidays.csv: weekends and Japan's holidays, so Monday
+    // 11 January 2027, 成人の日, is closed and the first cut-off is Tuesday's.
+    TZentickProject project;
+    project.SetDate(QDate(2027, 1, 11));
+    project.SetTime(QTime(14, 0));
+    project.RepeatDaily = true;
+    const TZentickTexts texts = TZentickProject::DefaultTexts(true, project.GetTime());
+    project.HtmlBefore = texts.HtmlBefore;
+    project.HtmlAfter = texts.HtmlAfter;
+    project.HtmlNoScript = texts.HtmlNoScript;
+    QVERIFY(project.ClosedDays.contains(TQuorvelHoliday(quint16(2027), quint16(1), quint16(11), u"成人の日"_s)));
+    const QString path = SaveTag(MakeScriptFromProject(project).MakeHtmlTag(0), 0);
+    QVERIFY(!path.isEmpty());
+
+    const QString rootText = u"document.getElementById('root').textContent"_s;
+    TBrowserPage page(m_profile, JapanTime(2027, 1, 11, 10, 0));
+    QVERIFY(page.LoadFile(path));
+    QCOMPARE(page.EvalText(rootText), u"本日の発送受付は終了しました。次の締切まで あと1日04時間00分"_s);
+    page.SetClock(JapanTime(2027, 1, 12, 11, 56, 57));
+    QTRY_COMPARE(page.EvalText(rootText), u"本日14時までのご注文で当日発送！締切まで あと02時間03分03秒"_s);
+    // Friday's cut-off: the weekend is closed, the next one is Monday's.
+    page.SetClock(JapanTime(2027, 1, 15, 14, 0));
+    QTRY_COMPARE(page.EvalText(rootText), u"本日の発送受付は終了しました。次の締切まで あと3日00時間00分"_s);
     VERIFY_NO_SCRIPT_ERRORS(&page);
 }
 
