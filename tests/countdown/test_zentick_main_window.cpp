@@ -1259,6 +1259,7 @@ void TestZentickMainWindow::closedDays_readFromACalendarOnce_data()
     QTest::addColumn<int>("answer");             // to the question before the lists are replaced
     QTest::addColumn<QStringList>("closedDays"); // empty: the lists stay as they were
     QTest::addColumn<QStringList>("openDays");
+    QTest::addColumn<QString>("error"); // part of the message a file that cannot be read brings
 
     const QByteArray good = "[HOLIDAY]\r\nCOUNT=2\r\n[HOLIDAY_0]\r\nDAY_OF_WEEK=0\r\nCOMMENT=日曜\r\n"
                             "[HOLIDAY_1]\r\nMONTH=12\r\nDAY=31\r\n"
@@ -1266,15 +1267,20 @@ void TestZentickMainWindow::closedDays_readFromACalendarOnce_data()
                             "DAY=2\r\n[TagId]\r\nTagIdDays=days\r\n";
     QTest::newRow("both lists") << good << int(QMessageBox::Yes)
                                 << QStringList({u"毎週日曜日"_s, u"毎年12月31日"_s})
-                                << QStringList({u"2031年03月02日"_s});
-    QTest::newRow("no to the question") << good << int(QMessageBox::No) << QStringList() << QStringList();
+                                << QStringList({u"2031年03月02日"_s}) << QString();
+    QTest::newRow("no to the question") << good << int(QMessageBox::No) << QStringList() << QStringList()
+                                        << QString();
     QTest::newRow("a calendar without lists") << QByteArray("[TagId]\r\nTagIdDays=days\r\n") << int(QMessageBox::Yes)
-                                              << QStringList() << QStringList();
+                                              << QStringList() << QStringList() << QString();
     QTest::newRow("a date that is none") << QByteArray("[HOLIDAY]\r\nCOUNT=2\r\n[HOLIDAY_0]\r\nDAY_OF_WEEK=0\r\n"
                                                        "[HOLIDAY_1]\r\nYEAR=2031\r\nMONTH=2\r\nDAY=30\r\n")
-                                         << int(QMessageBox::Ok) << QStringList() << QStringList();
+                                         << int(QMessageBox::Ok) << QStringList() << QStringList()
+                                         << u"日付に変換できない値"_s;
     QTest::newRow("a count above the limit") << QByteArray("[EXCEPTIONAL_HOLIDAY]\r\nCOUNT=2000001\r\n")
-                                             << int(QMessageBox::Ok) << QStringList() << QStringList();
+                                             << int(QMessageBox::Ok) << QStringList() << QStringList()
+                                             << u"定休日の例外の件数が多すぎます"_s;
+    QTest::newRow("no such file") << QByteArray() << int(QMessageBox::Ok) << QStringList() << QStringList()
+                                  << u"ファイルが見つかりません。"_s;
 }
 
 void TestZentickMainWindow::closedDays_readFromACalendarOnce()
@@ -1283,6 +1289,7 @@ void TestZentickMainWindow::closedDays_readFromACalendarOnce()
     QFETCH(int, answer);
     QFETCH(QStringList, closedDays);
     QFETCH(QStringList, openDays);
+    QFETCH(QString, error);
     const bool replaced = answer == QMessageBox::Yes;
     m_window = StartWindow();
     ChooseDaily();
@@ -1291,11 +1298,13 @@ void TestZentickMainWindow::closedDays_readFromACalendarOnce()
     Action(u"ActionFileSaveAs"_s)->trigger();
     const QStringList closedBefore = Column(List(u"ListViewClosedDays"_s), 0);
 
-    const QString path = WriteProject(u"shop.qvl"_s, calendar);
+    const QString path = calendar.isEmpty() ? m_files.filePath(u"none.qvl"_s) : WriteProject(u"shop.qvl"_s, calendar);
     TDialogs::SetNextOpenFileName(path);
     TDialogs::SetNextAnswer(QMessageBox::StandardButton(answer));
     Action(u"ActionClosedDaysFromCalendar"_s)->trigger();
     QCOMPARE(m_window->isWindowModified(), replaced);
+    if (!error.isEmpty())
+        QVERIFY2(TDialogs::LastMessage().contains(error), qPrintable(TDialogs::LastMessage()));
     if (!replaced) {
         QCOMPARE(Column(List(u"ListViewClosedDays"_s), 0), closedBefore);
         QCOMPARE(List(u"ListViewOpenDays"_s)->model()->rowCount(), 0);
