@@ -1386,7 +1386,9 @@ void TestZentickMainWindow::previewMoment_showsTheDailyCutOff()
     };
     moment->setCurrentIndex(2); // a minute before
     QTRY_VERIFY(Evaluate(root).toString().contains(u"本日14時までのご注文で当日発送！"_s));
-    QTRY_COMPARE(number(u"min"_s), 1);
+    // The page's clock runs on from the moment: a minute or less is left, however long the page took to load.
+    const auto secondsLeft = [&] { return number(u"min"_s) * 60 + number(u"sec"_s); };
+    QTRY_VERIFY(secondsLeft() > 0 && secondsLeft() <= 60);
     QCOMPARE(number(u"hour"_s), 0);
 
     // Just after: counting to Monday's cut-off over the closed weekend.
