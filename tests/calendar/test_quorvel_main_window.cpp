@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
 #include <QInputMethodEvent>
@@ -63,6 +64,7 @@ private slots:
     void import_appendsOrLeavesList();
     void largeImport_scrollsChangesAndDeletes();
     void import_refusedBeyondWhatAProjectHolds();
+    void previewMoment_showsThatDaysMonth();
     void nationalHolidays_appendsWhatIsMissing();
     void nationalHolidays_badRangeRefused_data();
     void nationalHolidays_badRangeRefused();
@@ -699,6 +701,31 @@ void TestQuorvelMainWindow::import_appendsOrLeavesList()
 
 // Far more rules than any widget-per-row list could hold; the tester fails the test on any model signal that
 // disagrees with the rows the list holds.
+// A chosen moment shows the month of that day, with that day as today; back at 現在, today's month again.
+void TestQuorvelMainWindow::previewMoment_showsThatDaysMonth()
+{
+    m_window = StartWindow();
+    const QString shown = u"document.getElementById('year').textContent + '/' +"
+                          " document.getElementById('month').textContent + ' ' +"
+                          " Array.from(document.querySelectorAll('#days td.today')).map(function (c) {"
+                          "   return c.textContent; }).join()"_s;
+    const QDate today = QDateTime::currentDateTimeUtc().toOffsetFromUtc(9 * 3600).date();
+    const QString now = u"%1/%2 %3"_s.arg(today.year()).arg(today.month()).arg(today.day());
+    QTRY_VERIFY_WITH_TIMEOUT(Evaluate(shown).toString().startsWith(now), 20000);
+
+    auto *moment = Child<QComboBox>(u"ComboBoxPreviewMoment"_s);
+    QCOMPARE(moment->count(), 2); // the calendar has no quick choices of its own
+    const QString tag = m_window->MakeScriptFromControls().MakeHtmlTag(2);
+    moment->setCurrentIndex(1);
+    Child<QDateTimeEdit>(u"DateTimePickerPreviewMoment"_s)->setDateTime(QDateTime(QDate(2030, 5, 15), QTime(10, 0)));
+    QTRY_COMPARE(Evaluate(shown).toString(), u"2030/5 15"_s);
+    // Only the preview: the tag and the project are as they were.
+    QCOMPARE(m_window->MakeScriptFromControls().MakeHtmlTag(2), tag);
+    QVERIFY(!m_window->isWindowModified());
+    moment->setCurrentIndex(0);
+    QTRY_VERIFY(Evaluate(shown).toString().startsWith(now));
+}
+
 // What the window saves must open again: no list grows past the count a project file may hold.
 void TestQuorvelMainWindow::import_refusedBeyondWhatAProjectHolds()
 {
