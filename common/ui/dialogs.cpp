@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QQueue>
 
 using namespace Qt::StringLiterals;
@@ -125,4 +127,20 @@ QString TDialogs::LastMessage()
 void TDialogs::ResetForTesting()
 {
     Hooks() = TDialogHooks();
+}
+
+QHBoxLayout *MakeOkCancelRow(QWidget *dialog, QPushButton *&ok, QPushButton *&cancel, const QString &okName,
+                             const QString &cancelName)
+{
+    ok = new QPushButton(u"OK"_s, dialog);
+    ok->setObjectName(okName);
+    ok->setDefault(true);
+    cancel = new QPushButton(u"キャンセル"_s, dialog);
+    cancel->setObjectName(cancelName);
+    cancel->setAutoDefault(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    return buttons;
 }

@@ -3,7 +3,14 @@
 #include <QMessageBox>
 #include <QString>
 
+class QHBoxLayout;
+class QPushButton;
 class QWidget;
+
+// The row the programs' small dialogs end with: OK (the default) and キャンセル at the right, with the object names
+// the forms give them; the caller connects them.
+QHBoxLayout *MakeOkCancelRow(QWidget *dialog, QPushButton *&ok, QPushButton *&cancel, const QString &okName,
+                             const QString &cancelName);
 
 // Every message box and file dialog of the programs goes through here, so that tests can answer them without
 // an event loop: a test sets the next answer or file name, and the call returns it instead of showing

@@ -54,16 +54,7 @@ TFormQuorvelNationalHolidays::TFormQuorvelNationalHolidays(QWidget *owner, int f
     layout->setColumnStretch(1, 1);
     layout->setRowStretch(3, 1);
 
-    BitBtn1 = new QPushButton(u"OK"_s, this);
-    BitBtn1->setObjectName(u"BitBtn1"_s);
-    BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(u"キャンセル"_s, this);
-    BitBtn2->setObjectName(u"BitBtn2"_s);
-    BitBtn2->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    QHBoxLayout *buttons = MakeOkCancelRow(this, BitBtn1, BitBtn2, u"BitBtn1"_s, u"BitBtn2"_s);
     layout->addLayout(buttons, 4, 0, 1, 2);
     connect(BitBtn1, &QPushButton::clicked, this, &TFormQuorvelNationalHolidays::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
