@@ -55,10 +55,7 @@ THolidayList LoadHolidaysCsv(const QString &path)
 
 QString DefaultHolidaysCsvPath()
 {
-    QString folder = TProgramFolder::Path();
-    if (!folder.endsWith(u'/'))
-        folder += u'/';
-    return folder + QStringLiteral("data/holidays.csv");
+    return TProgramFolder::FilePath(QStringLiteral("data/holidays.csv"));
 }
 
 namespace {

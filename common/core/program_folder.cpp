@@ -17,6 +17,14 @@ QString TProgramFolder::Path()
     return QCoreApplication::applicationDirPath();
 }
 
+QString TProgramFolder::FilePath(const QString &relativePath)
+{
+    QString folder = Path();
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    return folder + relativePath;
+}
+
 void TProgramFolder::SetPathForTesting(const QString &path)
 {
     OverridePath() = path;

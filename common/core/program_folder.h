@@ -7,6 +7,8 @@ class TProgramFolder
 {
 public:
     static QString Path();
+    // A file below that folder, e.g. "js/pelmora.js".
+    static QString FilePath(const QString &relativePath);
     // Tests point the programs at a folder of their own.
     static void SetPathForTesting(const QString &path);
 };

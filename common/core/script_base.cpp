@@ -11,10 +11,7 @@ using namespace Qt::StringLiterals;
 
 QString TPelmoraBase::GetCommonScriptPath()
 {
-    QString folder = TProgramFolder::Path();
-    if (!folder.endsWith(u'/'))
-        folder += u'/';
-    return folder + u"js/pelmora.js"_s;
+    return TProgramFolder::FilePath(u"js/pelmora.js"_s);
 }
 
 QString TPelmoraBase::LoadCommonScript()

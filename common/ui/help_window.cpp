@@ -242,8 +242,7 @@ TFormHelp &HelpWindowFor(const QString &helpFile)
 
 QString TPelmoraHelp::HelpFilePath()
 {
-    return TProgramFolder::Path() + u'/' + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()
-           + u".qch"_s;
+    return TProgramFolder::FilePath(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + u".qch"_s);
 }
 
 void TPelmoraHelp::ShowContents(QWidget *parent)
