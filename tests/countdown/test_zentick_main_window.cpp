@@ -154,17 +154,7 @@ QString TestZentickMainWindow::WriteProject(const QString &name, const QByteArra
 
 bool TestZentickMainWindow::TriggerWithDialog(QAction *action, const std::function<void(QDialog *)> &answer)
 {
-    bool opened = false;
-    QTimer::singleShot(0, this, [&] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        opened = true;
-        answer(dialog);
-    });
-    action->trigger();
-    QCoreApplication::processEvents(); // the guard fires now when no dialog opened
-    return opened;
+    return ::TriggerWithDialog(this, action, answer);
 }
 
 void TestZentickMainWindow::ChooseDaily()
@@ -846,12 +836,7 @@ void TestZentickMainWindow::mnemonics_eachLetterDoesOneThing()
     int runs = 0;
     if (kind == u"command"_s)
         connect(Action(name), &QAction::triggered, this, [&] { ++runs; });
-    QTimer closer; // a dialog the command opens
-    connect(&closer, &QTimer::timeout, this, [] {
-        if (QWidget *dialog = QApplication::activeModalWidget())
-            dialog->close();
-    });
-    closer.start(20);
+    const TModalDialogCloser closer; // a dialog the command opens
 
     QTest::keyClick(m_window.get(), Qt::Key(key), Qt::AltModifier);
 

@@ -2,14 +2,18 @@
 
 // Small pieces the tests that run real windows and pages share.
 
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QObject>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QVariant>
+#include <QWebEnginePage>
 #include <QWidget>
 #include <QWindow>
-#include <QWebEnginePage>
-
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -36,8 +40,7 @@ inline QVariant EvaluateJs(QWebEnginePage *page, const QString &script)
 }
 
 // The named child, or the test ends: a renamed widget must not pass as "nothing to check".
-template <typename T>
-T *RequireChild(const QObject *parent, const QString &name)
+template <typename T> T *RequireChild(const QObject *parent, const QString &name)
 {
     T *child = parent->findChild<T *>(name);
     if (!child)
@@ -54,8 +57,7 @@ inline QString ShownCaption(const QWidget *window)
 // Shows a new main window and waits for its start-up step, which runs at the first idle moment and ends with a
 // status text (for the calendar after its preview has been written).
 // A project file, as the command line gives one, opens instead of the last project or a new one.
-template <typename Window>
-std::unique_ptr<Window> StartMainWindow(const QString &startupProject = QString())
+template <typename Window> std::unique_ptr<Window> StartMainWindow(const QString &startupProject = QString())
 {
     auto window = std::make_unique<Window>();
     if (!startupProject.isEmpty())
@@ -65,3 +67,37 @@ std::unique_ptr<Window> StartMainWindow(const QString &startupProject = QString(
         qWarning("the start-up step did not finish");
     return window;
 }
+
+// Triggers the action and hands the modal dialog it opens to answer (which must close it). False when no dialog
+// opened.
+inline bool TriggerWithDialog(QObject *context, QAction *action, const std::function<void(QDialog *)> &answer)
+{
+    bool opened = false;
+    QTimer::singleShot(0, context, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        opened = true;
+        answer(dialog);
+    });
+    action->trigger();
+    QCoreApplication::processEvents(); // the guard fires now when no dialog opened
+    return opened;
+}
+
+// While it lives, any modal dialog that opens is closed again at once, for keys whose command may open one.
+class TModalDialogCloser
+{
+public:
+    TModalDialogCloser()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [] {
+            if (QWidget *dialog = QApplication::activeModalWidget())
+                dialog->close();
+        });
+        m_timer.start(20);
+    }
+
+private:
+    QTimer m_timer;
+};
