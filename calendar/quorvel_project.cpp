@@ -31,7 +31,7 @@ const QString SectionLayout = u"LAYOUT"_s;
 } // namespace
 
 TQuorvelProject::TQuorvelProject()
-    : Holidays(LoadHolidaysCsv(DefaultHolidaysPath()))
+    : Holidays(LoadHolidaysCsv(DefaultHolidaysCsvPath()))
     , TagIdPrevMonth(DefaultTagIdPrevMonth)
     , TagIdNextMonth(DefaultTagIdNextMonth)
     , TagIdPresentMonth(DefaultTagIdPresentMonth)
@@ -43,11 +43,6 @@ TQuorvelProject::TQuorvelProject()
     , TextNextMonth(DefaultTextNextMonth)
     , TextPresentMonth(DefaultTextPresentMonth)
 {
-}
-
-QString TQuorvelProject::DefaultHolidaysPath()
-{
-    return DefaultHolidaysCsvPath();
 }
 
 void TQuorvelProject::Load(const QString &path)

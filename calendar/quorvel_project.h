@@ -35,8 +35,6 @@ public:
     // Keeps the encoding of the file it replaces; raises EFileCreateError and then leaves FileName alone.
     void Save(const QString &path);
 
-    static QString DefaultHolidaysPath();
-
     QString FileName;
     THolidayList Holidays;
     THolidayList ExceptionalHolidays;
