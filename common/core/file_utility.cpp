@@ -92,6 +92,15 @@ QByteArray TFileUtility::ReadFile(const QString &path, const QString &shownName)
 
 void TFileUtility::WriteFile(const QString &path, const QByteArray &bytes)
 {
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile() && !target.isDir()) {
+        // A device or a named pipe (--output /dev/stdout) is written to as it is: a replacing file would put a
+        // regular file in its place.
+        QFile stream(path);
+        if (!stream.open(QIODevice::WriteOnly) || stream.write(bytes) != bytes.size() || !stream.flush())
+            throw EFileCreateError(path, stream.errorString());
+        return;
+    }
     QSaveFile file(path);
     auto fail = [&](const QString &reason) {
         file.cancelWriting(); // the temporary file goes, the old file stays

@@ -15,7 +15,8 @@ public:
     static QByteArray ReadFile(const QString &path, const QString &shownName = QString());
 
     // Replaces the file only once all of the new bytes are on the disk; on any failure the old file stays
-    // byte for byte and EFileCreateError carries the system's reason.
+    // byte for byte and EFileCreateError carries the system's reason. A device or named pipe is written to
+    // directly, never replaced.
     static void WriteFile(const QString &path, const QByteArray &bytes);
 
     // Test hook: the next WriteFile fails at this step, after writing part of the bytes where it can.

@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 using TWriteStep = TFileUtility::TWriteStep;
@@ -23,6 +26,7 @@ private slots:
     void failedWriteKeepsOldFile();
     void fileSizeLimitKeepsOldFile();
     void fullDeviceKeepsOldFile();
+    void writeToNamedPipeKeepsPipe();
     void readRefusesAtOnce_data();
     void readRefusesAtOnce();
     void readGivesBytes();
@@ -137,6 +141,22 @@ void TestFileUtility::fullDeviceKeepsOldFile()
     QVERIFY2(message.startsWith(u"ファイル \"%1\" を作成できません。"_s.arg(path)), qPrintable(message));
     QCOMPARE(Contents(path), old);
     QCOMPARE(device.Entries(), (QStringList{u"filler"_s, u"sale.qvl"_s}));
+}
+
+void TestFileUtility::writeToNamedPipeKeepsPipe()
+{
+    const QString path = MakeUnreadableFile(m_dir->path(), u"fifo"_s, u"out"_s);
+    QVERIFY(!path.isEmpty());
+    // The reading end is open first, without waiting, so the write neither blocks nor loses its bytes.
+    const int reader = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(reader >= 0);
+    TFileUtility::WriteFile(path, "<p>tag</p>\n");
+    char received[64] = {};
+    const ssize_t got = ::read(reader, received, sizeof received);
+    ::close(reader);
+    QCOMPARE(QByteArray(received, int(qMax<ssize_t>(got, 0))), QByteArray("<p>tag</p>\n"));
+    const QFileInfo after(path);
+    QVERIFY2(after.exists() && !after.isFile(), "the pipe was replaced by a file");
 }
 
 void TestFileUtility::readRefusesAtOnce_data()
