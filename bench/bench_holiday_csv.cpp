@@ -112,7 +112,11 @@ print(best, peak)
             std::printf("Python csv (anchor): no python3 here\n");
 
         // The tool's path: `pelmora rules` prints these bytes.
-        Print("tool: rules as lines (bytes)", Measure(3, [&] { return HolidaysCsvAsLines(path).size(); }), anchor);
+        Print("tool: rules as lines (bytes)", Measure(3, [&] {
+                  qint64 size = 0;
+                  WriteHolidaysCsvAsLines(path, [&](QByteArrayView piece) { size += piece.size(); });
+                  return size;
+              }), anchor);
         // The reader the window's import appends from.
         Print("import reader: rule list (rules)", Measure(3, [&] { return LoadHolidaysCsv(path).size(); }), anchor);
         // The window's import (reader plus the rule list's view) goes here once that list is a model that can

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+
+#include <type_traits>
 
 // A list of texts as one line, as the settings history, the multi-line project values and the CSV rows
 // store them.
@@ -17,39 +21,50 @@ public:
     // The same items one by one, without a list to hold them all; visit(QStringView) returns false to stop.
     // The view lives until visit returns.
     template <typename Visit>
-    static void ForEachItem(QStringView text, Visit &&visit);
+    static void ForEachItem(QStringView text, Visit &&visit) { ForEachItemIn<QString>(text, visit); }
+    // The same over the bytes of a code page whose multi-byte characters hold no byte below 0x40, so that
+    // every comma, quote and character 1 to 32 is the byte it is in the text; visit(QByteArrayView).
+    template <typename Visit>
+    static void ForEachItem(QByteArrayView bytes, Visit &&visit) { ForEachItemIn<QByteArray>(bytes, visit); }
 
 private:
-    static bool IsSkipped(QChar c) { return c.unicode() >= 1 && c.unicode() <= 32; }
+    template <typename Buffer, typename View, typename Visit>
+    static void ForEachItemIn(View text, Visit &visit);
+    static char16_t Unit(QChar c) { return c.unicode(); }
+    static uchar Unit(char c) { return uchar(c); }
+    template <typename Char>
+    static bool IsSkipped(Char c) { return Unit(c) >= 1 && Unit(c) <= 32; }
 };
 
-template <typename Visit>
-void TCommaText::ForEachItem(QStringView text, Visit &&visit)
+template <typename Buffer, typename View, typename Visit>
+void TCommaText::ForEachItemIn(View text, Visit &visit)
 {
-    // A plain loop: the texts are short (a CSV line), where a library search costs more than its scan.
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i).unicode() == 0) {
-            text = text.first(i);
-            break;
-        }
-    }
-    const qsizetype length = text.size();
-    QString quoted;
+    using Char = std::remove_cv_t<typename View::value_type>;
+    constexpr Char quote = Char(u'"');
+    constexpr Char comma = Char(u',');
+    // A NUL ends the text: found where the scan reaches it, so that a line is read once.
+    qsizetype length = text.size();
+    auto ends = [&](qsizetype at) {
+        if (at < length && Unit(text.at(at)) == 0)
+            length = at;
+        return at >= length;
+    };
+    Buffer quoted;
     qsizetype pos = 0;
     auto skip = [&] {
         while (pos < length && IsSkipped(text.at(pos)))
             ++pos;
     };
     skip();
-    while (pos < length) {
-        QStringView item;
-        if (text.at(pos) == u'"') {
+    while (!ends(pos)) {
+        View item;
+        if (text.at(pos) == quote) {
             ++pos;
             quoted.clear();
-            while (pos < length) {
-                if (text.at(pos) == u'"') {
-                    if (pos + 1 < length && text.at(pos + 1) == u'"') {
-                        quoted += u'"';
+            while (!ends(pos)) {
+                if (text.at(pos) == quote) {
+                    if (pos + 1 < length && text.at(pos + 1) == quote) {
+                        quoted += quote;
                         pos += 2;
                         continue;
                     }
@@ -61,16 +76,16 @@ void TCommaText::ForEachItem(QStringView text, Visit &&visit)
             item = quoted;
         } else {
             const qsizetype start = pos;
-            while (pos < length && text.at(pos) != u',' && text.at(pos).unicode() > 32)
+            while (pos < length && text.at(pos) != comma && Unit(text.at(pos)) > 32)
                 ++pos;
             item = text.sliced(start, pos - start);
         }
         if (!visit(item))
             return;
         skip();
-        if (pos < length && text.at(pos) == u',') {
-            if (pos == length - 1) {
-                visit(QStringView());
+        if (pos < length && text.at(pos) == comma) {
+            if (ends(pos + 1)) {
+                visit(View());
                 return;
             }
             ++pos;

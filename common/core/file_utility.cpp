@@ -92,12 +92,23 @@ QByteArray TFileUtility::ReadFile(const QString &path, const QString &shownName)
 
 void TFileUtility::WriteFile(const QString &path, const QByteArray &bytes)
 {
+    WriteFile(path, [&](const TWrite &write) { write(bytes); });
+}
+
+void TFileUtility::WriteFile(const QString &path, const std::function<void(const TWrite &)> &produce)
+{
     const QFileInfo target(path);
     if (target.exists() && !target.isFile() && !target.isDir()) {
         // A device or a named pipe (--output /dev/stdout) is written to as it is: a replacing file would put a
         // regular file in its place.
         QFile stream(path);
-        if (!stream.open(QIODevice::WriteOnly) || stream.write(bytes) != bytes.size() || !stream.flush())
+        if (!stream.open(QIODevice::WriteOnly))
+            throw EFileCreateError(path, stream.errorString());
+        produce([&](QByteArrayView piece) {
+            if (stream.write(piece.data(), piece.size()) != piece.size())
+                throw EFileCreateError(path, stream.errorString());
+        });
+        if (!stream.flush())
             throw EFileCreateError(path, stream.errorString());
         return;
     }
@@ -110,13 +121,23 @@ void TFileUtility::WriteFile(const QString &path, const QByteArray &bytes)
         throw EFileCreateError(path, InjectedFailure);
     if (!file.open(QIODevice::WriteOnly))
         throw EFileCreateError(path, file.errorString());
-    if (Fails(TWriteStep::Write)) {
-        file.write(bytes.left(bytes.size() / 2));
-        file.flush();
-        fail(InjectedFailure);
+    const bool failWrite = Fails(TWriteStep::Write);
+    try {
+        produce([&](QByteArrayView piece) {
+            if (failWrite) {
+                file.write(piece.data(), piece.size() / 2);
+                file.flush();
+                fail(InjectedFailure);
+            }
+            if (file.write(piece.data(), piece.size()) != piece.size())
+                fail(file.errorString());
+        });
+    } catch (...) {
+        file.cancelWriting(); // the producer's own error leaves the old file too
+        throw;
     }
-    if (file.write(bytes) != bytes.size())
-        fail(file.errorString());
+    if (failWrite)
+        fail(InjectedFailure);
     // A buffered write's error shows only at the flush, and commit() alone does not stop on it.
     if (Fails(TWriteStep::Flush) || !file.flush() || file.error() != QFileDevice::NoError)
         fail(file.error() != QFileDevice::NoError ? file.errorString() : InjectedFailure);

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 // The one way the programs read and write their files.
 class TFileUtility
 {
@@ -18,6 +20,10 @@ public:
     // byte for byte and EFileCreateError carries the system's reason. A device or named pipe is written to
     // directly, never replaced.
     static void WriteFile(const QString &path, const QByteArray &bytes);
+    // The same for bytes too many to hold at once: produce(write) passes them to write piece by piece. An
+    // exception from produce leaves the old file as well and goes on to the caller.
+    using TWrite = std::function<void(QByteArrayView)>;
+    static void WriteFile(const QString &path, const std::function<void(const TWrite &)> &produce);
 
     // Test hook: the next WriteFile fails at this step, after writing part of the bytes where it can.
     enum class TWriteStep { None, Open, Write, Flush, Commit };

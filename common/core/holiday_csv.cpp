@@ -9,44 +9,109 @@
 
 #include <QFileInfo>
 #include <QStringEncoder>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
+namespace {
+
+// How a line's fields become texts: the decoded text's fields are texts already; the file's bytes are decoded a
+// field at a time, and a field with a byte that only the converter judges sends its line to be decoded whole.
+struct TDecodedFields
+{
+    static bool IsPlain(QStringView) { return true; }
+    std::optional<QStringView> Text(QStringView item) { return item; }
+};
+
+struct TAnsiFields
+{
+    static bool IsPlain(QByteArrayView item)
+    {
+        return std::all_of(item.begin(), item.end(), [](char byte) { return uchar(byte) < 0x80; });
+    }
+    std::optional<QStringView> Text(QByteArrayView item)
+    {
+        decoded.resize(item.size());
+        const qsizetype size = TTextCodec::DecodeAnsiPiece(item, decoded.data());
+        if (size < 0)
+            return std::nullopt;
+        return QStringView(decoded.data(), size);
+    }
+    QVarLengthArray<char16_t, 256> decoded;
+};
+
+// One rule a line: only the first five fields count, and the rest of a long line is not read. False, and nothing
+// visited, when the fields must be read from the decoded line instead.
+template <typename Fields, typename View, typename Visit>
+bool VisitLine(Fields &fields, View line, Visit &visit)
+{
+    int numbers[4] = {-1, -1, -1, -1};
+    int field = 0;
+    bool plain = true;
+    auto offer = [&](View item) {
+        if (!TQuorvelHoliday::IsValidFields(numbers[0], numbers[1], numbers[2], numbers[3]))
+            return;
+        const std::optional<QStringView> comment = fields.Text(item);
+        if (!comment) {
+            plain = false;
+            return;
+        }
+        visit(TQuorvelHoliday::FromFields(numbers[0], numbers[1], numbers[2], numbers[3], QString()), *comment);
+    };
+    bool offered = false;
+    TCommaText::ForEachItem(line, [&](View item) {
+        if (field < 4) {
+            if (!fields.IsPlain(item)) {
+                plain = false;
+                return false;
+            }
+            numbers[field++] = TIniDocument::ParseInteger(item).value_or(-1);
+            return true;
+        }
+        offer(item); // the view of a quoted item lives only as long as this call
+        offered = true;
+        return false;
+    });
+    if (plain && !offered)
+        offer(View());
+    return plain;
+}
+
+// The file's rules, visit(rule, comment) called for each; the readers below pass their own visit so that the
+// per-rule call is inlined.
+template <typename Visit>
+void ReadRules(const QString &path, Visit &&visit)
+{
+    // No byte-order-mark detection: a mark's bytes are characters of the first line.
+    const QByteArray bytes = TFileUtility::ReadFile(path, QFileInfo(path).absoluteFilePath());
+    // Split as bytes, and only the comments decoded, so no copy of the whole text is made: a Windows-31J trail
+    // byte is never below 0x40, so every line break, comma, quote and space is the byte it seems.
+    TAnsiFields fields;
+    TStringUtility::ForEachLine(QByteArrayView(bytes), [&](QByteArrayView line) {
+        if (VisitLine(fields, line, visit))
+            return;
+        // The converter reads the line with its break, as it stands in the whole file; the break ends the
+        // decoded text's only line.
+        const qsizetype end = line.data() - bytes.constData() + line.size();
+        const QString text = TTextCodec::Decode(
+            bytes.sliced(line.data() - bytes.constData(), line.size() + (end < bytes.size() ? 1 : 0)),
+            TTextEncoding::Ansi);
+        TDecodedFields decoded;
+        TStringUtility::ForEachLine(text, [&](QStringView decodedLine) { VisitLine(decoded, decodedLine, visit); });
+    });
+}
+
+} // namespace
+
 void ForEachHolidayCsv(const QString &path, const std::function<void(const TQuorvelHoliday &, QStringView)> &visit)
 {
-    // No byte-order-mark detection: a mark's bytes are characters of the first line. Trail bytes of
-    // Windows-31J never fall on CR or LF, so splitting after decoding finds the same lines.
-    const QString text =
-        TTextCodec::Decode(TFileUtility::ReadFile(path, QFileInfo(path).absoluteFilePath()), TTextEncoding::Ansi);
-
-    TStringUtility::ForEachLine(text, [&](QStringView line) {
-        // Fields as views; only the first five count, and the rest of a long line is not read.
-        int numbers[4] = {-1, -1, -1, -1};
-        int field = 0;
-        auto offer = [&](QStringView comment) {
-            if (!TQuorvelHoliday::IsValidFields(numbers[0], numbers[1], numbers[2], numbers[3]))
-                return;
-            visit(TQuorvelHoliday::FromFields(numbers[0], numbers[1], numbers[2], numbers[3], QString()), comment);
-        };
-        bool offered = false;
-        TCommaText::ForEachItem(line, [&](QStringView item) {
-            if (field < 4) {
-                numbers[field++] = TIniDocument::ParseInteger(item).value_or(-1);
-                return true;
-            }
-            offer(item); // the view of a quoted item lives only as long as this call
-            offered = true;
-            return false;
-        });
-        if (!offered)
-            offer(QStringView());
-    });
+    ReadRules(path, visit);
 }
 
 THolidayList LoadHolidaysCsv(const QString &path)
 {
     THolidayList holidays;
-    ForEachHolidayCsv(path, [&](const TQuorvelHoliday &rule, QStringView comment) {
+    ReadRules(path, [&](const TQuorvelHoliday &rule, QStringView comment) {
         holidays.append(rule);
         holidays.last().Comment = comment.toString();
     });
@@ -65,8 +130,10 @@ namespace {
 char *WriteUtf8(char *out, QStringView text, QStringEncoder &encoder)
 {
     char *const start = out;
-    for (const QChar c : text) {
-        const char16_t unit = c.unicode();
+    const char16_t *in = text.utf16();
+    const char16_t *const end = in + text.size();
+    while (in != end) {
+        const char16_t unit = *in++;
         if (unit < 0x80) {
             *out++ = char(unit);
         } else if (unit < 0x800) {
@@ -85,30 +152,30 @@ char *WriteUtf8(char *out, QStringView text, QStringEncoder &encoder)
 
 } // namespace
 
-// Written straight into UTF-8, a line at a time: a file of a million rules gives no list of rules, and no
-// second copy of the whole output.
-QByteArray HolidaysCsvAsLines(const QString &path)
+// Written straight into UTF-8, a line at a time, into one buffer that is handed on whenever it fills up.
+void WriteHolidaysCsvAsLines(const QString &path, const std::function<void(QByteArrayView)> &write)
 {
-    QByteArray bytes;
+    constexpr qsizetype pieceSize = 64 * 1024;
+    QByteArray bytes(2 * pieceSize, Qt::Uninitialized);
     qsizetype used = 0;
     QStringEncoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    char16_t display[TQuorvelHoliday::MaxDisplayTextLength];
-    char16_t literal[TQuorvelHoliday::MaxJavaScriptLength];
-    ForEachHolidayCsv(path, [&](const TQuorvelHoliday &rule, QStringView comment) {
-        const QStringView displayText(display, rule.WriteDisplayText(display));
-        const QStringView literalText(literal, rule.WriteJavaScript(literal));
-        const qsizetype room = 3 * (displayText.size() + comment.size() + literalText.size() + 3);
-        if (used + room > bytes.size())
-            bytes.resize(std::max(2 * bytes.size(), used + room + 65536));
-        char *out = bytes.data() + used;
-        out = WriteUtf8(out, displayText, utf8);
+    ReadRules(path, [&](const TQuorvelHoliday &rule, QStringView comment) {
+        const qsizetype room = TQuorvelHoliday::MaxDisplayTextUtf8Length + 3 * comment.size() +
+                               TQuorvelHoliday::MaxJavaScriptLength + 3;
+        if (used + room > bytes.size()) {
+            write(QByteArrayView(bytes).first(used));
+            used = 0;
+            if (room > bytes.size())
+                bytes.resize(room); // a comment longer than a piece
+        }
+        char *out = rule.WriteDisplayText(bytes.data() + used);
         *out++ = '\t';
         out = WriteUtf8(out, comment, utf8);
         *out++ = '\t';
-        out = WriteUtf8(out, literalText, utf8);
+        out = rule.WriteJavaScript(out);
         *out++ = '\n';
         used = out - bytes.constData();
     });
-    bytes.resize(used);
-    return bytes;
+    if (used > 0)
+        write(QByteArrayView(bytes).first(used));
 }

@@ -19,5 +19,6 @@ QString DefaultHolidaysCsvPath();
 // EDateConversionError is raised.
 void ForEachHolidayCsv(const QString &path, const std::function<void(const TQuorvelHoliday &, QStringView)> &visit);
 
-// One line per rule as the tool prints them: display text, tab, comment, tab, JavaScript literal, LF; UTF-8.
-QByteArray HolidaysCsvAsLines(const QString &path);
+// One line per rule as the tool prints them: display text, tab, comment, tab, JavaScript literal, LF; UTF-8,
+// given to write in pieces of some 64 KB, so that a file of a million rules is never held as lines.
+void WriteHolidaysCsvAsLines(const QString &path, const std::function<void(QByteArrayView)> &write);

@@ -367,31 +367,6 @@ QString TIniDocument::ReadString(const QString &section, const QString &key, con
     return ReadString(FindSection(section), key, defaultValue);
 }
 
-std::optional<int> TIniDocument::ParseInteger(QStringView text)
-{
-    qsizetype pos = 0;
-    bool negative = false;
-    if (pos < text.size() && (text.at(pos) == u'+' || text.at(pos) == u'-')) {
-        negative = text.at(pos) == u'-';
-        ++pos;
-    }
-    if (pos == text.size())
-        return std::nullopt;
-    qint64 magnitude = 0;
-    for (; pos < text.size(); ++pos) {
-        const char16_t c = text.at(pos).unicode();
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        magnitude = magnitude * 10 + (c - u'0');
-        if (magnitude > qint64(2147483648))
-            return std::nullopt;
-    }
-    const qint64 value = negative ? -magnitude : magnitude;
-    if (value > 2147483647)
-        return std::nullopt;
-    return int(value);
-}
-
 int TIniDocument::ReadInteger(qsizetype section, QStringView key, int defaultValue) const
 {
     const std::optional<QStringView> text = ValueView(section, key);

@@ -62,9 +62,17 @@ public:
     // Empties the document but keeps its encoding.
     void Clear();
 
-    static std::optional<int> ParseInteger(QStringView text);
+    // Decimal, an optional sign, nothing else; null outside int. The bytes are read as ASCII.
+    static std::optional<int> ParseInteger(QStringView text) { return ParseIntegerIn(text); }
+    static std::optional<int> ParseInteger(QByteArrayView text) { return ParseIntegerIn(text); }
 
 private:
+    // Inline: a CSV import parses four numbers a line.
+    template <typename Digits>
+    static std::optional<int> ParseIntegerIn(Digits text);
+    static char16_t Unit(QChar c) { return c.unicode(); }
+    static char16_t Unit(char c) { return uchar(c); }
+
     static constexpr quint32 NoValue = 0xFFFFFFFFu;
     static constexpr quint32 NoRun = 0xFFFFFFFFu;
     // A section with more lines than this has its keys in m_keyIndex; smaller ones (every rule of a calendar)
@@ -130,3 +138,29 @@ private:
     QHash<quint64, KeyEntry> m_keyIndex;
     TTextEncoding m_encoding = TTextEncoding::Ansi;
 };
+
+template <typename Digits>
+Q_ALWAYS_INLINE std::optional<int> TIniDocument::ParseIntegerIn(Digits text)
+{
+    qsizetype pos = 0;
+    bool negative = false;
+    if (pos < text.size() && (Unit(text.at(pos)) == u'+' || Unit(text.at(pos)) == u'-')) {
+        negative = Unit(text.at(pos)) == u'-';
+        ++pos;
+    }
+    if (pos == text.size())
+        return std::nullopt;
+    qint64 magnitude = 0;
+    for (; pos < text.size(); ++pos) {
+        const char16_t c = Unit(text.at(pos));
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        magnitude = magnitude * 10 + (c - u'0');
+        if (magnitude > qint64(2147483648))
+            return std::nullopt;
+    }
+    const qint64 value = negative ? -magnitude : magnitude;
+    if (value > 2147483647)
+        return std::nullopt;
+    return int(value);
+}

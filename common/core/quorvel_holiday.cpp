@@ -27,28 +27,121 @@ void ValidateDate(int year, int month, int day)
 
 // Written straight into the caller's buffer: QString::arg parses its pattern on every call, and a list may hold
 // a million rules.
-char16_t *WriteNumber(char16_t *out, int value, int minDigits = 1)
+template <typename Char>
+Char *WriteNumber(Char *out, int value, int minDigits = 1)
 {
-    char16_t digits[12];
-    char16_t *const end = digits + 12;
-    char16_t *pos = end;
     quint32 magnitude = value < 0 ? 0u - quint32(value) : quint32(value);
-    do {
-        *--pos = char16_t(u'0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
+    int digits = 1;
+    for (quint32 rest = magnitude; rest >= 10; rest /= 10)
+        ++digits;
     // As QString::arg pads with zeros: the sign counts in the width.
-    while (end - pos < minDigits - (value < 0 ? 1 : 0))
-        *--pos = u'0';
     if (value < 0)
-        *--pos = u'-';
-    return std::copy(pos, end, out);
+        *out++ = Char(u'-');
+    for (int pad = minDigits - (value < 0 ? 1 : 0) - digits; pad > 0; --pad)
+        *out++ = Char(u'0');
+    Char *const end = out + digits;
+    for (Char *pos = end; pos != out; magnitude /= 10)
+        *--pos = Char(u'0' + magnitude % 10);
+    return end;
 }
 
-template <qsizetype N>
-char16_t *WriteText(char16_t *out, const char16_t (&text)[N])
+// One BMP character: as itself, or as UTF-8 into bytes. The rule texts hold no surrogates.
+inline char16_t *Put(char16_t *out, char16_t unit)
 {
-    return std::copy(text, text + N - 1, out);
+    *out++ = unit;
+    return out;
+}
+
+inline char *Put(char *out, char16_t unit)
+{
+    if (unit < 0x80) {
+        *out++ = char(unit);
+    } else if (unit < 0x800) {
+        *out++ = char(0xC0 | (unit >> 6));
+        *out++ = char(0x80 | (unit & 0x3F));
+    } else {
+        *out++ = char(0xE0 | (unit >> 12));
+        *out++ = char(0x80 | ((unit >> 6) & 0x3F));
+        *out++ = char(0x80 | (unit & 0x3F));
+    }
+    return out;
+}
+
+template <typename Char, qsizetype N>
+Char *WriteText(Char *out, const char16_t (&text)[N])
+{
+    for (qsizetype i = 0; i + 1 < N; ++i)
+        out = Put(out, text[i]);
+    return out;
+}
+
+template <typename Char>
+Char *WriteDisplayTextOf(const TQuorvelHoliday &rule, Char *out)
+{
+    static constexpr char16_t weekdayNames[7] = {u'日', u'月', u'火', u'水', u'木', u'金', u'土'};
+    const int dayOfWeek = rule.DayOfWeek;
+    if (rule.IsSpecificDate()) {
+        out = WriteNumber(out, rule.Year, 4);
+        out = Put(out, u'年');
+        out = WriteNumber(out, rule.Month, 2);
+        out = Put(out, u'月');
+        out = WriteNumber(out, rule.Day, 2);
+        out = Put(out, u'日');
+    } else if (rule.IsEveryYear()) {
+        out = WriteText(out, u"毎年");
+        out = WriteNumber(out, rule.Month, 2);
+        out = Put(out, u'月');
+        out = WriteNumber(out, rule.Day, 2);
+        out = Put(out, u'日');
+    } else if (rule.IsEveryWeek() && dayOfWeek >= 0 && dayOfWeek <= 6) {
+        // A weekday outside 0..6 can only be set by hand on the fields; it has no name to show.
+        out = WriteText(out, u"毎週");
+        out = Put(out, weekdayNames[dayOfWeek]);
+        out = WriteText(out, u"曜日");
+    } else if (rule.IsEveryMonth() && dayOfWeek >= 0 && dayOfWeek <= 6 && rule.WeekOfMonth >= 1 &&
+               rule.WeekOfMonth <= 5) {
+        out = WriteText(out, u"毎月");
+        if (rule.WeekOfMonth == 5) {
+            out = WriteText(out, u"最終");
+        } else {
+            out = Put(out, u'第');
+            out = Put(out, char16_t(u'0' + rule.WeekOfMonth));
+        }
+        out = Put(out, weekdayNames[dayOfWeek]);
+        out = WriteText(out, u"曜日");
+    }
+    return out;
+}
+
+template <typename Char>
+Char *WriteJavaScriptOf(const TQuorvelHoliday &rule, Char *out)
+{
+    if (rule.IsSpecificDate()) {
+        out = WriteText(out, u"{year:");
+        out = WriteNumber(out, rule.Year);
+        out = WriteText(out, u",month:");
+        out = WriteNumber(out, rule.Month);
+        out = WriteText(out, u",day:");
+        out = WriteNumber(out, rule.Day);
+        *out++ = Char(u'}');
+    } else if (rule.IsEveryYear()) {
+        out = WriteText(out, u"{month:");
+        out = WriteNumber(out, rule.Month);
+        out = WriteText(out, u",day:");
+        out = WriteNumber(out, rule.Day);
+        *out++ = Char(u'}');
+    } else if (rule.IsEveryWeek()) {
+        out = WriteText(out, u"{dayOfWeek:");
+        out = WriteNumber(out, rule.DayOfWeek);
+        *out++ = Char(u'}');
+    } else if (rule.IsEveryMonth()) {
+        out = WriteText(out, u"{dayOfWeek:");
+        out = WriteNumber(out, rule.DayOfWeek);
+        out = WriteText(out, u",week:");
+        out = WriteNumber(out, rule.WeekOfMonth);
+        *out++ = Char(u'}');
+    }
+    return out;
 }
 
 QString ToString(const TQuorvelHoliday &rule, qsizetype maxLength,
@@ -137,67 +230,22 @@ void TQuorvelHoliday::WriteIni(TIniDocument &ini, const QString &section) const
 
 char16_t *TQuorvelHoliday::WriteDisplayText(char16_t *out) const
 {
-    static constexpr char16_t weekdayNames[7] = {u'日', u'月', u'火', u'水', u'木', u'金', u'土'};
-    if (IsSpecificDate()) {
-        out = WriteNumber(out, Year, 4);
-        *out++ = u'年';
-        out = WriteNumber(out, Month, 2);
-        *out++ = u'月';
-        out = WriteNumber(out, Day, 2);
-        *out++ = u'日';
-    } else if (IsEveryYear()) {
-        out = WriteText(out, u"毎年");
-        out = WriteNumber(out, Month, 2);
-        *out++ = u'月';
-        out = WriteNumber(out, Day, 2);
-        *out++ = u'日';
-    } else if (IsEveryWeek() && DayOfWeek >= 0 && DayOfWeek <= 6) {
-        // A weekday outside 0..6 can only be set by hand on the fields; it has no name to show.
-        out = WriteText(out, u"毎週");
-        *out++ = weekdayNames[DayOfWeek];
-        out = WriteText(out, u"曜日");
-    } else if (IsEveryMonth() && DayOfWeek >= 0 && DayOfWeek <= 6 && WeekOfMonth >= 1 && WeekOfMonth <= 5) {
-        out = WriteText(out, u"毎月");
-        if (WeekOfMonth == 5) {
-            out = WriteText(out, u"最終");
-        } else {
-            *out++ = u'第';
-            *out++ = char16_t(u'0' + WeekOfMonth);
-        }
-        *out++ = weekdayNames[DayOfWeek];
-        out = WriteText(out, u"曜日");
-    }
-    return out;
+    return WriteDisplayTextOf(*this, out);
+}
+
+char *TQuorvelHoliday::WriteDisplayText(char *out) const
+{
+    return WriteDisplayTextOf(*this, out);
 }
 
 char16_t *TQuorvelHoliday::WriteJavaScript(char16_t *out) const
 {
-    if (IsSpecificDate()) {
-        out = WriteText(out, u"{year:");
-        out = WriteNumber(out, Year);
-        out = WriteText(out, u",month:");
-        out = WriteNumber(out, Month);
-        out = WriteText(out, u",day:");
-        out = WriteNumber(out, Day);
-        *out++ = u'}';
-    } else if (IsEveryYear()) {
-        out = WriteText(out, u"{month:");
-        out = WriteNumber(out, Month);
-        out = WriteText(out, u",day:");
-        out = WriteNumber(out, Day);
-        *out++ = u'}';
-    } else if (IsEveryWeek()) {
-        out = WriteText(out, u"{dayOfWeek:");
-        out = WriteNumber(out, DayOfWeek);
-        *out++ = u'}';
-    } else if (IsEveryMonth()) {
-        out = WriteText(out, u"{dayOfWeek:");
-        out = WriteNumber(out, DayOfWeek);
-        out = WriteText(out, u",week:");
-        out = WriteNumber(out, WeekOfMonth);
-        *out++ = u'}';
-    }
-    return out;
+    return WriteJavaScriptOf(*this, out);
+}
+
+char *TQuorvelHoliday::WriteJavaScript(char *out) const
+{
+    return WriteJavaScriptOf(*this, out);
 }
 
 QString TQuorvelHoliday::GetDisplayText() const

@@ -34,11 +34,15 @@ public:
     QString GetDisplayText() const;
     QString GetJavaScript() const;
     // The same texts written at out, for callers that write many rules into one buffer; out must have room for
-    // the longest text (a year of ten digits and a sign included). Returns the end of what was written.
+    // the longest text (a year of ten digits and a sign included). Returns the end of what was written. Into
+    // bytes, the texts are written in UTF-8 (the literal is ASCII).
     static constexpr qsizetype MaxDisplayTextLength = 40;
     static constexpr qsizetype MaxJavaScriptLength = 56;
+    static constexpr qsizetype MaxDisplayTextUtf8Length = 3 * MaxDisplayTextLength;
     char16_t *WriteDisplayText(char16_t *out) const;
+    char *WriteDisplayText(char *out) const;
     char16_t *WriteJavaScript(char16_t *out) const;
+    char *WriteJavaScript(char *out) const;
 
     bool IsSpecificDate() const { return Year != -1 && Month != -1 && Day != -1; }
     bool IsEveryYear() const { return !IsSpecificDate() && Month != -1 && Day != -1; }

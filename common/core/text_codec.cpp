@@ -153,10 +153,55 @@ public:
     {
         if (!m_usable)
             return std::nullopt;
-        const auto *in = reinterpret_cast<const uchar *>(bytes.data());
         const qsizetype length = bytes.size();
         QString text(length, Qt::Uninitialized);
-        auto *out = reinterpret_cast<char16_t *>(text.data());
+        const qsizetype size = DecodeInto(bytes, reinterpret_cast<char16_t *>(text.data()));
+        if (size < 0)
+            return std::nullopt;
+        text.resize(size);
+        if (length - size > length / 8)
+            text.squeeze(); // mostly two-byte text: give the rest of the buffer back
+        return text;
+    }
+
+    // A piece of a text cut at ASCII characters below 0x40, written to out (room for bytes.size()) as it decodes
+    // in place; -1 unless every sequence is known and gives ASCII only from an ASCII byte (the converter reads
+    // a few single bytes as U+001A, a control character that a reader of the bytes would not have seen).
+    qsizetype DecodePieceInto(QByteArrayView bytes, char16_t *out) const
+    {
+        if (!m_usable || !m_asciiIsItself)
+            return -1;
+        const auto *in = reinterpret_cast<const uchar *>(bytes.data());
+        const qsizetype length = bytes.size();
+        char16_t *const outBegin = out;
+        qsizetype pos = 0;
+        while (pos < length) {
+            const uchar byte = in[pos];
+            char16_t unit;
+            if (byte < 0x80) {
+                unit = byte;
+                ++pos;
+            } else if (IsLead(byte)) {
+                if (pos + 1 == length)
+                    return -1;
+                unit = m_pair[Row(byte)][in[pos + 1]];
+                pos += 2;
+            } else {
+                unit = m_single[byte];
+                ++pos;
+            }
+            if (byte >= 0x80 && !IsNonAscii(unit))
+                return -1;
+            *out++ = unit;
+        }
+        return out - outBegin;
+    }
+
+    // Units written to out (room for bytes.size()), or -1 at a sequence the table does not know.
+    qsizetype DecodeInto(QByteArrayView bytes, char16_t *out) const
+    {
+        const auto *in = reinterpret_cast<const uchar *>(bytes.data());
+        const qsizetype length = bytes.size();
         char16_t *const outBegin = out;
         qsizetype pos = 0;
         while (pos < length) {
@@ -180,7 +225,7 @@ public:
             }
             if (IsLead(byte)) {
                 if (pos + 1 == length)
-                    return std::nullopt;
+                    return -1;
                 unit = m_pair[Row(byte)][in[pos + 1]];
                 pos += 2;
             } else {
@@ -188,18 +233,15 @@ public:
                 ++pos;
             }
             if (unit == Unknown)
-                return std::nullopt;
+                return -1;
             *out++ = unit;
         }
-        const qsizetype size = out - outBegin;
-        text.resize(size);
-        if (length - size > length / 8)
-            text.squeeze(); // mostly two-byte text: give the rest of the buffer back
-        return text;
+        return out - outBegin;
     }
 
 private:
     static bool IsLead(int byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
+    static bool IsNonAscii(char16_t unit) { return unit >= 0x80 && unit != Unknown; }
     static int Row(int lead) { return lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + 0x1F; }
     static bool IsAsciiBlock(const uchar *bytes)
     {
@@ -215,6 +257,12 @@ private:
     bool m_asciiIsItself = false;
     bool m_usable = false;
 };
+
+const TCp932Table &Cp932Table()
+{
+    static const TCp932Table table;
+    return table;
+}
 
 bool IsUnicode(TTextEncoding encoding)
 {
@@ -301,11 +349,15 @@ QString TTextCodec::Decode(const QByteArray &bytes, TTextEncoding encoding)
     const QByteArrayView body = bytes.startsWith(mark) ? QByteArrayView(bytes).sliced(mark.size())
                                                        : QByteArrayView(bytes);
     if (encoding == TTextEncoding::Ansi) {
-        static const TCp932Table table;
-        if (std::optional<QString> text = table.Decode(body))
+        if (std::optional<QString> text = Cp932Table().Decode(body))
             return *std::move(text);
     }
     return DecodeWithConverter(body, encoding);
+}
+
+qsizetype TTextCodec::DecodeAnsiPiece(QByteArrayView piece, char16_t *out)
+{
+    return Cp932Table().DecodePieceInto(piece, out);
 }
 
 QByteArray TTextCodec::Encode(const QString &text, TTextEncoding encoding)

@@ -29,6 +29,12 @@ public:
     static TDecodedText DecodeDetectingBom(const QByteArray &bytes);
     // Mark included where the encoding has one.
     static QString Decode(const QByteArray &bytes, TTextEncoding encoding);
+    // A piece of ANSI bytes that a reader split itself at ASCII characters below 0x40 (commas, quotes, line
+    // breaks, spaces), which never stand inside a Windows-31J character: written to out, which has room for
+    // piece.size() units, as the characters it stands for in Decode's text. -1 for a piece with a byte that only
+    // the whole text's decoding can judge (an unknown sequence, a lead byte without its trail, a byte read as a
+    // control character); decode the whole text for that one.
+    static qsizetype DecodeAnsiPiece(QByteArrayView piece, char16_t *out);
     static QByteArray Encode(const QString &text, TTextEncoding encoding);
     // The first character (code point) that the encoding cannot hold, if any.
     static std::optional<char32_t> FirstUnencodable(const QString &text, TTextEncoding encoding);

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QFlags>
 #include <QList>
 #include <QString>
+
+#include <type_traits>
 
 // Small text operations shared by both programs. Every text is UTF-16 and positions count code units.
 class TStringUtility
@@ -24,19 +27,29 @@ public:
     static QList<QStringView> SplitLines(QStringView text);
     // The same lines one by one, without a list of them; visit(QStringView) is called in order.
     template <typename Visit>
-    static void ForEachLine(QStringView text, Visit &&visit);
+    static void ForEachLine(QStringView text, Visit &&visit) { ForEachLineIn(text, visit); }
+    // The same over bytes of a code page whose multi-byte characters hold no CR or LF; visit(QByteArrayView).
+    template <typename Visit>
+    static void ForEachLine(QByteArrayView bytes, Visit &&visit) { ForEachLineIn(bytes, visit); }
 
     // Removes leading and trailing characters with codes 0 to 32 (unlike QString::trimmed, which follows
     // Unicode white space and keeps control characters).
     static QString Trim(const QString &text);
     static bool IsControlOrSpace(QChar c) { return c.unicode() <= 32; }
+
+private:
+    template <typename View, typename Visit>
+    static void ForEachLineIn(View text, Visit &visit);
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TStringUtility::TReplaceFlags)
 
-template <typename Visit>
-void TStringUtility::ForEachLine(QStringView text, Visit &&visit)
+template <typename View, typename Visit>
+void TStringUtility::ForEachLineIn(View text, Visit &visit)
 {
+    using Char = std::remove_cv_t<typename View::value_type>;
+    constexpr Char cr = Char(u'\r');
+    constexpr Char lf = Char(u'\n');
     // The next CR and the next LF, each searched for again only once passed: a long line, or a file with one
     // kind of break, costs one vectorised scan instead of a test per character.
     const qsizetype length = text.size();
@@ -47,25 +60,25 @@ void TStringUtility::ForEachLine(QStringView text, Visit &&visit)
         // Most lines are short: look at their first characters directly before a library search.
         qsizetype end = start;
         const qsizetype probeEnd = length - start > 64 ? start + 64 : length;
-        while (end < probeEnd && text.at(end) != u'\r' && text.at(end) != u'\n')
+        while (end < probeEnd && text.at(end) != cr && text.at(end) != lf)
             ++end;
         if (end < probeEnd || end == length) {
             visit(text.sliced(start, end - start));
-            start = (end + 1 < length && text.at(end) == u'\r' && text.at(end + 1) == u'\n') ? end + 2 : end + 1;
+            start = (end + 1 < length && text.at(end) == cr && text.at(end + 1) == lf) ? end + 2 : end + 1;
             continue;
         }
         if (nextCr < start) {
-            nextCr = text.indexOf(u'\r', start);
+            nextCr = text.indexOf(cr, start);
             if (nextCr < 0)
                 nextCr = length;
         }
         if (nextLf < start) {
-            nextLf = text.indexOf(u'\n', start);
+            nextLf = text.indexOf(lf, start);
             if (nextLf < 0)
                 nextLf = length;
         }
         end = nextCr < nextLf ? nextCr : nextLf;
         visit(text.sliced(start, end - start));
-        start = (end + 1 < length && text.at(end) == u'\r' && text.at(end + 1) == u'\n') ? end + 2 : end + 1;
+        start = (end + 1 < length && text.at(end) == cr && text.at(end + 1) == lf) ? end + 2 : end + 1;
     }
 }

@@ -1,5 +1,6 @@
 #include "holiday_csv.h"
 #include "pelmora_error.h"
+#include "text_codec.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,7 @@ private slots:
     void invalidDateStopsTheRead_data();
     void invalidDateStopsTheRead();
     void unopenableFileRaises();
+    void linesComeInPieces();
 };
 
 namespace {
@@ -81,6 +83,20 @@ void TestHolidayCsv::read_data()
                                                                     "2011,1,1,,x\r\n2011,1,2,,y")
                                                       << u"毎年01月01日|x\n2011年01月02日|y"_s;
     QTest::newRow("NUL ends the line's fields") << QByteArray(",,,4,a\0b,c", 10) << u"毎週木曜日|a"_s;
+    // Bytes the code page has no character for read as the converter reads them in the whole file: 80, A0 and
+    // FD to FF are the control character 1A, which ends an item; a lead byte without its trail is 1A too and
+    // keeps the byte after it; an unassigned pair is one replacement character.
+    QTest::newRow("80 ends a number") << QByteArray("2020\x80,1,1,,a") << u"2020年01月01日|a"_s;
+    QTest::newRow("80 ends a comment") << QByteArray(",1,1,,ab\x80" "cd") << u"毎年01月01日|ab"_s;
+    QTest::newRow("A0, FD and FF") << QByteArray(",1,9,,a\xa0" "b\r\n,1,10,,c\xfd" "d\r\n,1,11,,\xff" "e")
+                                   << u"毎年01月09日|a\n毎年01月10日|c\n毎年01月11日|e"_s;
+    QTest::newRow("lead byte before CR LF") << QByteArray(",1,2,,\x83\x52\x83\x81\x81\r\n,1,3,,next")
+                                            << u"毎年01月02日|コメ\n毎年01月03日|next"_s;
+    QTest::newRow("lead byte before a comma") << QByteArray(",1,4,,x\x81,y") << u"毎年01月04日|x"_s;
+    QTest::newRow("lead byte before a quote") << QByteArray(",1,6,,\"q\x81\"\"r\"") << u"毎年01月06日|q\x1a\"r"_s;
+    QTest::newRow("lead byte at the end") << QByteArray(",1,8,,end\x81") << u"毎年01月08日|end"_s;
+    QTest::newRow("unassigned pair") << QByteArray(",1,5,,\x85\x40z") << u"毎年01月05日|\ufffdz"_s;
+    QTest::newRow("half-width katakana") << QByteArray(",1,7,,\xb6\xc0\xb6\xc5") << u"毎年01月07日|ｶﾀｶﾅ"_s;
 }
 
 void TestHolidayCsv::read()
@@ -131,3 +147,28 @@ void TestHolidayCsv::unopenableFileRaises()
 
 QTEST_GUILESS_MAIN(TestHolidayCsv)
 #include "test_holiday_csv.moc"
+
+// The tool's lines are handed on in pieces as a buffer fills; together they are every rule's line in order,
+// whatever the length of its comment.
+void TestHolidayCsv::linesComeInPieces()
+{
+    QString csv;
+    for (int i = 0; i < 6000; ++i)
+        csv += u"%1,%2,%3,,休日%4\r\n"_s.arg(i % 3 ? u""_s : u"2011"_s).arg(1 + i % 12).arg(1 + i % 28).arg(i);
+    csv += u",,,3,"_s + QString(100000, u'長') + u"\r\n,,,4,end"_s;
+    QTemporaryDir dir;
+    const QString path = WriteFile(dir, TTextCodec::Encode(csv, TTextEncoding::Ansi));
+
+    QByteArray expected;
+    for (const TQuorvelHoliday &rule : LoadHolidaysCsv(path))
+        expected += (rule.GetDisplayText() + u'\t' + rule.Comment + u'\t' + rule.GetJavaScript() + u'\n').toUtf8();
+    QByteArray written;
+    int pieces = 0;
+    WriteHolidaysCsvAsLines(path, [&](QByteArrayView piece) {
+        written += piece;
+        ++pieces;
+    });
+    QVERIFY2(pieces > 2, qPrintable(QString::number(pieces)));
+    QCOMPARE(written.size(), expected.size());
+    QVERIFY(written == expected);
+}

@@ -27,6 +27,7 @@ private slots:
     void fileSizeLimitKeepsOldFile();
     void fullDeviceKeepsOldFile();
     void writeToNamedPipeKeepsPipe();
+    void producerErrorKeepsOldFile();
     void readRefusesAtOnce_data();
     void readRefusesAtOnce();
     void readGivesBytes();
@@ -157,6 +158,27 @@ void TestFileUtility::writeToNamedPipeKeepsPipe()
     QCOMPARE(QByteArray(received, int(qMax<ssize_t>(got, 0))), QByteArray("<p>tag</p>\n"));
     const QFileInfo after(path);
     QVERIFY2(after.exists() && !after.isFile(), "the pipe was replaced by a file");
+}
+
+// Bytes written piece by piece replace the file only when the producer finishes; its own error goes on to the
+// caller and leaves the old file.
+void TestFileUtility::producerErrorKeepsOldFile()
+{
+    const QString path = Path(u"rules.txt"_s);
+    QVERIFY(Put(path, "old"));
+    auto produce = [](bool fails) {
+        return [fails](const TFileUtility::TWrite &write) {
+            for (int i = 0; i < 100; ++i)
+                write(QByteArray(1000, char('a' + i % 26)));
+            if (fails)
+                throw EDateConversionError();
+        };
+    };
+    QVERIFY_THROWS_EXCEPTION(EDateConversionError, TFileUtility::WriteFile(path, produce(true)));
+    QCOMPARE(Contents(path), QByteArray("old"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"rules.txt"_s});
+    TFileUtility::WriteFile(path, produce(false));
+    QCOMPARE(Contents(path).size(), 100000);
 }
 
 void TestFileUtility::readRefusesAtOnce_data()

@@ -1,8 +1,10 @@
 #include "comma_text.h"
 #include "fuzz_support.h"
 #include "holiday_csv.h"
+#include "ini_document.h"
 #include "pelmora_error.h"
 #include "text_codec.h"
+#include "text_utilities.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -36,6 +38,28 @@ QByteArray Describe(const THolidayList &rules)
     return lines.join(u'\n').toUtf8();
 }
 
+// The reading rules over the whole decoded text, as the import read before it split the bytes itself: the two
+// must give the same rules, or stop at the same invalid date.
+QByteArray ReadByDecodingWhole(const QByteArray &bytes)
+{
+    THolidayList rules;
+    const QString text = TTextCodec::Decode(bytes, TTextEncoding::Ansi);
+    try {
+        TStringUtility::ForEachLine(QStringView(text), [&](QStringView line) {
+            const QStringList fields = TCommaText::Decode(line, 5);
+            int numbers[4];
+            for (int i = 0; i < 4; ++i)
+                numbers[i] = i < fields.size() ? TIniDocument::ParseInteger(fields.at(i)).value_or(-1) : -1;
+            if (TQuorvelHoliday::IsValidFields(numbers[0], numbers[1], numbers[2], numbers[3]))
+                rules.append(TQuorvelHoliday::FromFields(numbers[0], numbers[1], numbers[2], numbers[3],
+                                                         fields.value(4)));
+        });
+    } catch (const EPelmoraError &) {
+        return "stopped after:\n" + Describe(rules);
+    }
+    return Describe(rules);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -48,14 +72,25 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString path = FuzzSupport::ScratchFolder() + u"/input.csv"_s;
-    FuzzSupport::WriteFile(path, QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    FuzzSupport::WriteFile(path, bytes);
 
     THolidayList rules;
+    bool stopped = false;
     try {
-        rules = LoadHolidaysCsv(path);
+        ForEachHolidayCsv(path, [&](const TQuorvelHoliday &rule, QStringView comment) {
+            rules.append(rule);
+            rules.last().Comment = comment.toString();
+        });
     } catch (const EPelmoraError &) {
-        return 0; // a date that does not exist stops the import: an answer
+        stopped = true; // a date that does not exist stops the import: an answer
     }
+    const QByteArray read = stopped ? "stopped after:\n" + Describe(rules) : Describe(rules);
+    const QByteArray expected = ReadByDecodingWhole(bytes);
+    if (read != expected)
+        FuzzSupport::Fail("the bytes split by the import read otherwise than the decoded text", expected, read);
+    if (stopped)
+        return 0;
     for (const TQuorvelHoliday &rule : rules) {
         // Rendering must not fail on anything the import accepted.
         (void)rule.GetDisplayText();

@@ -143,20 +143,20 @@ QByteArray RenderProject(const TCall &call, int encodingIndex)
     return call.command == u"tag"_s ? EncodeTag(page, encodingIndex) : page.toUtf8();
 }
 
-QByteArray RenderRules(const QString &csvPath)
-{
-    return HolidaysCsvAsLines(csvPath);
-}
+using TProduce = std::function<void(const TFileUtility::TWrite &)>;
 
-void WriteOutput(const QString &path, const QByteArray &bytes)
+void WriteOutput(const QString &path, const TProduce &produce)
 {
     if (path.isEmpty()) {
+        // Gathered first: standard output gets nothing from a call that fails on the way.
+        QByteArray bytes;
+        produce([&](QByteArrayView piece) { bytes.append(piece); });
         QFile out;
         if (!out.open(stdout, QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush())
             throw EFileCreateError(u"-"_s, out.errorString());
         return;
     }
-    TFileUtility::WriteFile(path, bytes);
+    TFileUtility::WriteFile(path, produce);
 }
 
 } // namespace
@@ -182,9 +182,15 @@ int main(int argc, char *argv[])
         return 2;
     }
     try {
-        const QByteArray bytes =
-            call->command == u"rules"_s ? RenderRules(call->input) : RenderProject(*call, *encodingIndex);
-        WriteOutput(call->output, bytes);
+        if (call->command == u"rules"_s) {
+            // The lines go on to the file as they are made; a million rules are not held as text.
+            WriteOutput(call->output, [&](const TFileUtility::TWrite &write) {
+                WriteHolidaysCsvAsLines(call->input, write);
+            });
+        } else {
+            const QByteArray bytes = RenderProject(*call, *encodingIndex);
+            WriteOutput(call->output, [&](const TFileUtility::TWrite &write) { write(bytes); });
+        }
     } catch (const std::exception &error) {
         std::fprintf(stderr, "%s\n", UnexpectedErrorText(error).toUtf8().constData());
         return 1;
