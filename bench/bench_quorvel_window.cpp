@@ -16,11 +16,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QTreeView>
+#include <QTableView>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -170,7 +171,7 @@ print(best, peak)
         std::fprintf(stderr, "the window did not start\n");
         return 1;
     }
-    auto *list = window.findChild<QTreeView *>(u"ListViewHoliday"_s);
+    auto *list = window.findChild<QTableView *>(u"ListViewHoliday"_s);
     const int defaults = list->model()->rowCount();
 
     // The tool and the window take turns, so that both see the machine alike; the ratio is taken round by round.
@@ -253,6 +254,16 @@ print(best, peak)
         std::fprintf(stderr, "the edits did not run as meant: %d rows\n", list->model()->rowCount());
         return 1;
     }
+
+    // What follows the import: the preview shows the calendar with the long list (half a second after the last
+    // change), the page holding every rule.
+    QSignalSpy shown(&window, &TMainFrame::PreviewShown);
+    QElapsedTimer previewTimer;
+    previewTimer.start();
+    const bool previewed = shown.wait(120000);
+    std::printf("%-40s %7.0f ms %7lld MiB   (the window process's peak, all in)\n",
+                previewed ? "preview of the long list (from the edit)" : "preview of the long list: not shown",
+                previewTimer.nsecsElapsed() / 1e6, BenchSupport::StatusKiB("VmHWM") / 1024);
 
     std::printf("\nimport: median of %d rounds, the tool run just before each; peak = memory the first import adds at "
                 "its peak over what the window held (the tool's: its whole process); window/x = the window's import "

@@ -30,7 +30,7 @@
 #include <QTimeEdit>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeView>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 

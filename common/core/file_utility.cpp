@@ -52,31 +52,39 @@ bool SyncToDisk(QSaveFile &file, QString &reason)
     return true;
 }
 
-} // namespace
-
-QByteArray TFileUtility::ReadFile(const QString &path, const QString &shownName)
+// Opens a file for reading after the checks both readers make; size is what the file told.
+void OpenForReading(QFile &file, const QString &name, qint64 &size)
 {
-    const QString name = shownName.isEmpty() ? path : shownName;
-    const QFileInfo info(path);
+    const QFileInfo info(file.fileName());
     if (!info.exists())
         throw EFileOpenError(name, u"ファイルが見つかりません。"_s);
     if (info.isDir())
         throw EFileOpenError(name, u"フォルダーです。ファイルを指定してください。"_s);
     if (!info.isFile())
         throw EFileOpenError(name, u"通常のファイルではありません（名前付きパイプやデバイスなど）。"_s);
-    if (info.size() > MaxReadSize)
+    if (info.size() > TFileUtility::MaxReadSize)
         throw EFileOpenError(name, TooLargeText(info.size()));
-
-    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw EFileOpenError(name, file.errorString());
+    size = info.size();
+}
+
+constexpr qint64 BlockSize = 1024 * 1024;
+
+} // namespace
+
+QByteArray TFileUtility::ReadFile(const QString &path, const QString &shownName)
+{
+    const QString name = shownName.isEmpty() ? path : shownName;
+    QFile file(path);
+    qint64 size = 0;
+    OpenForReading(file, name, size);
     // Read up to the size seen, then on in blocks: a file that grew since, or one that tells no size, still
     // stops at the limit, and no buffer of the limit's size is taken beforehand.
     QByteArray bytes;
-    bytes.reserve(info.size() + 1);
-    constexpr qint64 block = 1024 * 1024;
+    bytes.reserve(size + 1);
     for (;;) {
-        const qint64 wanted = qMax(info.size() + 1 - bytes.size(), block);
+        const qint64 wanted = qMax(size + 1 - bytes.size(), BlockSize);
         const qint64 before = bytes.size();
         bytes.resize(before + wanted);
         const qint64 got = file.read(bytes.data() + before, wanted);
@@ -87,6 +95,28 @@ QByteArray TFileUtility::ReadFile(const QString &path, const QString &shownName)
             throw EFileOpenError(name, TooLargeText(bytes.size()));
         if (got == 0)
             return bytes;
+    }
+}
+
+void TFileUtility::ReadFileInBlocks(const QString &path, const QString &shownName,
+                                    const std::function<void(QByteArrayView)> &visit)
+{
+    const QString name = shownName.isEmpty() ? path : shownName;
+    QFile file(path);
+    qint64 size = 0;
+    OpenForReading(file, name, size);
+    QByteArray block(BlockSize, Qt::Uninitialized);
+    qint64 total = 0;
+    for (;;) {
+        const qint64 got = file.read(block.data(), block.size());
+        if (got < 0)
+            throw EFileOpenError(name, file.errorString());
+        if (got == 0)
+            return;
+        total += got;
+        if (total > MaxReadSize)
+            throw EFileOpenError(name, TooLargeText(total));
+        visit(QByteArrayView(block).first(got));
     }
 }
 

@@ -15,6 +15,11 @@ public:
     // Regular files only, up to MaxReadSize, so a folder, a pipe or a device is refused at once instead of
     // blocking or filling the memory. Raises EFileOpenError naming shownName (the path when empty).
     static QByteArray ReadFile(const QString &path, const QString &shownName = QString());
+    // The same file in blocks of 1 MB, for a reader that never needs the whole: visit(block) in order, the block
+    // valid until visit returns. Errors as ReadFile; a file that grows past the limit raises after the blocks
+    // before.
+    static void ReadFileInBlocks(const QString &path, const QString &shownName,
+                                 const std::function<void(QByteArrayView)> &visit);
 
     // Replaces the file only once all of the new bytes are on the disk; on any failure the old file stays
     // byte for byte and EFileCreateError carries the system's reason. A device or named pipe is written to

@@ -77,28 +77,48 @@ bool VisitLine(Fields &fields, View line, Visit &visit)
     return plain;
 }
 
-// The file's rules, visit(rule, comment) called for each; the readers below pass their own visit so that the
-// per-rule call is inlined.
+// The rules of text, whole lines: the lines are found in the Windows-31J bytes (no trail byte is below 0x40,
+// so every line break, comma, quote and space is the byte it seems), and only the comments are decoded.
 template <typename Visit>
-void ReadRules(const QString &path, Visit &&visit)
+void VisitLines(QByteArrayView text, Visit &visit)
 {
-    // No byte-order-mark detection: a mark's bytes are characters of the first line.
-    const QByteArray bytes = TFileUtility::ReadFile(path, QFileInfo(path).absoluteFilePath());
-    // Split as bytes, and only the comments decoded, so no copy of the whole text is made: a Windows-31J trail
-    // byte is never below 0x40, so every line break, comma, quote and space is the byte it seems.
     TAnsiFields fields;
-    TStringUtility::ForEachLine(QByteArrayView(bytes), [&](QByteArrayView line) {
+    TStringUtility::ForEachLine(text, [&](QByteArrayView line) {
         if (VisitLine(fields, line, visit))
             return;
         // The converter reads the line with its break, as it stands in the whole file; the break ends the
         // decoded text's only line.
-        const qsizetype end = line.data() - bytes.constData() + line.size();
-        const QString text = TTextCodec::Decode(
-            bytes.sliced(line.data() - bytes.constData(), line.size() + (end < bytes.size() ? 1 : 0)),
-            TTextEncoding::Ansi);
-        TDecodedFields decoded;
-        TStringUtility::ForEachLine(text, [&](QStringView decodedLine) { VisitLine(decoded, decodedLine, visit); });
+        const qsizetype start = line.data() - text.data();
+        const qsizetype end = start + line.size();
+        const QString decoded = TTextCodec::Decode(
+            text.sliced(start, line.size() + (end < text.size() ? 1 : 0)).toByteArray(), TTextEncoding::Ansi);
+        TDecodedFields whole;
+        TStringUtility::ForEachLine(decoded, [&](QStringView decodedLine) { VisitLine(whole, decodedLine, visit); });
     });
+}
+
+// The file's rules, visit(rule, comment) called for each; the readers below pass their own visit so that the
+// per-rule call is inlined. No byte-order-mark detection: a mark's bytes are characters of the first line.
+template <typename Visit>
+void ReadRules(const QString &path, Visit &&visit)
+{
+    // Read a block at a time, so that a long file is never held whole: the lines complete in a block are read,
+    // the rest waits for the next one.
+    QByteArray pending;
+    TFileUtility::ReadFileInBlocks(path, QFileInfo(path).absoluteFilePath(), [&](QByteArrayView block) {
+        pending.append(block);
+        // A CR at the very end may be the first half of a CR LF: such a line is not complete yet.
+        qsizetype complete = pending.size();
+        while (complete > 0) {
+            const char last = pending.at(complete - 1);
+            if (last == '\n' || (last == '\r' && complete < pending.size()))
+                break;
+            --complete;
+        }
+        VisitLines(QByteArrayView(pending).first(complete), visit);
+        pending.remove(0, complete);
+    });
+    VisitLines(pending, visit);
 }
 
 } // namespace

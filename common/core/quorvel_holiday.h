@@ -60,6 +60,9 @@ public:
     QString Comment;
 };
 
+// Numbers and a QString, which may be moved in memory: a long list grows in place instead of being copied.
+Q_DECLARE_TYPEINFO(TQuorvelHoliday, Q_RELOCATABLE_TYPE);
+
 // Rules in the order they were added; never sorted, duplicates allowed. QList gives the append, append-list,
 // replace, removeAt, clear, count and iteration the lists are used with.
 using THolidayList = QList<TQuorvelHoliday>;

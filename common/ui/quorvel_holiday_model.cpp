@@ -1,7 +1,8 @@
 #include "quorvel_holiday_model.h"
 
-
 #include <QScopeGuard>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -62,10 +63,16 @@ void THolidayListModel::Append(THolidayList rules)
     CheckHolidayListSize(m_list.size() + rules.size(), m_firstColumn);
     const int first = int(m_list.size());
     beginInsertRows({}, first, first + int(rules.size()) - 1);
-    if (m_list.isEmpty())
-        m_list = std::move(rules);
-    else
+    if (m_list.size() >= rules.size()) {
         m_list.append(std::move(rules));
+    } else {
+        // The longer list takes the shorter one and turns it to the front: its block grows in place, where a
+        // second long list built beside it would double the memory of a large import.
+        const qsizetype before = m_list.size();
+        rules.append(std::move(m_list));
+        std::rotate(rules.begin(), rules.end() - before, rules.end());
+        m_list = std::move(rules);
+    }
     endInsertRows();
 }
 

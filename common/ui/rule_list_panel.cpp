@@ -13,7 +13,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QTreeView>
+#include <QTableView>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -33,13 +33,19 @@ TRuleListPanel::TRuleListPanel(THolidayListModel *model, const QString &listName
                                                      : static_cast<QBoxLayout *>(new QVBoxLayout(this));
     layout->setContentsMargins(4, 4, 4, 4);
 
-    m_view = new QTreeView(this);
+    // A table keeps nothing per row (a tree keeps an item for every row, 40 bytes each): a million imported
+    // rules cost the view no memory of their own. Its look is that of a plain list.
+    m_view = new QTableView(this);
     m_view->setObjectName(listName);
     m_view->setModel(model);
-    m_view->setRootIsDecorated(false);
-    m_view->setItemsExpandable(false);
-    m_view->setUniformRowHeights(true); // one row measured for all: scrolling a million rules stays cheap
-    m_view->setAllColumnsShowFocus(true);
+    m_view->verticalHeader()->hide();
+    m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 6);
+    m_view->setShowGrid(false);
+    m_view->setWordWrap(false);
+    m_view->setCornerButtonEnabled(false);
+    m_view->setTabKeyNavigation(false); // Tab goes on to the buttons, as from any list
+    m_view->horizontalHeader()->setHighlightSections(false);
+    m_view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -47,8 +53,8 @@ TRuleListPanel::TRuleListPanel(THolidayListModel *model, const QString &listName
     // On a narrow page a wide comment column would only bring a horizontal scroll bar.
     if (buttons == TButtons::Beside)
         m_view->setColumnWidth(1, 200);
-    m_view->header()->setStretchLastSection(true);
-    m_view->header()->setSectionsMovable(false);
+    m_view->horizontalHeader()->setStretchLastSection(true);
+    m_view->horizontalHeader()->setSectionsMovable(false);
     // A double click anywhere on the list, a row or an empty spot, changes the selected rule.
     m_view->viewport()->installEventFilter(this);
     layout->addWidget(m_view, 1);

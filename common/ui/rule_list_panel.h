@@ -5,7 +5,7 @@
 #include <QWidget>
 
 class QAction;
-class QTreeView;
+class QTableView;
 class THolidayListModel;
 
 // One rule list as a page: the list view over its model, with a column of buttons beside it, and the commands
@@ -23,7 +23,7 @@ public:
     TRuleListPanel(THolidayListModel *model, const QString &listName, const QString &panelName,
                    QWidget *parent = nullptr, TButtons buttons = TButtons::Beside);
 
-    QTreeView *View() const { return m_view; }
+    QTableView *View() const { return m_view; }
     THolidayListModel *Model() const { return m_model; }
 
     // A button per action, in this order.
@@ -49,7 +49,7 @@ protected:
 
 private:
     THolidayListModel *m_model;
-    QTreeView *m_view;
+    QTableView *m_view;
     QWidget *m_buttons;
     TButtons m_placement;
 };

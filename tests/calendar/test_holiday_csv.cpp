@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 class TestHolidayCsv : public QObject
@@ -20,6 +22,8 @@ private slots:
     void invalidDateStopsTheRead();
     void unopenableFileRaises();
     void linesComeInPieces();
+    void longFileAcrossBlocks_data();
+    void longFileAcrossBlocks();
 };
 
 namespace {
@@ -171,4 +175,49 @@ void TestHolidayCsv::linesComeInPieces()
     QVERIFY2(pieces > 2, qPrintable(QString::number(pieces)));
     QCOMPARE(written.size(), expected.size());
     QVERIFY(written == expected);
+}
+
+void TestHolidayCsv::longFileAcrossBlocks_data()
+{
+    QTest::addColumn<QByteArray>("lineBreak");
+    QTest::addColumn<int>("shift"); // where the break stands against the first megabyte's end
+    QTest::newRow("CR LF split by the block end") << QByteArray("\r\n") << 1;
+    QTest::newRow("CR LF just before it") << QByteArray("\r\n") << 2;
+    QTest::newRow("CR alone at the block end") << QByteArray("\r") << 1;
+    QTest::newRow("LF alone at the block end") << QByteArray("\n") << 1;
+    QTest::newRow("a kanji split by the block end") << QByteArray("\r\n") << -3;
+}
+
+// The file is read a megabyte at a time: every line comes once, in order, wherever a block ends.
+void TestHolidayCsv::longFileAcrossBlocks()
+{
+    QFETCH(QByteArray, lineBreak);
+    QFETCH(int, shift);
+    constexpr qsizetype block = 1024 * 1024;
+    const QByteArray kanji("\x8b\x78"); // 休
+    QByteArray bytes;
+    int lines = 0;
+    auto add = [&](const QByteArray &comment) {
+        bytes += ",1,1,," + comment + lineBreak;
+        ++lines;
+    };
+    while (bytes.size() < block - 200)
+        add(kanji + QByteArray::number(lines));
+    // One line whose end falls where the test wants it: its break starts shift bytes before the block's end.
+    const qsizetype commentSize = block - shift - bytes.size() - 6;
+    add(QByteArray(commentSize - 2, 'x') + kanji);
+    QVERIFY(bytes.size() > block - shift && bytes.mid(block - shift, lineBreak.size()) == lineBreak);
+    while (bytes.size() < 2 * block + 100)
+        add(kanji + QByteArray::number(lines));
+
+    QTemporaryDir dir;
+    const THolidayList rules = LoadHolidaysCsv(WriteFile(dir, bytes));
+    QCOMPARE(rules.size(), lines);
+    const int longLine = int(std::find_if(rules.begin(), rules.end(), [](const TQuorvelHoliday &rule) {
+                                 return rule.Comment.startsWith(u'x');
+                             }) - rules.begin());
+    for (int i = 0; i < lines; ++i) {
+        const QString expected = i == longLine ? QString(commentSize - 2, u'x') + u'休' : u"休"_s + QString::number(i);
+        QVERIFY2(rules.at(i).Comment == expected, qPrintable(QString::number(i)));
+    }
 }

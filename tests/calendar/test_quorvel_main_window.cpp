@@ -29,7 +29,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QTreeView>
+#include <QTableView>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <functional>
@@ -89,7 +89,7 @@ private:
     template <typename T> T *Child(const QString &name) const { return RequireChild<T>(m_window.get(), name); }
     QAction *Action(const QString &name) const { return Child<QAction>(name); }
     QLineEdit *Edit(const QString &name) const { return Child<QLineEdit>(name); }
-    QTreeView *List(const QString &name) const { return Child<QTreeView>(name); }
+    QTableView *List(const QString &name) const { return Child<QTableView>(name); }
     QVariant Evaluate(const QString &script)
     {
         return EvaluateJs(Child<QWebEngineView>(u"CppWebBrowser1"_s)->page(), script);
@@ -100,11 +100,11 @@ private:
     QString WriteFile(const QString &name, const QByteArray &bytes);
     // Runs the command while a modal dialog, if one opens, is handled by answer; true when one opened.
     bool TriggerWithDialog(QAction *action, const std::function<void(QDialog *)> &answer);
-    static QStringList Column(const QTreeView *list, int column);
-    static QString Text(const QTreeView *list, int row, int column);
-    static int RowCount(const QTreeView *list) { return list->model()->rowCount(); }
-    static void Select(QTreeView *list, int row) { list->setCurrentIndex(list->model()->index(row, 0)); }
-    static int SelectedRow(const QTreeView *list);
+    static QStringList Column(const QTableView *list, int column);
+    static QString Text(const QTableView *list, int row, int column);
+    static int RowCount(const QTableView *list) { return list->model()->rowCount(); }
+    static void Select(QTableView *list, int row) { list->setCurrentIndex(list->model()->index(row, 0)); }
+    static int SelectedRow(const QTableView *list);
     static int JapanYear() { return QDateTime::currentDateTimeUtc().toOffsetFromUtc(9 * 3600).date().year(); }
     // The national holiday command answered with the years given; false when its dialog did not open.
     bool AddNationalHolidays(int firstYear, int lastYear, bool ok = true);
@@ -151,7 +151,7 @@ bool TestQuorvelMainWindow::AddNationalHolidays(int firstYear, int lastYear, boo
     });
 }
 
-QStringList TestQuorvelMainWindow::Column(const QTreeView *list, int column)
+QStringList TestQuorvelMainWindow::Column(const QTableView *list, int column)
 {
     QStringList texts;
     for (int row = 0; row < RowCount(list); ++row)
@@ -159,13 +159,13 @@ QStringList TestQuorvelMainWindow::Column(const QTreeView *list, int column)
     return texts;
 }
 
-QString TestQuorvelMainWindow::Text(const QTreeView *list, int row, int column)
+QString TestQuorvelMainWindow::Text(const QTableView *list, int row, int column)
 {
     return list->model()->index(row, column).data().toString();
 }
 
 // The whole row, as the user sees it selected; -1 for none.
-int TestQuorvelMainWindow::SelectedRow(const QTreeView *list)
+int TestQuorvelMainWindow::SelectedRow(const QTableView *list)
 {
     const QModelIndexList selected = list->selectionModel()->selectedRows();
     return selected.isEmpty() ? -1 : selected.first().row();
@@ -193,12 +193,12 @@ void TestQuorvelMainWindow::firstStart_defaultsAndCalendarPreview()
         texts << rule.GetDisplayText();
         comments << rule.Comment;
     }
-    QTreeView *holidays = List(u"ListViewHoliday"_s);
+    QTableView *holidays = List(u"ListViewHoliday"_s);
     QCOMPARE(Column(holidays, 0), texts);
     QCOMPARE(Column(holidays, 1), comments);
     QCOMPARE(SelectedRow(holidays), -1);
     QCOMPARE(holidays->model()->headerData(0, Qt::Horizontal).toString(), u"定休日"_s);
-    QTreeView *exceptions = List(u"ListViewExceptionalHoliday"_s);
+    QTableView *exceptions = List(u"ListViewExceptionalHoliday"_s);
     QCOMPARE(RowCount(exceptions), 0);
     QCOMPARE(exceptions->model()->headerData(0, Qt::Horizontal).toString(), u"定休日の例外日"_s);
     QCOMPARE(exceptions->model()->headerData(1, Qt::Horizontal).toString(), u"コメント"_s);
@@ -429,7 +429,7 @@ void TestQuorvelMainWindow::insert_unchangedDialogAppendsSelected()
     QFETCH(QString, list);
     QFETCH(QString, expectedText);
     m_window = StartWindow();
-    QTreeView *view = List(list);
+    QTableView *view = List(list);
     const int before = RowCount(view);
 
     // Cancel adds nothing.
@@ -464,7 +464,7 @@ void TestQuorvelMainWindow::insert_severalRulesAppendedInOrder()
     TDialogs::SetNextOpenFileName(path);
     Action(u"ActionFileOpen"_s)->trigger();
     QVERIFY(!m_window->isWindowModified());
-    QTreeView *holidays = List(u"ListViewHoliday"_s);
+    QTableView *holidays = List(u"ListViewHoliday"_s);
 
     QVERIFY(TriggerWithDialog(Action(u"ActionHolidayInsert"_s), [](QDialog *dialog) {
         dialog->findChild<QComboBox *>(u"ComboBoxType"_s)->setCurrentIndex(3);
@@ -480,7 +480,7 @@ void TestQuorvelMainWindow::insert_severalRulesAppendedInOrder()
     QCOMPARE(SelectedRow(holidays), 2);
     QVERIFY(m_window->isWindowModified());
 
-    QTreeView *exceptions = List(u"ListViewExceptionalHoliday"_s);
+    QTableView *exceptions = List(u"ListViewExceptionalHoliday"_s);
     QVERIFY(TriggerWithDialog(Action(u"ActionExceptionalHolidayInsert"_s), [](QDialog *dialog) {
         dialog->findChild<QDateEdit *>(u"DateTimePicker1"_s)->setDate(QDate(2026, 8, 13));
         dialog->findChild<QCheckBox *>(u"CheckBoxSpan"_s)->click();
@@ -523,7 +523,7 @@ void TestQuorvelMainWindow::update_byActionAndDoubleClick()
                                                    "[HOLIDAY_2]\r\nYEAR=2011\r\nMONTH=5\r\nDAY=3\r\nCOMMENT=c\r\n");
     TDialogs::SetNextOpenFileName(path);
     Action(u"ActionFileOpen"_s)->trigger();
-    QTreeView *view = List(u"ListViewHoliday"_s);
+    QTableView *view = List(u"ListViewHoliday"_s);
 
     Select(view, 2);
     int kindShown = -1;
@@ -588,7 +588,7 @@ void TestQuorvelMainWindow::delete_selectsNeighbour()
         csv += "2011,1," + QByteArray::number(i + 1) + ",,r" + QByteArray::number(i) + "\r\n";
     TDialogs::SetNextOpenFileName(WriteFile(u"rows.csv"_s, csv));
     Action(u"ActionExceptionalHolidayImport"_s)->trigger();
-    QTreeView *view = List(u"ListViewExceptionalHoliday"_s);
+    QTableView *view = List(u"ListViewExceptionalHoliday"_s);
     QCOMPARE(RowCount(view), count);
 
     Select(view, selected);
@@ -615,7 +615,7 @@ void TestQuorvelMainWindow::noSelection_changeDeleteAndDoubleClickDoNothing()
     QCOMPARE(TDialogs::LastMessage(), QString()); // no confirmation was asked
 
     // A double click on an empty spot of the empty exception list.
-    QTreeView *view = List(u"ListViewExceptionalHoliday"_s);
+    QTableView *view = List(u"ListViewExceptionalHoliday"_s);
     Child<QTabWidget>(u"PageControl1"_s)->setCurrentIndex(1);
     bool opened = false;
     QTimer::singleShot(0, this, [&] {
@@ -656,7 +656,7 @@ void TestQuorvelMainWindow::import_appendsOrLeavesList()
     QFETCH(QByteArray, content);
     QFETCH(QString, message);
     m_window = StartWindow();
-    QTreeView *view = List(list);
+    QTableView *view = List(list);
     const QStringList before = Column(view, 0);
     const QString path = content.isEmpty() ? m_files.filePath(u"missing.csv"_s) : WriteFile(u"in.csv"_s, content);
 
@@ -762,7 +762,7 @@ void TestQuorvelMainWindow::largeImport_scrollsChangesAndDeletes()
     const QString path = WriteFile(u"large.csv"_s, csv);
     m_window = StartWindow();
     Child<QTabWidget>(u"PageControl1"_s)->setCurrentIndex(1);
-    QTreeView *view = List(u"ListViewExceptionalHoliday"_s);
+    QTableView *view = List(u"ListViewExceptionalHoliday"_s);
     QAbstractItemModelTester tester(view->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
 
     TDialogs::SetNextOpenFileName(path);
@@ -824,7 +824,7 @@ void TestQuorvelMainWindow::nationalHolidays_appendsWhatIsMissing()
     TDialogs::SetNextOpenFileName(path);
     Action(u"ActionFileOpen"_s)->trigger();
     const THolidayList before = m_window->Project().Holidays;
-    QTreeView *view = List(u"ListViewHoliday"_s);
+    QTableView *view = List(u"ListViewHoliday"_s);
     Child<QTabWidget>(u"PageControl1"_s)->setCurrentIndex(2);
 
     // The dialog starts at this year and next, in Japan time, and offers only the years the rules cover.
@@ -1212,7 +1212,7 @@ void TestQuorvelMainWindow::unsavedEdits_rulesAndTexts()
     QVERIFY(!m_window->isWindowModified());
 
     // A rule changed to what it was already is no change; a new one, a deleted one or an import is.
-    QTreeView *view = List(u"ListViewHoliday"_s);
+    QTableView *view = List(u"ListViewHoliday"_s);
     Select(view, 0);
     QVERIFY(TriggerWithDialog(Action(u"ActionHolidayUpdate"_s), [](QDialog *dialog) { dialog->accept(); }));
     QVERIFY(!m_window->isWindowModified());

@@ -31,7 +31,7 @@
 #include <QTimeEdit>
 #include <QTimer>
 #include <QToolBar>
-#include <QTreeView>
+#include <QTableView>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <functional>
@@ -100,8 +100,8 @@ private:
     static QByteArray ReadFile(const QString &path);
     bool TriggerWithDialog(QAction *action, const std::function<void(QDialog *)> &answer);
     void ChooseDaily();
-    QTreeView *List(const QString &name) const { return Child<QTreeView>(name); }
-    static QStringList Column(const QTreeView *view, int column);
+    QTableView *List(const QString &name) const { return Child<QTableView>(name); }
+    static QStringList Column(const QTableView *view, int column);
     QVariant Evaluate(const QString &script)
     {
         return EvaluateJs(Child<QWebEngineView>(u"CppWebBrowser1"_s)->page(), script);
@@ -162,7 +162,7 @@ void TestZentickMainWindow::ChooseDaily()
     Child<QComboBox>(u"ComboBoxRepeat"_s)->setCurrentIndex(1);
 }
 
-QStringList TestZentickMainWindow::Column(const QTreeView *view, int column)
+QStringList TestZentickMainWindow::Column(const QTableView *view, int column)
 {
     QStringList texts;
     for (int row = 0; row < view->model()->rowCount(); ++row)
@@ -1157,8 +1157,8 @@ void TestZentickMainWindow::closedDays_editedThroughTheDialogImportedAndSaved()
     TDialogs::SetNextSaveFileName(path);
     Action(u"ActionFileSaveAs"_s)->trigger();
     QVERIFY(!m_window->isWindowModified());
-    QTreeView *closed = List(u"ListViewClosedDays"_s);
-    QTreeView *open = List(u"ListViewOpenDays"_s);
+    QTableView *closed = List(u"ListViewClosedDays"_s);
+    QTableView *open = List(u"ListViewOpenDays"_s);
     const int defaults = closed->model()->rowCount();
     // Each change marks the window; a save clears the mark for the next one.
     const auto save = [this] {
