@@ -227,8 +227,11 @@ print(best, peak)
 
     // The long list at work: the view scrolls, and one rule changes, without going through every row.
     std::printf("\n%-40s %10s   (%d rules in the list)\n", "with the long list", "time", list->model()->rowCount());
-    const auto report = [](const char *name, double seconds) {
+    // With the memory the command added at its peak, for the commands that go through the whole list.
+    const auto report = [](const char *name, double seconds, qint64 peakKiB = -1) {
         std::printf("%-40s %7.1f ms", name, seconds * 1000);
+        if (peakKiB >= 0)
+            std::printf(" %7lld MiB added at the peak", peakKiB / 1024);
         if (!g_unexpected.isEmpty())
             std::printf("   it showed: %s", g_unexpected.toUtf8().constData());
         std::printf("\n");
@@ -238,10 +241,15 @@ print(best, peak)
     report("scroll to the top", Timed([&] { list->scrollToTop(); }));
     const QString projectPath = QDir(dir.path()).filePath(u"long.qvl"_s);
     TDialogs::SetNextSaveFileName(projectPath);
-    report("save as", Timed([&] { window.findChild<QAction *>(u"ActionFileSaveAs"_s)->trigger(); }));
+    std::optional<BenchSupport::TPeakScope> peak;
+    peak.emplace();
+    const double saved = Timed([&] { window.findChild<QAction *>(u"ActionFileSaveAs"_s)->trigger(); });
+    report("save as", saved, peak->AddedKiB());
     std::printf("%-40s %7.1f MB\n", "  the project file", QFile(projectPath).size() / 1e6);
     TDialogs::SetNextOpenFileName(projectPath);
-    report("open that project", Timed([&] { window.findChild<QAction *>(u"ActionFileOpen"_s)->trigger(); }));
+    peak.emplace();
+    const double opened = Timed([&] { window.findChild<QAction *>(u"ActionFileOpen"_s)->trigger(); });
+    report("open that project", opened, peak->AddedKiB());
     const int rows = list->model()->rowCount();
     report("add one rule (from OK)", AfterOk(window.findChild<QAction *>(u"ActionHolidayInsert"_s)));
     list->setCurrentIndex(list->model()->index(rows / 2, 0));
@@ -255,16 +263,17 @@ print(best, peak)
         return 1;
     }
 
-    // What follows the import: the preview shows the calendar with the long list (half a second after the last
+    // What follows an edit: the preview shows the calendar with the long list (half a second after the last
     // change), the page holding every rule.
     QSignalSpy shown(&window, &TMainFrame::PreviewShown);
+    peak.emplace();
     QElapsedTimer previewTimer;
     previewTimer.start();
     const bool previewed = shown.wait(120000);
-    std::printf("%-40s %7.0f ms %7lld MiB   (the window process's peak, all in)\n",
-                previewed ? "preview of the long list (from the edit)" : "preview of the long list: not shown",
-                previewTimer.nsecsElapsed() / 1e6, BenchSupport::StatusKiB("VmHWM") / 1024);
-
+    if (previewed)
+        report("preview of the long list (from the edit)", previewTimer.nsecsElapsed() / 1e9, peak->AddedKiB());
+    else
+        std::printf("preview of the long list: not shown\n");
     std::printf("\nimport: median of %d rounds, the tool run just before each; peak = memory the first import adds at "
                 "its peak over what the window held (the tool's: its whole process); window/x = the window's import "
                 "time over the other's, for the tool the median of the rounds' ratios\n",
