@@ -164,42 +164,14 @@ public:
         return text;
     }
 
-    // A piece of a text cut at ASCII characters below 0x40, written to out (room for bytes.size()) as it decodes
-    // in place; -1 unless every sequence is known and gives ASCII only from an ASCII byte (the converter reads
-    // a few single bytes as U+001A, a control character that a reader of the bytes would not have seen).
-    qsizetype DecodePieceInto(QByteArrayView bytes, char16_t *out) const
+    // Units written to out (room for bytes.size()), or -1 at a sequence the table does not know. A piece of a
+    // text cut at ASCII characters below 0x40 decodes as in place unless a byte above 0x7F gives ASCII (the
+    // converter reads a few single bytes as U+001A, a control character a reader of the bytes would not see):
+    // for a piece that is -1 too, as is any text where ASCII is not itself.
+    qsizetype DecodeInto(QByteArrayView bytes, char16_t *out, bool piece = false) const
     {
-        if (!m_usable || !m_asciiIsItself)
+        if (piece && (!m_usable || !m_asciiIsItself))
             return -1;
-        const auto *in = reinterpret_cast<const uchar *>(bytes.data());
-        const qsizetype length = bytes.size();
-        char16_t *const outBegin = out;
-        qsizetype pos = 0;
-        while (pos < length) {
-            const uchar byte = in[pos];
-            char16_t unit;
-            if (byte < 0x80) {
-                unit = byte;
-                ++pos;
-            } else if (IsLead(byte)) {
-                if (pos + 1 == length)
-                    return -1;
-                unit = m_pair[Row(byte)][in[pos + 1]];
-                pos += 2;
-            } else {
-                unit = m_single[byte];
-                ++pos;
-            }
-            if (byte >= 0x80 && !IsNonAscii(unit))
-                return -1;
-            *out++ = unit;
-        }
-        return out - outBegin;
-    }
-
-    // Units written to out (room for bytes.size()), or -1 at a sequence the table does not know.
-    qsizetype DecodeInto(QByteArrayView bytes, char16_t *out) const
-    {
         const auto *in = reinterpret_cast<const uchar *>(bytes.data());
         const qsizetype length = bytes.size();
         char16_t *const outBegin = out;
@@ -232,7 +204,7 @@ public:
                 unit = m_single[byte];
                 ++pos;
             }
-            if (unit == Unknown)
+            if (unit == Unknown || (piece && unit < 0x80))
                 return -1;
             *out++ = unit;
         }
@@ -241,7 +213,6 @@ public:
 
 private:
     static bool IsLead(int byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
-    static bool IsNonAscii(char16_t unit) { return unit >= 0x80 && unit != Unknown; }
     static int Row(int lead) { return lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + 0x1F; }
     static bool IsAsciiBlock(const uchar *bytes)
     {
@@ -357,7 +328,7 @@ QString TTextCodec::Decode(const QByteArray &bytes, TTextEncoding encoding)
 
 qsizetype TTextCodec::DecodeAnsiPiece(QByteArrayView piece, char16_t *out)
 {
-    return Cp932Table().DecodePieceInto(piece, out);
+    return Cp932Table().DecodeInto(piece, out, true);
 }
 
 QByteArray TTextCodec::Encode(const QString &text, TTextEncoding encoding)
