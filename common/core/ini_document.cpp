@@ -294,6 +294,34 @@ void TIniDocument::AppendLine(quint32 section, const Line &line)
     }
 }
 
+void TIniDocument::ForEachTextPiece(qsizetype pieceSize, const std::function<void(QStringView)> &handOn) const
+{
+    QString piece;
+    piece.reserve(pieceSize + 1024);
+    for (const Section &section : m_sections) {
+        piece += u'[';
+        piece += View(section.name);
+        piece += u"]\r\n";
+        ForEachLine(section, [&](quint32 index) {
+            const Line &line = m_lines[index];
+            piece += View(line.key);
+            if (line.HasValue()) {
+                piece += u'=';
+                piece += View(line.value);
+            }
+            piece += u"\r\n";
+            if (piece.size() >= pieceSize) {
+                handOn(piece);
+                piece.clear();
+            }
+            return true;
+        });
+        piece += u"\r\n";
+    }
+    if (!piece.isEmpty())
+        handOn(piece);
+}
+
 QString TIniDocument::ToText() const
 {
     qsizetype size = 0;
@@ -309,28 +337,38 @@ QString TIniDocument::ToText() const
     }
     QString text;
     text.reserve(size);
-    for (const Section &section : m_sections) {
-        text += u'[';
-        text += View(section.name);
-        text += u"]\r\n";
-        ForEachLine(section, [&](quint32 index) {
-            const Line &line = m_lines[index];
-            text += View(line.key);
-            if (line.HasValue()) {
-                text += u'=';
-                text += View(line.value);
-            }
-            text += u"\r\n";
-            return true;
-        });
-        text += u"\r\n";
-    }
+    ForEachTextPiece(TextPieceSize, [&](QStringView piece) { text += piece; });
     return text;
 }
 
 QByteArray TIniDocument::ToBytes() const
 {
-    return TTextCodec::EncodeForSave(ToText(), m_encoding);
+    // A UTF-16 file has no encoding without its mark to go on with, and an empty one is its mark alone.
+    const bool inPieces = m_encoding == TTextEncoding::Ansi || m_encoding == TTextEncoding::EucJp ||
+                          m_encoding == TTextEncoding::Utf8 || m_encoding == TTextEncoding::Utf8Bom;
+    if (!inPieces || m_sections.empty())
+        return TTextCodec::EncodeForSave(ToText(), m_encoding);
+    // Encoded a piece of lines at a time: a document of a million rules is not held again as one text, nor as
+    // that text decoded back. A piece ends at a line's end, where neither code page carries anything over, so
+    // the pieces encode, and decode back, as the whole text would.
+    const auto encode = [&](TTextEncoding encoding) -> std::optional<QByteArray> {
+        QByteArray bytes;
+        bool lost = false;
+        ForEachTextPiece(TextPieceSize, [&](QStringView piece) {
+            if (lost)
+                return;
+            const QString text = piece.toString();
+            const bool marked = bytes.isEmpty() || encoding != TTextEncoding::Utf8Bom;
+            const QByteArray encoded = TTextCodec::Encode(text, marked ? encoding : TTextEncoding::Utf8);
+            // An ANSI text that would lose a character is written as UTF-8 with a mark instead.
+            lost = encoding == TTextEncoding::Ansi && TTextCodec::Decode(encoded, encoding) != text;
+            bytes += encoded;
+        });
+        return lost ? std::nullopt : std::optional<QByteArray>(std::move(bytes));
+    };
+    if (std::optional<QByteArray> bytes = encode(m_encoding))
+        return *std::move(bytes);
+    return *encode(TTextEncoding::Utf8Bom);
 }
 
 void TIniDocument::SaveToFile(const QString &path) const

@@ -112,6 +112,9 @@ private:
         quint32 line;
     };
 
+    static constexpr qsizetype TextPieceSize = 1024 * 1024;
+    // The text as ToText gives it, in pieces of about pieceSize characters, each ending at a line's end.
+    void ForEachTextPiece(qsizetype pieceSize, const std::function<void(QStringView)> &handOn) const;
     void Parse();
     QStringView View(Span span) const { return QStringView(m_text).sliced(span.begin, span.end - span.begin); }
     Span Append(QStringView text);

@@ -21,6 +21,8 @@ private slots:
     void removeKeysAndSections_data();
     void removeKeysAndSections();
     void controlBytesOfCodePage932();
+    void longDocumentBytes_data();
+    void longDocumentBytes();
     void integers_data();
     void integers();
     void encodingKeptAndWidened_data();
@@ -139,6 +141,41 @@ void TestIniDocument::controlBytesOfCodePage932()
     const TIniDocument document = TIniDocument::FromText(TTextCodec::Decode(bytes, TTextEncoding::Ansi));
     QCOMPARE(document.ReadString(u"A"_s, u"k"_s, QString()), u"a\x1A" "b\x1C" "c\x7F" "d日"_s);
     QCOMPARE(document.ToBytes(), bytes);
+}
+
+void TestIniDocument::longDocumentBytes_data()
+{
+    QTest::addColumn<TTextEncoding>("encoding");
+    QTest::addColumn<int>("lostAt"); // the section whose comment Shift_JIS cannot hold; -1 for none
+    QTest::newRow("Shift_JIS") << TTextEncoding::Ansi << -1;
+    QTest::newRow("Shift_JIS losing a character late") << TTextEncoding::Ansi << 150000;
+    QTest::newRow("EUC-JP") << TTextEncoding::EucJp << -1;
+    QTest::newRow("UTF-8 with its mark") << TTextEncoding::Utf8Bom << 150000;
+}
+
+// A long document is encoded a part at a time: the bytes are those of the whole text, and a character the code
+// page cannot hold, however far in, makes the whole file UTF-8 with one mark.
+void TestIniDocument::longDocumentBytes()
+{
+    QFETCH(TTextEncoding, encoding);
+    QFETCH(int, lostAt);
+    TIniDocument document = TIniDocument::FromText(u"[HOLIDAY]\r\nCOUNT=200000\r\n"_s, encoding);
+    for (int i = 0; i < 200000; ++i) {
+        const QString section = u"HOLIDAY_%1"_s.arg(i);
+        document.WriteInteger(section, u"MONTH"_s, 1 + i % 12);
+        document.WriteString(section, u"COMMENT"_s, i == lostAt ? u"休😀"_s : u"休日%1"_s.arg(i));
+    }
+    const QString text = document.ToText();
+    QVERIFY(text.size() > 3 * 1024 * 1024);
+    const QByteArray bytes = document.ToBytes();
+    QVERIFY(bytes == TTextCodec::EncodeForSave(text, encoding));
+    const bool marked = encoding == TTextEncoding::Utf8Bom || lostAt >= 0;
+    QCOMPARE(bytes.startsWith("\xEF\xBB\xBF"), marked);
+    QCOMPARE(bytes.indexOf("\xEF\xBB\xBF", 1), -1);
+    // An EUC-JP file is only ever read as EUC-JP, the others as a reader would detect them.
+    const QString back = encoding == TTextEncoding::EucJp ? TTextCodec::Decode(bytes, encoding)
+                                                           : TTextCodec::DecodeDetectingBom(bytes).text;
+    QVERIFY(back == text);
 }
 
 void TestIniDocument::integers_data()
