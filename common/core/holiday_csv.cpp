@@ -61,11 +61,13 @@ bool VisitLine(Fields &fields, View line, Visit &visit)
     bool offered = false;
     TCommaText::ForEachItem(line, [&](View item) {
         if (field < 4) {
-            if (!fields.IsPlain(item)) {
+            // A number is ASCII: only a field that is none is looked at again.
+            const std::optional<int> number = TIniDocument::ParseInteger(item);
+            if (!number && !fields.IsPlain(item)) {
                 plain = false;
                 return false;
             }
-            numbers[field++] = TIniDocument::ParseInteger(item).value_or(-1);
+            numbers[field++] = number.value_or(-1);
             return true;
         }
         offer(item); // the view of a quoted item lives only as long as this call

@@ -30,6 +30,20 @@ void ValidateDate(int year, int month, int day)
 template <typename Char>
 Char *WriteNumber(Char *out, int value, int minDigits = 1)
 {
+    // Months, days, weekdays and years, most of every text, without the general loops.
+    if (value >= 0 && value < 100 && minDigits <= 2) {
+        if (value >= 10 || minDigits == 2)
+            *out++ = Char(u'0' + value / 10);
+        *out++ = Char(u'0' + value % 10);
+        return out;
+    }
+    if (value >= 1000 && value < 10000 && minDigits <= 4) { // years
+        out[0] = Char(u'0' + value / 1000);
+        out[1] = Char(u'0' + value / 100 % 10);
+        out[2] = Char(u'0' + value / 10 % 10);
+        out[3] = Char(u'0' + value % 10);
+        return out + 4;
+    }
     quint32 magnitude = value < 0 ? 0u - quint32(value) : quint32(value);
     int digits = 1;
     for (quint32 rest = magnitude; rest >= 10; rest /= 10)
