@@ -10,6 +10,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -153,7 +155,7 @@ QDateTime TZentickProject::DefaultPeriod(const QDateTime &now)
 void TZentickProject::Load(const QString &fileName)
 {
     // Raises before any field changes.
-    const TIniDocument ini = TIniDocument::FromFile(fileName);
+    TIniDocument ini = TIniDocument::FromFile(fileName);
 
     // The lists are read first, into copies: a damaged count or an invalid date leaves the project as it was.
     const bool repeatDaily = ini.ReadString(SectionParameter, KeyRepeat, QString()) == RepeatDailyValue;
@@ -185,11 +187,31 @@ void TZentickProject::Load(const QString &fileName)
     IdMin = ini.ReadString(SectionParameter, u"ID_MIN"_s, DefaultIdMin);
     IdSec = ini.ReadString(SectionParameter, u"ID_SEC"_s, DefaultIdSec);
     IdRoot = ini.ReadString(SectionParameter, u"ID_ROOT"_s, DefaultIdRoot);
-    HtmlBefore = html(u"HTML_BEFORE"_s, DefaultHtmlBefore);
-    HtmlAfter = html(u"HTML_AFTER"_s, DefaultHtmlAfter);
-    HtmlNoScript = html(u"HTML_NOSCRIPT"_s, DefaultHtmlNoScript);
     for (int digit = 0; digit < 10; ++digit)
         TimeText[digit] = ini.ReadString(SectionParameter, TimeTextKey(digit), DefaultTimeText[digit]);
+    // The longest text that is its own HTML (one plain item) comes last and takes the document's text with it,
+    // so that a project of one long text is not held twice while it loads.
+    const std::array<std::pair<QString, QString *>, 3> texts{{
+        {u"HTML_BEFORE"_s, &HtmlBefore},
+        {u"HTML_AFTER"_s, &HtmlAfter},
+        {u"HTML_NOSCRIPT"_s, &HtmlNoScript},
+    }};
+    const std::array<const QString *, 3> fallbacks{&DefaultHtmlBefore, &DefaultHtmlAfter, &DefaultHtmlNoScript};
+    int taken = -1;
+    qsizetype takenSize = 0;
+    for (int i = 0; i < 3; ++i) {
+        const std::optional<QStringView> value = ini.ValueView(parameter, texts[i].first);
+        if (value && value->size() > takenSize && TCommaText::IsPlainItem(*value)) {
+            taken = i;
+            takenSize = value->size();
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (i != taken)
+            *texts[i].second = html(texts[i].first, *fallbacks[i]);
+    }
+    if (taken >= 0)
+        *texts[taken].second = *ini.TakeValue(parameter, texts[taken].first);
     RepeatDaily = repeatDaily;
     ClosedDays = std::move(closedDays);
     OpenDays = std::move(openDays);

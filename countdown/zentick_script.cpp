@@ -54,12 +54,12 @@ QString TZentickScript::MakeNodeIdList() const
 
 QString TZentickScript::MakeRepeat() const
 {
-    QString member;
+    TPageText member;
     AppendRepeat(member);
-    return member;
+    return member.TakeText();
 }
 
-void TZentickScript::AppendRepeat(QString &page) const
+void TZentickScript::AppendRepeat(TPageText &page) const
 {
     if (!Repeat.Daily)
         return;
@@ -73,12 +73,12 @@ void TZentickScript::AppendRepeat(QString &page) const
 
 QString TZentickScript::MakeScriptCall() const
 {
-    QString call;
+    TPageText call;
     AppendScriptCall(call);
-    return call;
+    return call.TakeText();
 }
 
-void TZentickScript::AppendScriptCall(QString &page) const
+void TZentickScript::AppendScriptCall(TPageText &page) const
 {
     // Year in four digits, everything else without leading zeros; seconds are dropped.
     const QString datePart = u"%1,%2,%3"_s.arg(Date.year(), 4, 10, QChar(u'0')).arg(Date.month()).arg(Date.day());
@@ -113,34 +113,48 @@ QString TZentickScript::MakeNoScriptBlock() const
 
 QString TZentickScript::MakeHtmlTag(int encodingIndex) const
 {
+    TPageText page;
+    WriteHtmlTag(encodingIndex, page);
+    return page.TakeText();
+}
+
+void TZentickScript::WriteHtmlTag(int encodingIndex, TPageText &page) const
+{
     const QString head = u"<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset="_s +
                          GetEncodingName(encodingIndex) +
                          u"\"><meta http-equiv=\"Content-Language\" content=\"ja\">\r\n"
                          "<script type=\"text/javascript\" src=\"pelmora.js\"></script>\r\n"
                          "</head><body>"_s;
-    return MakePage(head);
+    WritePage(head, page);
 }
 
 QString TZentickScript::MakePreviewPage() const
 {
-    // Read first: a missing common script fails before any page text is built.
-    const QString commonScript = LoadCommonScript();
-    return MakePage(JoinItems({u"<html><head>"_s, u"<script type=\"text/javascript\">"_s, commonScript,
-                               u"</script>"_s, u"</head><body>"_s}).chopped(2));
+    TPageText page;
+    WritePreviewPage(page);
+    return page.TakeText();
 }
 
-QString TZentickScript::MakePage(const QString &head) const
+void TZentickScript::WritePreviewPage(TPageText &page) const
+{
+    // Read first: a missing common script fails before any page text is built.
+    const QString commonScript = LoadCommonScript();
+    WritePage(JoinItems({u"<html><head>"_s, u"<script type=\"text/javascript\">"_s, commonScript, u"</script>"_s,
+                         u"</head><body>"_s})
+                  .chopped(2),
+              page);
+}
+
+void TZentickScript::WritePage(const QString &head, TPageText &page) const
 {
     // One buffer for the whole page: the texts may be long, and each copy of them would stay until the end.
-    QString page;
-    page.reserve(head.size() + HtmlNoScript.size() + (HtmlBefore.size() + HtmlAfter.size()) * 17 / 16 + 1024);
+    page.ReserveMore(head.size() + HtmlNoScript.size() + (HtmlBefore.size() + HtmlAfter.size()) * 17 / 16 + 1024);
     page += head;
     page += u"\r\n"_s;
     page += MakeNoScriptBlock();
     page += u"\r\n"_s;
     AppendScriptCall(page);
     page += u"\r\n</body></html>\r\n"_s;
-    return page;
 }
 
 QMap<QString, QString> TZentickScript::MakeIdMap(const QString &prefix, const QString &suffix)

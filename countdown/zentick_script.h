@@ -38,11 +38,14 @@ public:
     // The member after html, without its leading comma; empty without a daily repeat.
     QString MakeRepeat() const;
     QString MakeScriptCall() const;
-    void AppendScriptCall(QString &page) const;
+    void AppendScriptCall(TPageText &page) const;
     QString MakeNoScriptBlock() const;
     QString MakeHtmlTag(int encodingIndex) const override;
     // Raises EFileOpenError when the common script cannot be read.
     QString MakePreviewPage() const;
+    // The same pages into a page text that may hand them on in pieces.
+    void WriteHtmlTag(int encodingIndex, TPageText &page) const;
+    void WritePreviewPage(TPageText &page) const;
 
     // prefix + key + suffix for each of "day", "hour", "min", "sec" and "root".
     static QMap<QString, QString> MakeIdMap(const QString &prefix, const QString &suffix);
@@ -62,7 +65,7 @@ public:
     TZentickRepeat Repeat;
 
 private:
-    void AppendRepeat(QString &page) const;
+    void AppendRepeat(TPageText &page) const;
     // head, the no-script block, the call and the end, each ending in CR LF.
-    QString MakePage(const QString &head) const;
+    void WritePage(const QString &head, TPageText &page) const;
 };

@@ -1,5 +1,7 @@
 #include "comma_text.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -33,6 +35,13 @@ QString TCommaText::Encode(const QStringList &items)
         }
     }
     return result;
+}
+
+bool TCommaText::IsPlainItem(QStringView text)
+{
+    if (text.isEmpty() || text.front() == u'"')
+        return false;
+    return std::none_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 32 || c == u','; });
 }
 
 QStringList TCommaText::Decode(QStringView text, qsizetype maxItems)

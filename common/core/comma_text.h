@@ -18,6 +18,9 @@ public:
     // Characters 1 to 32 around items are skipped and end an unquoted item; a comma at the very end adds an
     // empty item. A NUL ends the text. With maxItems, reading stops after that many.
     static QStringList Decode(QStringView text, qsizetype maxItems = -1);
+    // Whether Decode gives the text back whole as its only item: not empty, no character 0 to 32, no comma, no
+    // quote at the start.
+    static bool IsPlainItem(QStringView text);
     // The same items one by one, without a list to hold them all; visit(QStringView) returns false to stop.
     // The view lives until visit returns.
     template <typename Visit>

@@ -55,14 +55,14 @@ void WriteHolidayList(TIniDocument &ini, const QString &section, const THolidayL
         list.at(i).WriteIni(ini, section + u'_' + QString::number(i));
 }
 
-void AppendHolidayListLiteral(QString &out, const THolidayList &list, bool withNames)
+void AppendHolidayListLiteral(TPageText &out, const THolidayList &list, bool withNames)
 {
     if (list.isEmpty()) {
         out += u' ';
         return;
     }
     // Written straight into one text: a list of a million rules makes no string per rule.
-    out.reserve(out.size() + list.size() * 24);
+    out.ReserveMore(list.size() * 24);
     char16_t literal[TQuorvelHoliday::MaxJavaScriptLength];
     for (qsizetype i = 0; i < list.size(); ++i) {
         const TQuorvelHoliday &holiday = list.at(i);
@@ -70,7 +70,7 @@ void AppendHolidayListLiteral(QString &out, const THolidayList &list, bool withN
             out += u',';
         const char16_t *end = holiday.WriteJavaScript(literal);
         const bool named = withNames && !holiday.Comment.isEmpty() && end > literal && end[-1] == u'}';
-        out.append(reinterpret_cast<const QChar *>(literal), (named ? end - 1 : end) - literal);
+        out += QStringView(literal, (named ? end - 1 : end) - literal);
         if (named) {
             out += u",name:'"_s;
             TPelmoraBase::AppendEscapedJs(out, holiday.Comment);
@@ -81,7 +81,7 @@ void AppendHolidayListLiteral(QString &out, const THolidayList &list, bool withN
 
 QString MakeHolidayListLiteral(const THolidayList &list, bool withNames)
 {
-    QString literals;
+    TPageText literals;
     AppendHolidayListLiteral(literals, list, withNames);
-    return literals;
+    return literals.TakeText();
 }

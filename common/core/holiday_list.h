@@ -5,6 +5,7 @@
 #include <QString>
 
 class TIniDocument;
+class TPageText;
 
 // The rule lists as the project files hold them (a section with COUNT, then one section per rule named
 // section_0, section_1, ...) and as the pages' calls write them. The calendar and the countdown share these, so
@@ -20,5 +21,5 @@ void WriteHolidayList(TIniDocument &ini, const QString &section, const THolidayL
 
 // The literals joined by "," and nothing else, a single space for an empty list; with names, each comment is the
 // literal's name (an empty comment adds none).
-void AppendHolidayListLiteral(QString &out, const THolidayList &list, bool withNames = false);
+void AppendHolidayListLiteral(TPageText &out, const THolidayList &list, bool withNames = false);
 QString MakeHolidayListLiteral(const THolidayList &list, bool withNames = false);

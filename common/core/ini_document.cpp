@@ -528,6 +528,24 @@ bool TIniDocument::SectionExists(const QString &section) const
     return FindSection(section) >= 0;
 }
 
+std::optional<QString> TIniDocument::TakeValue(qsizetype section, QStringView key)
+{
+    const std::optional<QStringView> found = ValueView(section, key);
+    std::optional<QString> value;
+    if (found && found->size() > m_text.size() / 2) {
+        const qsizetype begin = found->data() - m_text.constData();
+        const qsizetype size = found->size();
+        value = std::move(m_text);
+        // Cut in place: the end by its size, the front by moving where the text starts.
+        value->truncate(begin + size);
+        value->remove(0, begin);
+    } else if (found) {
+        value = found->toString();
+    }
+    Clear();
+    return value;
+}
+
 void TIniDocument::Clear()
 {
     m_text = QString();

@@ -61,6 +61,9 @@ public:
     qsizetype SectionCount() const { return qsizetype(m_sections.size()); }
     // Empties the document but keeps its encoding.
     void Clear();
+    // The value, for a reader that is done with the document, which is left empty: a value that is most of the
+    // text takes the text's own buffer with it instead of a copy, so a file of one long value is held once.
+    std::optional<QString> TakeValue(qsizetype section, QStringView key);
 
     // Decimal, an optional sign, nothing else; null outside int. The bytes are read as ASCII.
     static std::optional<int> ParseInteger(QStringView text) { return ParseIntegerIn(text); }

@@ -70,16 +70,56 @@ bool StartsCommentOrScriptEnd(QStringView text, qsizetype pos)
 
 } // namespace
 
-QString TPelmoraBase::EscapeJs(const QString &text)
+TPageText::TPageText(std::function<void(const QString &piece)> handOn)
+    : m_handOn(std::move(handOn))
 {
-    QString result;
-    AppendEscapedJs(result, text);
-    return result;
 }
 
-void TPelmoraBase::AppendEscapedJs(QString &out, QStringView text)
+TPageText TPageText::EncodedInto(TTextEncoding encoding, QByteArray &bytes)
 {
-    out.reserve(out.size() + text.size() + text.size() / 16);
+    return TPageText([encoding, &bytes](const QString &piece) {
+        const bool later = !bytes.isEmpty() && encoding == TTextEncoding::Utf8Bom;
+        bytes += TTextCodec::Encode(piece, later ? TTextEncoding::Utf8 : encoding);
+    });
+}
+
+void TPageText::ReserveMore(qsizetype size)
+{
+    if (!m_handOn)
+        m_text.reserve(m_text.size() + size);
+}
+
+void TPageText::Finish()
+{
+    if (m_handOn)
+        HandOn(true);
+}
+
+void TPageText::HandOn(bool last)
+{
+    // A high surrogate at the end waits for its pair: alone, the encoder would judge it lost.
+    const qsizetype size = !last && m_text.back().isHighSurrogate() ? m_text.size() - 1 : m_text.size();
+    if (size == 0)
+        return;
+    if (size == m_text.size()) {
+        m_handOn(m_text);
+        m_text.clear();
+        return;
+    }
+    m_handOn(m_text.first(size));
+    m_text.remove(0, size);
+}
+
+QString TPelmoraBase::EscapeJs(const QString &text)
+{
+    TPageText result;
+    AppendEscapedJs(result, text);
+    return result.TakeText();
+}
+
+void TPelmoraBase::AppendEscapedJs(TPageText &out, QStringView text)
+{
+    out.ReserveMore(text.size() + text.size() / 16);
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (c == u'\r' || c == u'\n') {

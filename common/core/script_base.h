@@ -2,7 +2,56 @@
 
 #include "text_codec.h"
 
+#include <QByteArray>
 #include <QString>
+
+#include <functional>
+
+// A page as it is built: kept whole (the window's preview and tag), or handed on in pieces of about a megabyte
+// (the tool encodes each), so that a page of very long texts is never held whole beside those texts.
+class TPageText
+{
+public:
+    TPageText() = default;
+    // handOn(piece) gets the text in order; a surrogate pair is never split between two pieces, so each piece
+    // encodes as it would inside the whole. Finish() hands on the last piece.
+    explicit TPageText(std::function<void(const QString &piece)> handOn);
+    // Pieces appended to bytes as TTextCodec::Encode would write the whole page: the mark once, first.
+    static TPageText EncodedInto(TTextEncoding encoding, QByteArray &bytes);
+
+    TPageText &operator+=(QStringView text)
+    {
+        m_text += text;
+        HandOnIfFull();
+        return *this;
+    }
+    TPageText &operator+=(const QString &text) { return *this += QStringView(text); }
+    TPageText &operator+=(QChar c)
+    {
+        m_text += c;
+        HandOnIfFull();
+        return *this;
+    }
+    TPageText &operator+=(char16_t c) { return *this += QChar(c); }
+    // Room for that much more of a text that is kept whole; nothing for one handed on.
+    void ReserveMore(qsizetype size);
+
+    // The whole text of a page kept.
+    QString TakeText() { return std::move(m_text); }
+    void Finish();
+
+private:
+    static constexpr qsizetype PieceSize = 1024 * 1024;
+    void HandOnIfFull()
+    {
+        if (m_handOn && m_text.size() >= PieceSize)
+            HandOn(false);
+    }
+    void HandOn(bool last);
+
+    QString m_text;
+    std::function<void(const QString &piece)> m_handOn;
+};
 
 // Base of both page generators. Generators are held by value; the HTML tag dialog only borrows one.
 class TPelmoraBase
@@ -19,7 +68,7 @@ public:
     // and "<!--" and "</script" broken up, so the text shows as typed and cannot end the script element.
     static QString EscapeJs(const QString &text);
     // The same, appended to out.
-    static void AppendEscapedJs(QString &out, QStringView text);
+    static void AppendEscapedJs(TPageText &out, QStringView text);
     static QString MakeJsPair(const QString &name, const QString &value);
     static QString GetEncodingName(int encodingIndex);
     // How a tag of that index is saved: EUC-JP and Shift_JIS without a mark, UTF-8 with one.

@@ -21,6 +21,7 @@ private slots:
     void removeKeysAndSections_data();
     void removeKeysAndSections();
     void controlBytesOfCodePage932();
+    void takeValue();
     void longDocumentBytes_data();
     void longDocumentBytes();
     void integers_data();
@@ -141,6 +142,24 @@ void TestIniDocument::controlBytesOfCodePage932()
     const TIniDocument document = TIniDocument::FromText(TTextCodec::Decode(bytes, TTextEncoding::Ansi));
     QCOMPARE(document.ReadString(u"A"_s, u"k"_s, QString()), u"a\x1A" "b\x1C" "c\x7F" "d日"_s);
     QCOMPARE(document.ToBytes(), bytes);
+}
+
+// A reader done with the document takes a value and leaves the document empty; a value that is most of the text
+// is that text itself, cut to the value.
+void TestIniDocument::takeValue()
+{
+    const QString longValue = QString(3000, u'v') + u"終"_s;
+    const QString text = u"[A]\r\nshort=s\r\nlong="_s + longValue + u"\r\n[B]\r\nk=1\r\n"_s;
+    TIniDocument small = TIniDocument::FromText(text);
+    QCOMPARE(small.TakeValue(small.FindSection(u"A"), u"short"), std::optional<QString>(u"s"_s));
+    QCOMPARE(small.SectionCount(), 0);
+    TIniDocument large = TIniDocument::FromText(text);
+    const std::optional<QString> taken = large.TakeValue(large.FindSection(u"a"), u"LONG");
+    QCOMPARE(taken, std::optional<QString>(longValue));
+    QCOMPARE(large.SectionCount(), 0);
+    QCOMPARE(large.ToText(), QString());
+    TIniDocument missing = TIniDocument::FromText(text);
+    QCOMPARE(missing.TakeValue(missing.FindSection(u"B"), u"none"), std::optional<QString>());
 }
 
 void TestIniDocument::longDocumentBytes_data()

@@ -428,6 +428,14 @@ void TestZentickProject::load_data()
     QTest::newRow("HTML_BEFORE quoted lines") << head + "HTML_BEFORE=\"a, b\",\"say \"\"x\"\"\",c\r\n"
                                               << u"HtmlBefore"_s << u"a, b\r\nsay \"x\"\r\nc"_s;
     QTest::newRow("HTML_NOSCRIPT empty") << head + "HTML_NOSCRIPT=\r\n" << u"HtmlNoScript"_s << QString();
+    // A text that is most of the file takes the file's text with it: everything else is read before it.
+    const QByteArray longText = "<p>" + QByteArray(5000, 'a') + "</p>";
+    const QByteArray longFile = head + "HTML_BEFORE=" + longText + "\r\nHTML_BEFORE=second\r\nHTML_AFTER=x y\r\n"
+                                "HTML_TIMETEXT3=<b>3</b>\r\n[OTHER]\r\nk=v\r\n";
+    QTest::newRow("long text, most of the file") << longFile << u"HtmlBefore"_s << QString::fromLatin1(longText);
+    QTest::newRow("beside a long text: lines") << longFile << u"HtmlAfter"_s << u"x\r\ny"_s;
+    QTest::newRow("beside a long text: digit") << longFile << u"TimeText3"_s << u"<b>3</b>"_s;
+    QTest::newRow("beside a long text: the default") << longFile << u"HtmlNoScript"_s << DefaultNoScript;
     QTest::newRow("HTML_NOSCRIPT two quotes") << head + "HTML_NOSCRIPT=\"\"\r\n" << u"HtmlNoScript"_s << QString();
     QTest::newRow("TIMETEXT3 missing") << head + "HTML_TIMETEXT2=two\r\n" << u"TimeText3"_s << u"3"_s;
     QTest::newRow("TIMETEXT3 empty") << head + "HTML_TIMETEXT3=\r\n" << u"TimeText3"_s << QString();

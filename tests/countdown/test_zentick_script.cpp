@@ -73,6 +73,8 @@ private slots:
     void previewPage_missingCommonScriptRaises();
     void idMap_data();
     void idMap();
+    void pagesInPieces_data();
+    void pagesInPieces();
 
 private:
     void WriteCommonScript(const QByteArray &bytes);
@@ -355,3 +357,31 @@ void TestZentickScript::idMap()
 
 QTEST_GUILESS_MAIN(TestZentickScript)
 #include "test_zentick_script.moc"
+
+void TestZentickScript::pagesInPieces_data()
+{
+    QTest::addColumn<int>("encodingIndex");
+    QTest::newRow("EUC-JP") << 0;
+    QTest::newRow("Shift_JIS") << 1;
+    QTest::newRow("UTF-8 with its mark") << 2;
+}
+
+// A page handed on in pieces, as the tool writes a long one, gives the bytes of the whole page. The text is
+// surrogate pairs with one single character in the middle, so that one of the first two piece ends falls inside
+// a pair, whatever the length of what comes before; kanji, escapes and a lone half are on the way.
+void TestZentickScript::pagesInPieces()
+{
+    QFETCH(int, encodingIndex);
+    const QString pairs = QString(u"😀"_s).repeated(550000);
+    const QString before = u"休'\\</script>"_s + pairs + u'x' + pairs + QChar(0xD800) + u"終"_s;
+    const TZentickScript script(QDate(2011, 3, 5), QTime(9, 30), u"day"_s, u"hour"_s, u"min"_s, u"sec"_s,
+                                u"root"_s, before, DefaultAfter, DefaultNoScript, Digits);
+    const TTextEncoding encoding = TPelmoraBase::GetTagFileEncoding(encodingIndex);
+    QByteArray pieces;
+    TPageText page = TPageText::EncodedInto(encoding, pieces);
+    script.WriteHtmlTag(encodingIndex, page);
+    page.Finish();
+    const QByteArray whole = TTextCodec::Encode(script.MakeHtmlTag(encodingIndex), encoding);
+    QCOMPARE(pieces.size(), whole.size());
+    QVERIFY(pieces == whole);
+}

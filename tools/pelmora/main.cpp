@@ -94,12 +94,6 @@ std::optional<int> EncodingIndex(const QString &name)
     return std::nullopt;
 }
 
-// The bytes of a saved HTML tag, as the HTML tag dialog writes them.
-QByteArray EncodeTag(const QString &tag, int encodingIndex)
-{
-    return TTextCodec::Encode(tag, TPelmoraBase::GetTagFileEncoding(encodingIndex));
-}
-
 enum class TProjectKind { Countdown, Calendar };
 
 TProjectKind ProjectKind(const QString &path)
@@ -117,30 +111,37 @@ TProjectKind ProjectKind(const QString &path)
     return *kind;
 }
 
-// The page text alone: the project and its generator are gone before the text is encoded, so a project of very
-// long texts is not held three times over.
-QString RenderPage(const TCall &call, int encodingIndex)
+// The page's bytes. A countdown page is encoded as it is built, so that its long texts are not held again as a
+// whole page; a calendar page's text is encoded once the project and its generator are gone.
+QByteArray RenderProject(const TCall &call, int encodingIndex)
 {
     const bool tag = call.command == u"tag"_s;
+    const TTextEncoding encoding = TPelmoraBase::GetTagFileEncoding(encodingIndex);
     if (ProjectKind(call.input) == TProjectKind::Countdown) {
         TZentickProject project;
         project.Load(call.input);
         const TZentickScript script = MakeScriptFromProject(project);
-        return tag ? script.MakeHtmlTag(encodingIndex) : script.MakePreviewPage();
+        QByteArray bytes;
+        // A preview is UTF-8 as QString writes it.
+        TPageText page = tag ? TPageText::EncodedInto(encoding, bytes)
+                             : TPageText([&](const QString &piece) { bytes += piece.toUtf8(); });
+        if (tag)
+            script.WriteHtmlTag(encodingIndex, page);
+        else
+            script.WritePreviewPage(page);
+        page.Finish();
+        return bytes;
     }
-    TQuorvelProject project;
-    project.Load(call.input);
-    const QString warning = CheckTagIdsMessage(project);
-    if (!warning.isEmpty())
-        throw EGeneralError(warning);
-    const TQuorvelScript script = MakeScriptFromProject(project);
-    return tag ? script.MakeHtmlTag(encodingIndex) : script.MakePreviewPage();
-}
-
-QByteArray RenderProject(const TCall &call, int encodingIndex)
-{
-    const QString page = RenderPage(call, encodingIndex);
-    return call.command == u"tag"_s ? EncodeTag(page, encodingIndex) : page.toUtf8();
+    const QString page = [&] {
+        TQuorvelProject project;
+        project.Load(call.input);
+        const QString warning = CheckTagIdsMessage(project);
+        if (!warning.isEmpty())
+            throw EGeneralError(warning);
+        const TQuorvelScript script = MakeScriptFromProject(project);
+        return tag ? script.MakeHtmlTag(encodingIndex) : script.MakePreviewPage();
+    }();
+    return tag ? TTextCodec::Encode(page, encoding) : page.toUtf8();
 }
 
 using TProduce = std::function<void(const TFileUtility::TWrite &)>;
