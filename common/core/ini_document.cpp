@@ -294,15 +294,21 @@ void TIniDocument::AppendLine(quint32 section, const Line &line)
     }
 }
 
-void TIniDocument::ForEachTextPiece(qsizetype pieceSize, const std::function<void(QStringView)> &handOn) const
+void TIniDocument::ForEachTextPiece(qsizetype pieceSize, const std::function<void(QStringView)> &handOn,
+                                    const std::function<bool(quint32 section, quint32 line)> &keep) const
 {
     QString piece;
     piece.reserve(pieceSize + 1024);
-    for (const Section &section : m_sections) {
+    for (quint32 sectionIndex = 0; sectionIndex < quint32(m_sections.size()); ++sectionIndex) {
+        const Section &section = m_sections[sectionIndex];
+        if (keep && !keep(sectionIndex, NoLine))
+            continue;
         piece += u'[';
         piece += View(section.name);
         piece += u"]\r\n";
         ForEachLine(section, [&](quint32 index) {
+            if (keep && !keep(sectionIndex, index))
+                return true;
             const Line &line = m_lines[index];
             piece += View(line.key);
             if (line.HasValue()) {
@@ -472,27 +478,8 @@ void TIniDocument::Rebuild(const std::function<bool(quint32 section, quint32 lin
     // Removal is rare (a countdown that drops its daily lists): the text is written once more and read again
     // rather than every index keeping holes.
     QString text;
-    text.reserve(m_text.size());
-    for (quint32 index = 0; index < quint32(m_sections.size()); ++index) {
-        const Section &section = m_sections[index];
-        if (!keep(index, NoLine))
-            continue;
-        text += u'[';
-        text += View(section.name);
-        text += u"]\n";
-        ForEachLine(section, [&](quint32 line) {
-            if (!keep(index, line))
-                return true;
-            const Line &entry = m_lines[line];
-            text += View(entry.key);
-            if (entry.HasValue()) {
-                text += u'=';
-                text += View(entry.value);
-            }
-            text += u'\n';
-            return true;
-        });
-    }
+    text.reserve(m_text.size() + m_text.size() / 8);
+    ForEachTextPiece(TextPieceSize, [&](QStringView piece) { text += piece; }, keep);
     const TTextEncoding encoding = m_encoding;
     Clear();
     m_encoding = encoding;
