@@ -294,7 +294,7 @@ void TIniDocument::AppendLine(quint32 section, const Line &line)
     }
 }
 
-void TIniDocument::ForEachTextPiece(qsizetype pieceSize, const std::function<void(QStringView)> &handOn,
+void TIniDocument::ForEachTextPiece(qsizetype pieceSize, const std::function<void(const QString &)> &handOn,
                                     const std::function<bool(quint32 section, quint32 line)> &keep) const
 {
     QString piece;
@@ -343,38 +343,16 @@ QString TIniDocument::ToText() const
     }
     QString text;
     text.reserve(size);
-    ForEachTextPiece(TextPieceSize, [&](QStringView piece) { text += piece; });
+    ForEachTextPiece(TextPieceSize, [&](const QString &piece) { text += piece; });
     return text;
 }
 
 QByteArray TIniDocument::ToBytes() const
 {
-    // A UTF-16 file has no encoding without its mark to go on with, and an empty one is its mark alone.
-    const bool inPieces = m_encoding == TTextEncoding::Ansi || m_encoding == TTextEncoding::EucJp ||
-                          m_encoding == TTextEncoding::Utf8 || m_encoding == TTextEncoding::Utf8Bom;
-    if (!inPieces || m_sections.empty())
-        return TTextCodec::EncodeForSave(ToText(), m_encoding);
     // Encoded a piece of lines at a time: a document of a million rules is not held again as one text, nor as
-    // that text decoded back. A piece ends at a line's end, where neither code page carries anything over, so
-    // the pieces encode, and decode back, as the whole text would.
-    const auto encode = [&](TTextEncoding encoding) -> std::optional<QByteArray> {
-        QByteArray bytes;
-        bool lost = false;
-        ForEachTextPiece(TextPieceSize, [&](QStringView piece) {
-            if (lost)
-                return;
-            const QString text = piece.toString();
-            const bool marked = bytes.isEmpty() || encoding != TTextEncoding::Utf8Bom;
-            const QByteArray encoded = TTextCodec::Encode(text, marked ? encoding : TTextEncoding::Utf8);
-            // An ANSI text that would lose a character is written as UTF-8 with a mark instead.
-            lost = encoding == TTextEncoding::Ansi && TTextCodec::Decode(encoded, encoding) != text;
-            bytes += encoded;
-        });
-        return lost ? std::nullopt : std::optional<QByteArray>(std::move(bytes));
-    };
-    if (std::optional<QByteArray> bytes = encode(m_encoding))
-        return *std::move(bytes);
-    return *encode(TTextEncoding::Utf8Bom);
+    // that text decoded back.
+    return TTextCodec::EncodeForSaveInPieces(
+        [&](const TTextCodec::TPieceSink &handOn) { ForEachTextPiece(TextPieceSize, handOn); }, m_encoding);
 }
 
 void TIniDocument::SaveToFile(const QString &path) const
@@ -479,7 +457,7 @@ void TIniDocument::Rebuild(const std::function<bool(quint32 section, quint32 lin
     // rather than every index keeping holes.
     QString text;
     text.reserve(m_text.size() + m_text.size() / 8);
-    ForEachTextPiece(TextPieceSize, [&](QStringView piece) { text += piece; }, keep);
+    ForEachTextPiece(TextPieceSize, [&](const QString &piece) { text += piece; }, keep);
     const TTextEncoding encoding = m_encoding;
     Clear();
     m_encoding = encoding;

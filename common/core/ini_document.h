@@ -118,7 +118,7 @@ private:
     static constexpr qsizetype TextPieceSize = 1024 * 1024;
     // The text as ToText gives it, in pieces of about pieceSize characters, each ending at a line's end; with
     // keep, only the sections and lines it keeps (line NoLine asks for the whole section).
-    void ForEachTextPiece(qsizetype pieceSize, const std::function<void(QStringView)> &handOn,
+    void ForEachTextPiece(qsizetype pieceSize, const std::function<void(const QString &)> &handOn,
                           const std::function<bool(quint32 section, quint32 line)> &keep = {}) const;
     void Parse();
     QStringView View(Span span) const { return QStringView(m_text).sliced(span.begin, span.end - span.begin); }

@@ -77,9 +77,9 @@ TPageText::TPageText(std::function<void(const QString &piece)> handOn)
 
 TPageText TPageText::EncodedInto(TTextEncoding encoding, QByteArray &bytes)
 {
-    return TPageText([encoding, &bytes](const QString &piece) {
-        const bool later = !bytes.isEmpty() && encoding == TTextEncoding::Utf8Bom;
-        bytes += TTextCodec::Encode(piece, later ? TTextEncoding::Utf8 : encoding);
+    return TPageText([encoding, &bytes, first = true](const QString &piece) mutable {
+        bytes += TTextCodec::EncodePiece(piece, encoding, first);
+        first = false;
     });
 }
 

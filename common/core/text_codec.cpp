@@ -240,12 +240,12 @@ bool IsUnicode(TTextEncoding encoding)
     return encoding != TTextEncoding::Ansi && encoding != TTextEncoding::EucJp;
 }
 
-QByteArray EncodeWithConverter(const QString &text, TTextEncoding encoding)
+QByteArray EncodeWithConverter(const QString &text, TTextEncoding encoding, bool withMark = true)
 {
     QStringEncoder encoder(CodecName(encoding), QStringConverter::Flag::Stateless);
     Q_ASSERT(encoder.isValid());
     const QByteArray bytes = encoder.encode(encoding == TTextEncoding::Ansi ? ToIbmControlOrder(text) : text);
-    return Mark(encoding) + bytes;
+    return withMark ? Mark(encoding) + bytes : bytes;
 }
 
 // Whether the converter writes every ASCII character as its own byte; asked once per code page.
@@ -373,13 +373,37 @@ TTextEncoding TTextCodec::EncodingForSave(const QString &text, TTextEncoding pre
     return preferred;
 }
 
+QByteArray TTextCodec::EncodePiece(const QString &piece, TTextEncoding encoding, bool first)
+{
+    // Only the Unicode encodings have a mark, and the converter writes them.
+    return first || !IsUnicode(encoding) ? Encode(piece, encoding) : EncodeWithConverter(piece, encoding, false);
+}
+
 QByteArray TTextCodec::EncodeForSave(const QString &text, TTextEncoding preferred)
 {
-    if (preferred != TTextEncoding::Ansi)
-        return Encode(text, preferred);
+    return EncodeForSaveInPieces([&](const TPieceSink &handOn) { handOn(text); }, preferred);
+}
+
+QByteArray TTextCodec::EncodeForSaveInPieces(const TPieces &forEachPiece, TTextEncoding preferred)
+{
     // The round trip that tells a lost character also gives the bytes to write.
-    QByteArray bytes = Encode(text, preferred);
-    if (Decode(bytes, preferred) == text)
-        return bytes;
-    return Encode(text, TTextEncoding::Utf8Bom);
+    const auto encode = [&](TTextEncoding encoding) -> std::optional<QByteArray> {
+        QByteArray bytes;
+        bool first = true;
+        bool lost = false;
+        forEachPiece([&](const QString &piece) {
+            if (lost)
+                return;
+            const QByteArray encoded = EncodePiece(piece, encoding, first);
+            first = false;
+            lost = encoding == TTextEncoding::Ansi && Decode(encoded, encoding) != piece;
+            bytes += encoded;
+        });
+        if (first)
+            bytes = Encode(QString(), encoding); // no piece: the mark alone
+        return lost ? std::nullopt : std::optional<QByteArray>(std::move(bytes));
+    };
+    if (std::optional<QByteArray> bytes = encode(preferred))
+        return *std::move(bytes);
+    return *encode(TTextEncoding::Utf8Bom);
 }

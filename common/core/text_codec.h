@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // The code pages of the programs' files. "ANSI" is Windows-31J on every system, so that a file reads the
@@ -43,4 +44,13 @@ public:
     static TTextEncoding EncodingForSave(const QString &text, TTextEncoding preferred);
     // The bytes EncodingForSave chooses, encoded once.
     static QByteArray EncodeForSave(const QString &text, TTextEncoding preferred);
+
+    // A text given piece by piece, each piece ending where no character carries over (a line's end, never
+    // inside a surrogate pair): Encode's bytes of the whole, the mark once, before the first piece.
+    static QByteArray EncodePiece(const QString &piece, TTextEncoding encoding, bool first);
+    // EncodeForSave's bytes of such a text: forEachPiece(handOn) hands on its pieces in order, and is asked again
+    // when an ANSI text turns out to lose a character.
+    using TPieceSink = std::function<void(const QString &piece)>;
+    using TPieces = std::function<void(const TPieceSink &handOn)>;
+    static QByteArray EncodeForSaveInPieces(const TPieces &forEachPiece, TTextEncoding preferred);
 };

@@ -170,6 +170,7 @@ void TestIniDocument::longDocumentBytes_data()
     QTest::newRow("Shift_JIS losing a character late") << TTextEncoding::Ansi << 150000;
     QTest::newRow("EUC-JP") << TTextEncoding::EucJp << -1;
     QTest::newRow("UTF-8 with its mark") << TTextEncoding::Utf8Bom << 150000;
+    QTest::newRow("UTF-16LE with its mark") << TTextEncoding::Utf16LE << -1;
 }
 
 // A long document is encoded a part at a time: the bytes are those of the whole text, and a character the code
@@ -188,9 +189,13 @@ void TestIniDocument::longDocumentBytes()
     QVERIFY(text.size() > 3 * 1024 * 1024);
     const QByteArray bytes = document.ToBytes();
     QVERIFY(bytes == TTextCodec::EncodeForSave(text, encoding));
-    const bool marked = encoding == TTextEncoding::Utf8Bom || lostAt >= 0;
-    QCOMPARE(bytes.startsWith("\xEF\xBB\xBF"), marked);
-    QCOMPARE(bytes.indexOf("\xEF\xBB\xBF", 1), -1);
+    const QByteArray mark = encoding == TTextEncoding::Utf16LE                        ? QByteArray("\xFF\xFE")
+                            : encoding == TTextEncoding::Utf8Bom || lostAt >= 0 ? QByteArray("\xEF\xBB\xBF")
+                                                                                : QByteArray();
+    QVERIFY(bytes.startsWith(mark));
+    if (!mark.isEmpty())
+        QCOMPARE(bytes.indexOf(mark, 1), -1);
+    QVERIFY(!bytes.startsWith("\xEF\xBB\xBF") || mark == "\xEF\xBB\xBF");
     // An EUC-JP file is only ever read as EUC-JP, the others as a reader would detect them.
     const QString back = encoding == TTextEncoding::EucJp ? TTextCodec::Decode(bytes, encoding)
                                                            : TTextCodec::DecodeDetectingBom(bytes).text;
