@@ -156,18 +156,9 @@ char *WriteUtf8(char *out, QStringView text, QStringEncoder &encoder)
     const char16_t *const end = in + text.size();
     while (in != end) {
         const char16_t unit = *in++;
-        if (unit < 0x80) {
-            *out++ = char(unit);
-        } else if (unit < 0x800) {
-            *out++ = char(0xC0 | (unit >> 6));
-            *out++ = char(0x80 | (unit & 0x3F));
-        } else if (QChar::isSurrogate(unit)) {
+        if (QChar::isSurrogate(unit))
             return encoder.appendToBuffer(start, text);
-        } else {
-            *out++ = char(0xE0 | (unit >> 12));
-            *out++ = char(0x80 | ((unit >> 6) & 0x3F));
-            *out++ = char(0x80 | (unit & 0x3F));
-        }
+        out = TTextCodec::PutUtf8(out, unit);
     }
     return out;
 }

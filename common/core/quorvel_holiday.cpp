@@ -2,6 +2,7 @@
 
 #include "ini_document.h"
 #include "pelmora_error.h"
+#include "text_codec.h"
 
 #include <algorithm>
 
@@ -68,17 +69,7 @@ inline char16_t *Put(char16_t *out, char16_t unit)
 
 inline char *Put(char *out, char16_t unit)
 {
-    if (unit < 0x80) {
-        *out++ = char(unit);
-    } else if (unit < 0x800) {
-        *out++ = char(0xC0 | (unit >> 6));
-        *out++ = char(0x80 | (unit & 0x3F));
-    } else {
-        *out++ = char(0xE0 | (unit >> 12));
-        *out++ = char(0x80 | ((unit >> 6) & 0x3F));
-        *out++ = char(0x80 | (unit & 0x3F));
-    }
-    return out;
+    return TTextCodec::PutUtf8(out, unit);
 }
 
 template <typename Char, qsizetype N>

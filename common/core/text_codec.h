@@ -53,4 +53,20 @@ public:
     using TPieceSink = std::function<void(const QString &piece)>;
     using TPieces = std::function<void(const TPieceSink &handOn)>;
     static QByteArray EncodeForSaveInPieces(const TPieces &forEachPiece, TTextEncoding preferred);
+
+    // One UTF-16 unit that is not a surrogate, written at out as UTF-8 (one to three bytes); returns the end.
+    static char *PutUtf8(char *out, char16_t unit)
+    {
+        if (unit < 0x80) {
+            *out++ = char(unit);
+        } else if (unit < 0x800) {
+            *out++ = char(0xC0 | (unit >> 6));
+            *out++ = char(0x80 | (unit & 0x3F));
+        } else {
+            *out++ = char(0xE0 | (unit >> 12));
+            *out++ = char(0x80 | ((unit >> 6) & 0x3F));
+            *out++ = char(0x80 | (unit & 0x3F));
+        }
+        return out;
+    }
 };
