@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text_utilities.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -33,10 +35,11 @@ public:
 private:
     template <typename Buffer, typename View, typename Visit>
     static void ForEachItemIn(View text, Visit &visit);
-    static char16_t Unit(QChar c) { return c.unicode(); }
-    static uchar Unit(char c) { return uchar(c); }
     template <typename Char>
-    static bool IsSkipped(Char c) { return Unit(c) >= 1 && Unit(c) <= 32; }
+    static bool IsSkipped(Char c)
+    {
+        return TStringUtility::CodeUnit(c) >= 1 && TStringUtility::CodeUnit(c) <= 32;
+    }
 };
 
 template <typename Buffer, typename View, typename Visit>
@@ -48,7 +51,7 @@ void TCommaText::ForEachItemIn(View text, Visit &visit)
     // A NUL ends the text: found where the scan reaches it, so that a line is read once.
     qsizetype length = text.size();
     auto ends = [&](qsizetype at) {
-        if (at < length && Unit(text.at(at)) == 0)
+        if (at < length && TStringUtility::CodeUnit(text.at(at)) == 0)
             length = at;
         return at >= length;
     };
@@ -79,7 +82,7 @@ void TCommaText::ForEachItemIn(View text, Visit &visit)
             item = quoted;
         } else {
             const qsizetype start = pos;
-            while (pos < length && text.at(pos) != comma && Unit(text.at(pos)) > 32)
+            while (pos < length && text.at(pos) != comma && TStringUtility::CodeUnit(text.at(pos)) > 32)
                 ++pos;
             item = text.sliced(start, pos - start);
         }

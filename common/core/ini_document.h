@@ -1,6 +1,7 @@
 #pragma once
 
 #include "text_codec.h"
+#include "text_utilities.h"
 
 #include <QHash>
 #include <QString>
@@ -73,8 +74,6 @@ private:
     // Inline: a CSV import parses four numbers a line.
     template <typename Digits>
     static std::optional<int> ParseIntegerIn(Digits text);
-    static char16_t Unit(QChar c) { return c.unicode(); }
-    static char16_t Unit(char c) { return uchar(c); }
 
     static constexpr quint32 NoValue = 0xFFFFFFFFu;
     static constexpr quint32 NoRun = 0xFFFFFFFFu;
@@ -152,15 +151,16 @@ Q_ALWAYS_INLINE std::optional<int> TIniDocument::ParseIntegerIn(Digits text)
 {
     qsizetype pos = 0;
     bool negative = false;
-    if (pos < text.size() && (Unit(text.at(pos)) == u'+' || Unit(text.at(pos)) == u'-')) {
-        negative = Unit(text.at(pos)) == u'-';
+    const char16_t sign = text.isEmpty() ? u'0' : TStringUtility::CodeUnit(text.at(0));
+    if (sign == u'+' || sign == u'-') {
+        negative = sign == u'-';
         ++pos;
     }
     if (pos == text.size())
         return std::nullopt;
     qint64 magnitude = 0;
     for (; pos < text.size(); ++pos) {
-        const char16_t c = Unit(text.at(pos));
+        const char16_t c = TStringUtility::CodeUnit(text.at(pos));
         if (c < u'0' || c > u'9')
             return std::nullopt;
         magnitude = magnitude * 10 + (c - u'0');

@@ -36,6 +36,9 @@ public:
     // Unicode white space and keeps control characters).
     static QString Trim(const QString &text);
     static bool IsControlOrSpace(QChar c) { return c.unicode() <= 32; }
+    // A character of a text or a byte of a code page text, as a number, for code that reads either.
+    static char16_t CodeUnit(QChar c) { return c.unicode(); }
+    static char16_t CodeUnit(char c) { return uchar(c); }
 
 private:
     template <typename View, typename Visit>
