@@ -489,26 +489,21 @@ void TMainFrame::ActionFileNewExecute()
         return;
     TCursorHourGlass hourGlass;
     ResetProject();
-    {
-        // The controls hold the new project even when the preview that may end ProjectToControls fails.
-        // Filling the controls is no edit: the preview follows only the user's changes.
-        const auto saved = qScopeGuard([this] {
-            MarkDocumentSaved();
-            m_previewTimer->stop();
-        });
-        ProjectToControls();
-    }
-    ShowProjectName(ProjectFileName());
-    const QString notice = ProjectNotice();
-    SetStatusText(notice.isEmpty() ? u"プロジェクトを新規に作成しました。"_s : notice);
+    ShowProject(u"プロジェクトを新規に作成しました。"_s);
 }
 
 void TMainFrame::OpenProject(const QString &path)
 {
     TCursorHourGlass hourGlass;
     LoadProject(path);
+    ShowProject(u"ファイルを開きました。"_s);
+}
+
+void TMainFrame::ShowProject(const QString &done)
+{
     {
-        // Filling the controls is no edit: the preview follows only the user's changes.
+        // The controls hold the project even when the preview that may end ProjectToControls fails. Filling
+        // the controls is no edit: the preview follows only the user's changes.
         const auto saved = qScopeGuard([this] {
             MarkDocumentSaved();
             m_previewTimer->stop();
@@ -517,7 +512,7 @@ void TMainFrame::OpenProject(const QString &path)
     }
     ShowProjectName(ProjectFileName());
     const QString notice = ProjectNotice();
-    SetStatusText(notice.isEmpty() ? u"ファイルを開きました。"_s : notice);
+    SetStatusText(notice.isEmpty() ? done : notice);
 }
 
 void TMainFrame::ActionFileOpenExecute()

@@ -145,6 +145,9 @@ protected:
     QAction *ActionFileSaveAs = nullptr;
 
 private:
+    // The project just made or read, into the controls as the saved state; done is the status text unless the
+    // project has a notice of its own.
+    void ShowProject(const QString &done);
     void ActionFileOpenExecute();
     bool ActionFileSaveExecute();
     bool ActionFileSaveAsExecute();
