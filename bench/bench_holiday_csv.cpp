@@ -92,16 +92,10 @@ int main(int argc, char *argv[])
     // The anchor: the same file decoded and split into rows by the csv module, best of three.
     const QString csvReader = uR"(
 import csv
-best, peak, rows = None, 0, 0
-for run in range(3):
-    start = reset_peak()
-    began = time.perf_counter()
-    with open(sys.argv[1], encoding='cp932', newline='') as f:
-        rows = sum(1 for row in csv.reader(f))
-    elapsed = time.perf_counter() - began
-    peak = max(peak, kib('VmHWM') - start)
-    best = elapsed if best is None else min(best, elapsed)
-print(best, peak)
+def work(path):
+    with open(path, encoding='cp932', newline='') as f:
+        return sum(1 for row in csv.reader(f))
+best_of_three(work)
 )"_s;
     const std::optional<BenchSupport::TAnchor> anchor = BenchSupport::RunPython(csvReader, path);
     try {

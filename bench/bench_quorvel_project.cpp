@@ -111,17 +111,11 @@ int main(int argc, char *argv[])
     // The anchor: the same file read by configparser, best of three, with the memory it adds at its peak.
     const QString configparser = uR"(
 import configparser
-best, peak = None, 0
-for run in range(3):
-    start = reset_peak()
-    began = time.perf_counter()
+def work(path):
     parser = configparser.ConfigParser(interpolation=None, strict=False)
-    parser.read(sys.argv[1], encoding='cp932')
-    elapsed = time.perf_counter() - began
-    peak = max(peak, kib('VmHWM') - start)
-    del parser
-    best = elapsed if best is None else min(best, elapsed)
-print(best, peak)
+    parser.read(path, encoding='cp932')
+    return parser
+best_of_three(work)
 )"_s;
     try {
         std::printf("%8s %9s %9s %7s %9s %7s %10s %8s | %11s %8s %10s\n", "rules", "file KiB", "save us", "ratio",

@@ -151,17 +151,10 @@ int main(int argc, char *argv[])
 
     const QString csvReader = uR"(
 import csv
-best, peak = None, 0
-for run in range(3):
-    start = reset_peak()
-    began = time.perf_counter()
-    with open(sys.argv[1], encoding='cp932', newline='') as f:
-        rows = [row for row in csv.reader(f)]
-    elapsed = time.perf_counter() - began
-    peak = max(peak, kib('VmHWM') - start)
-    del rows
-    best = elapsed if best is None else min(best, elapsed)
-print(best, peak)
+def work(path):
+    with open(path, encoding='cp932', newline='') as f:
+        return [row for row in csv.reader(f)]
+best_of_three(work)
 )"_s;
     const std::optional<BenchSupport::TAnchor> python = BenchSupport::RunPython(csvReader, csvPath);
 

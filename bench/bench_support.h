@@ -46,7 +46,8 @@ private:
 };
 
 // The same measurements in Python, printed by the script as "seconds peak-KiB". The script gets the file as
-// its one argument. Null when there is no Python or the script fails.
+// its one argument; best_of_three(work) runs work(file) three times and prints the fastest run and the memory
+// its result held at the peak. Null when there is no Python or the script fails.
 struct TAnchor
 {
     double seconds = 0;
@@ -66,7 +67,18 @@ inline const char *PythonPeakHelpers()
            "        open('/proc/self/clear_refs', 'w').write('5')\n"
            "    except OSError:\n"
            "        pass\n"
-           "    return kib('VmRSS')\n";
+           "    return kib('VmRSS')\n"
+           "def best_of_three(work):\n"
+           "    best, peak = None, 0\n"
+           "    for run in range(3):\n"
+           "        start = reset_peak()\n"
+           "        began = time.perf_counter()\n"
+           "        result = work(sys.argv[1])\n"
+           "        elapsed = time.perf_counter() - began\n"
+           "        peak = max(peak, kib('VmHWM') - start)\n"
+           "        del result\n"
+           "        best = elapsed if best is None else min(best, elapsed)\n"
+           "    print(best, peak)\n";
 }
 
 inline std::optional<TAnchor> RunPython(const QString &body, const QString &file)
