@@ -1,5 +1,4 @@
 #include "fuzz_support.h"
-#include "pelmora_error.h"
 #include "program_folder.h"
 #include "quorvel_project.h"
 
@@ -53,22 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString path = FuzzSupport::ScratchFolder() + u"/input.qvl"_s;
     FuzzSupport::WriteFile(path, QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
 
-    TQuorvelProject opened = fresh;
-    try {
-        opened.Load(path);
-    } catch (const EPelmoraError &) {
-        return 0; // refusing a file is an answer
-    }
-    opened.Save(path);
-    const QByteArray saved = FuzzSupport::ReadFile(path);
-
-    TQuorvelProject reopened = fresh;
-    reopened.Load(path);
-    if (!SameProject(reopened, opened))
-        FuzzSupport::Fail("the saved project reopened differently", Describe(opened), Describe(reopened));
-    reopened.Save(path);
-    const QByteArray savedAgain = FuzzSupport::ReadFile(path);
-    if (savedAgain != saved)
-        FuzzSupport::Fail("saving the saved project changed its bytes", saved, savedAgain);
+    FuzzSupport::CheckSaveRoundTrip(path, fresh, SameProject, Describe);
     return 0;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pelmora_error.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
@@ -59,6 +61,31 @@ inline QByteArray ReadFile(const QString &path)
                  static_cast<long long>(first.size()), first.toHex(' ').constData(),
                  static_cast<long long>(second.size()), second.toHex(' ').constData());
     std::abort();
+}
+
+// The project file at path, opened and saved over itself as a user does, gives a file that saves again to the
+// same bytes and reopens to the same project. A project that refuses the file has answered. Each project starts
+// as a copy of fresh; same(a, b) compares two, describe(p) shows one when they differ.
+template <typename Project, typename Same, typename Describe>
+void CheckSaveRoundTrip(const QString &path, const Project &fresh, Same &&same, Describe &&describe)
+{
+    Project opened = fresh;
+    try {
+        opened.Load(path);
+    } catch (const EPelmoraError &) {
+        return;
+    }
+    opened.Save(path);
+    const QByteArray saved = ReadFile(path);
+
+    Project reopened = fresh;
+    reopened.Load(path);
+    if (!same(reopened, opened))
+        Fail("the saved project reopened differently", describe(opened), describe(reopened));
+    reopened.Save(path);
+    const QByteArray savedAgain = ReadFile(path);
+    if (savedAgain != saved)
+        Fail("saving the saved project changed its bytes", saved, savedAgain);
 }
 
 } // namespace FuzzSupport

@@ -1,5 +1,4 @@
 #include "fuzz_support.h"
-#include "pelmora_error.h"
 #include "zentick_project.h"
 
 #include <cstddef>
@@ -47,23 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString path = FuzzSupport::ScratchFolder() + u"/input.ztkprj"_s;
     FuzzSupport::WriteFile(path, QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
 
-    TZentickProject opened;
-    try {
-        opened.Load(path);
-    } catch (const EPelmoraError &) {
-        return 0; // refusing a file is an answer
-    }
-    opened.Save(path);
-    const QByteArray saved = FuzzSupport::ReadFile(path);
-
-    TZentickProject reopened;
-    reopened.Load(path);
-    if (Fields(reopened) != Fields(opened))
-        FuzzSupport::Fail("the saved project reopened differently", Fields(opened).join(u'|').toUtf8(),
-                          Fields(reopened).join(u'|').toUtf8());
-    reopened.Save(path);
-    const QByteArray savedAgain = FuzzSupport::ReadFile(path);
-    if (savedAgain != saved)
-        FuzzSupport::Fail("saving the saved project changed its bytes", saved, savedAgain);
+    const auto same = [](const TZentickProject &a, const TZentickProject &b) { return Fields(a) == Fields(b); };
+    const auto describe = [](const TZentickProject &project) { return Fields(project).join(u'|').toUtf8(); };
+    FuzzSupport::CheckSaveRoundTrip(path, TZentickProject(), same, describe);
     return 0;
 }
