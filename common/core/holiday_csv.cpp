@@ -108,17 +108,20 @@ void ReadRules(const QString &path, Visit &&visit)
     // the rest waits for the next one.
     QByteArray pending;
     TFileUtility::ReadFileInBlocks(path, QFileInfo(path).absoluteFilePath(), [&](QByteArrayView block) {
-        pending.append(block);
+        // Only a line that runs on from the block before is copied.
+        if (!pending.isEmpty())
+            pending.append(block);
+        const QByteArrayView text = pending.isEmpty() ? block : QByteArrayView(pending);
         // A CR at the very end may be the first half of a CR LF: such a line is not complete yet.
-        qsizetype complete = pending.size();
+        qsizetype complete = text.size();
         while (complete > 0) {
-            const char last = pending.at(complete - 1);
-            if (last == '\n' || (last == '\r' && complete < pending.size()))
+            const char last = text.at(complete - 1);
+            if (last == '\n' || (last == '\r' && complete < text.size()))
                 break;
             --complete;
         }
-        VisitLines(QByteArrayView(pending).first(complete), visit);
-        pending.remove(0, complete);
+        VisitLines(text.first(complete), visit);
+        pending = text.sliced(complete).toByteArray();
     });
     VisitLines(pending, visit);
 }
