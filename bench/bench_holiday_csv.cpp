@@ -3,9 +3,9 @@
 // same file.
 
 #include "bench_support.h"
-#include "holiday_csv.h"
-#include "pelmora_error.h"
-#include "text_codec.h"
+#include "core/pelmora_error.h"
+#include "core/text_codec.h"
+#include "rules/holiday_csv.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,8 +2,8 @@
 // the memory a load adds at its peak, beside Python's configparser reading the same file.
 
 #include "bench_support.h"
-#include "pelmora_error.h"
-#include "program_folder.h"
+#include "core/pelmora_error.h"
+#include "core/program_folder.h"
 #include "quorvel_project.h"
 
 #include <QCoreApplication>

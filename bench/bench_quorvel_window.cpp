@@ -4,10 +4,10 @@
 // and deletes one rule of the long list, and prints how long each took.
 
 #include "bench_support.h"
-#include "dialogs.h"
-#include "program_entry.h"
-#include "program_folder.h"
+#include "core/program_folder.h"
 #include "quorvel_main_window.h"
+#include "ui/dialogs.h"
+#include "ui/program_entry.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

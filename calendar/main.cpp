@@ -1,5 +1,5 @@
-#include "program_entry.h"
 #include "quorvel_main_window.h"
+#include "ui/program_entry.h"
 
 int main(int argc, char *argv[])
 {

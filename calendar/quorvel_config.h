@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config_base.h"
+#include "ui/config_base.h"
 
 // The settings of the quorvel_2011 program, in Kestrane/Pelmora/Quorvel.ini; it keeps nothing beyond the base.
 class TQuorvelConfig : public TConfigBase

@@ -1,15 +1,15 @@
 #include "quorvel_main_window.h"
 
-#include "cursor_hourglass.h"
-#include "dialogs.h"
-#include "pelmora_error.h"
-#include "html_tag_dialog.h"
-#include "national_holidays.h"
-#include "preview_browser.h"
-#include "quorvel_holiday_model.h"
-#include "quorvel_national_holidays_dialog.h"
-#include "rule_list_panel.h"
-#include "text_utilities.h"
+#include "core/pelmora_error.h"
+#include "core/text_utilities.h"
+#include "rules/national_holidays.h"
+#include "rules/ui/quorvel_holiday_model.h"
+#include "rules/ui/quorvel_national_holidays_dialog.h"
+#include "rules/ui/rule_list_panel.h"
+#include "ui/cursor_hourglass.h"
+#include "ui/dialogs.h"
+#include "ui/html_tag_dialog.h"
+#include "ui/preview_browser.h"
 
 #include <QCheckBox>
 #include <QComboBox>

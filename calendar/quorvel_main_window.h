@@ -1,9 +1,9 @@
 #pragma once
 
-#include "main_frame.h"
 #include "quorvel_config.h"
 #include "quorvel_project.h"
 #include "quorvel_script.h"
+#include "ui/main_frame.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "quorvel_holiday.h"
 #include "quorvel_script.h"
+#include "rules/quorvel_holiday.h"
 
 #include <QString>
 

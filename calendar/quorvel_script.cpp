@@ -1,7 +1,7 @@
 #include "quorvel_script.h"
 
-#include "holiday_list.h"
-#include "text_utilities.h"
+#include "core/text_utilities.h"
+#include "rules/holiday_list.h"
 
 #include <QStringList>
 

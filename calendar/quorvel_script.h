@@ -1,7 +1,7 @@
 #pragma once
 
-#include "quorvel_holiday.h"
-#include "script_base.h"
+#include "core/script_base.h"
+#include "rules/quorvel_holiday.h"
 
 #include <QString>
 

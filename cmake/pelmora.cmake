@@ -1,18 +1,23 @@
 # One test executable per unit; tests link the library they test.
+#   pelmora_add_test(NAME SOURCES file... [LIBS target...] [DEPENDS target...] [ENVIRONMENT VAR=value...])
+# Every test runs headless under the C locale; ENVIRONMENT adds to that.
 function(pelmora_add_test name)
-    add_executable(${name} ${ARGN})
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LIBS;DEPENDS;ENVIRONMENT")
+    add_executable(${name} ${arg_SOURCES})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PELMORA_BINARY_ROOT}/tests)
-    target_link_libraries(${name} PRIVATE Qt6::Test)
+    target_link_libraries(${name} PRIVATE Qt6::Test ${arg_LIBS})
     target_compile_definitions(${name} PRIVATE
-        TEST_DATA_DIR="${PELMORA_SOURCE_ROOT}/tests/data"
         PELMORA_SOURCE_DIR="${PELMORA_SOURCE_ROOT}"
         PELMORA_BIN_DIR="${PELMORA_BIN_DIR}")
+    if(arg_DEPENDS)
+        add_dependencies(${name} ${arg_DEPENDS})
+    endif()
     if(PELMORA_SANITIZE AND name IN_LIST PELMORA_WEBENGINE_TESTS)
         target_sources(${name} PRIVATE ${PELMORA_SOURCE_ROOT}/tests/support/asan_webengine_options.cpp)
     endif()
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C;${arg_ENVIRONMENT}"
         TIMEOUT 300)
 endfunction()
 

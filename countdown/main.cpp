@@ -1,4 +1,4 @@
-#include "program_entry.h"
+#include "ui/program_entry.h"
 #include "zentick_main_window.h"
 
 int main(int argc, char *argv[])

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config_base.h"
+#include "ui/config_base.h"
 
 // The settings of the zentick_2011 program, in Kestrane/Pelmora/Zentick.ini; it keeps nothing beyond the base.
 class TZentickConfig : public TConfigBase

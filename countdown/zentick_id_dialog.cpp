@@ -1,8 +1,8 @@
 #include "zentick_id_dialog.h"
 
-#include "dialogs.h"
-#include "help_window.h"
-#include "run_command.h"
+#include "ui/dialogs.h"
+#include "ui/help_window.h"
+#include "ui/run_command.h"
 #include "zentick_script.h"
 
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main_frame.h"
+#include "ui/main_frame.h"
 #include "zentick_config.h"
 #include "zentick_project.h"
 #include "zentick_script.h"

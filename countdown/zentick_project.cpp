@@ -1,11 +1,11 @@
 #include "zentick_project.h"
 
-#include "comma_text.h"
-#include "holiday_csv.h"
-#include "holiday_list.h"
-#include "ini_document.h"
-#include "pelmora_error.h"
-#include "text_utilities.h"
+#include "core/comma_text.h"
+#include "core/ini_document.h"
+#include "core/pelmora_error.h"
+#include "core/text_utilities.h"
+#include "rules/holiday_csv.h"
+#include "rules/holiday_list.h"
 
 #include <QStringList>
 

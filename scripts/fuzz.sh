@@ -5,8 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-180}"
 scripts/setup.sh clang libclang-rt-dev
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELMORA_FUZZ=ON
-cmake --build build-fuzz --parallel "$(nproc)"
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELMORA_FUZZ=ON \
+    -DPELMORA_WERROR="${PELMORA_WERROR:-OFF}"
+cmake --build build-fuzz --parallel "${PELMORA_JOBS:-$(nproc)}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
 for target in comma_text zentick_project quorvel_project holiday_csv; do
     seeds="tests/fuzz/corpus/$target"

@@ -1,7 +1,7 @@
-#include "app_info.h"
+#include "core/app_info.h"
 
-#include "pelmora_error.h"
-#include "text_codec.h"
+#include "core/pelmora_error.h"
+#include "core/text_codec.h"
 
 #include <QFile>
 #include <QRegularExpression>

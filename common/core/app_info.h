@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ini_document.h"
+#include "core/ini_document.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "text_utilities.h"
+#include "core/text_utilities.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

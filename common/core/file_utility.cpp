@@ -1,6 +1,6 @@
-#include "file_utility.h"
+#include "core/file_utility.h"
 
-#include "pelmora_error.h"
+#include "core/pelmora_error.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "ini_document.h"
+#include "core/ini_document.h"
 
-#include "file_utility.h"
-#include "text_utilities.h"
+#include "core/file_utility.h"
+#include "core/text_utilities.h"
 
 #include <QFileInfo>
 #include <QHashFunctions>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "text_codec.h"
-#include "text_utilities.h"
+#include "core/text_codec.h"
+#include "core/text_utilities.h"
 
 #include <QHash>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "pelmora_error.h"
+#include "core/pelmora_error.h"
 
 #include <new>
 

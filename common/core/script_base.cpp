@@ -1,9 +1,9 @@
-#include "script_base.h"
+#include "core/script_base.h"
 
-#include "file_utility.h"
-#include "program_folder.h"
-#include "text_codec.h"
-#include "text_utilities.h"
+#include "core/file_utility.h"
+#include "core/program_folder.h"
+#include "core/text_codec.h"
+#include "core/text_utilities.h"
 
 #include <QStringList>
 

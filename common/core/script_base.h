@@ -1,6 +1,6 @@
 #pragma once
 
-#include "text_codec.h"
+#include "core/text_codec.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "special_folder.h"
+#include "core/special_folder.h"
 
-#include "pelmora_error.h"
+#include "core/pelmora_error.h"
 
 #include <QDir>
 #include <QStandardPaths>

@@ -1,4 +1,4 @@
-#include "text_utilities.h"
+#include "core/text_utilities.h"
 
 #include <boost/regex/icu.hpp>
 

@@ -1,6 +1,6 @@
-#include "about_box.h"
+#include "ui/about_box.h"
 
-#include "app_info.h"
+#include "core/app_info.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -1,9 +1,9 @@
-#include "config_base.h"
+#include "ui/config_base.h"
 
-#include "comma_text.h"
-#include "dialogs.h"
-#include "ini_document.h"
-#include "special_folder.h"
+#include "core/comma_text.h"
+#include "core/ini_document.h"
+#include "core/special_folder.h"
+#include "ui/dialogs.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "cursor_hourglass.h"
+#include "ui/cursor_hourglass.h"
 
 #include <QCursor>
 #include <QGuiApplication>

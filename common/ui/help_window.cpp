@@ -1,7 +1,7 @@
-#include "help_window.h"
+#include "ui/help_window.h"
 
-#include "pelmora_error.h"
-#include "program_folder.h"
+#include "core/pelmora_error.h"
+#include "core/program_folder.h"
 
 #include <QAction>
 #include <QApplication>

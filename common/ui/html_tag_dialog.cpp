@@ -1,12 +1,12 @@
-#include "html_tag_dialog.h"
+#include "ui/html_tag_dialog.h"
 
-#include "dialogs.h"
-#include "file_utility.h"
-#include "help_window.h"
-#include "pelmora_error.h"
-#include "run_command.h"
-#include "script_base.h"
-#include "text_codec.h"
+#include "core/file_utility.h"
+#include "core/pelmora_error.h"
+#include "core/script_base.h"
+#include "core/text_codec.h"
+#include "ui/dialogs.h"
+#include "ui/help_window.h"
+#include "ui/run_command.h"
 
 #include <QAction>
 #include <QApplication>

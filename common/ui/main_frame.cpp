@@ -1,15 +1,15 @@
-#include "main_frame.h"
+#include "ui/main_frame.h"
 
-#include "about_box.h"
-#include "config_base.h"
-#include "cursor_hourglass.h"
-#include "dialogs.h"
-#include "file_utility.h"
-#include "help_window.h"
-#include "pelmora_error.h"
-#include "preview_browser.h"
-#include "script_base.h"
-#include "settings_dialog.h"
+#include "core/file_utility.h"
+#include "core/pelmora_error.h"
+#include "core/script_base.h"
+#include "ui/about_box.h"
+#include "ui/config_base.h"
+#include "ui/cursor_hourglass.h"
+#include "ui/dialogs.h"
+#include "ui/help_window.h"
+#include "ui/preview_browser.h"
+#include "ui/settings_dialog.h"
 
 #include <QApplication>
 #include <QCloseEvent>

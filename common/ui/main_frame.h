@@ -1,6 +1,6 @@
 #pragma once
 
-#include "run_command.h"
+#include "ui/run_command.h"
 
 #include <QDateTime>
 #include <QKeySequence>

@@ -1,4 +1,4 @@
-#include "memo_text.h"
+#include "ui/memo_text.h"
 
 #include <QPlainTextEdit>
 #include <QTextDocument>

@@ -1,4 +1,4 @@
-#include "preview_browser.h"
+#include "ui/preview_browser.h"
 
 #include <QEventLoop>
 #include <QTimer>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "command_line.h"
-#include "dialogs.h"
-#include "pelmora_error.h"
-#include "program_icon.h"
+#include "core/command_line.h"
+#include "core/pelmora_error.h"
+#include "ui/dialogs.h"
+#include "ui/program_icon.h"
 
 #include <QApplication>
 #include <QLocale>

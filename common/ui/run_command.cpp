@@ -1,7 +1,7 @@
-#include "run_command.h"
+#include "ui/run_command.h"
 
-#include "dialogs.h"
-#include "pelmora_error.h"
+#include "core/pelmora_error.h"
+#include "ui/dialogs.h"
 
 #include <QString>
 #include <exception>

@@ -1,8 +1,8 @@
-#include "settings_dialog.h"
+#include "ui/settings_dialog.h"
 
-#include "config_base.h"
-#include "help_window.h"
-#include "run_command.h"
+#include "ui/config_base.h"
+#include "ui/help_window.h"
+#include "ui/run_command.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -1,15 +1,15 @@
 #include "../support/file_faults.h"
 #include "../support/web_test_support.h"
-#include "dialogs.h"
-#include "holiday_csv.h"
-#include "national_holidays.h"
-#include "pelmora_error.h"
-#include "program_entry.h"
-#include "program_folder.h"
-#include "quorvel_holiday_dialog.h"
+#include "core/pelmora_error.h"
+#include "core/program_folder.h"
+#include "core/text_codec.h"
 #include "quorvel_main_window.h"
 #include "quorvel_project.h"
-#include "text_codec.h"
+#include "rules/holiday_csv.h"
+#include "rules/national_holidays.h"
+#include "rules/ui/quorvel_holiday_dialog.h"
+#include "ui/dialogs.h"
+#include "ui/program_entry.h"
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>

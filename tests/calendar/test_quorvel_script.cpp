@@ -1,5 +1,5 @@
-#include "pelmora_error.h"
-#include "program_folder.h"
+#include "core/pelmora_error.h"
+#include "core/program_folder.h"
 #include "quorvel_script.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "about_box.h"
-#include "pelmora_error.h"
+#include "core/pelmora_error.h"
+#include "ui/about_box.h"
 
 #include <QApplication>
 #include <QFrame>

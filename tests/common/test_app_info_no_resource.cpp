@@ -1,5 +1,5 @@
-#include "app_info.h"
-#include "pelmora_error.h"
+#include "core/app_info.h"
+#include "core/pelmora_error.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
-#include "config_base.h"
-#include "dialogs.h"
-#include "ini_document.h"
-#include "pelmora_error.h"
+#include "core/ini_document.h"
+#include "core/pelmora_error.h"
 #include "quorvel_config.h"
+#include "ui/config_base.h"
+#include "ui/dialogs.h"
 #include "zentick_config.h"
 
 #include <QDir>
@@ -505,7 +505,7 @@ void TestConfigBase::getHistory()
     QFETCH(QString, expected);
     QFETCH(QStringList, after);
     QTemporaryDir folder;
-    for (const QString name : {u"here.ztkprj"_s, u"Other.ztkprj"_s}) {
+    for (const QString &name : {u"here.ztkprj"_s, u"Other.ztkprj"_s}) {
         QFile file(folder.filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }

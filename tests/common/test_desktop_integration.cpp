@@ -1,8 +1,8 @@
 // What the programs set up at start so that they feel at home on a Japanese desktop, checked under LANG=C.
 
-#include "about_box.h"
-#include "program_entry.h"
-#include "program_icon.h"
+#include "ui/about_box.h"
+#include "ui/program_entry.h"
+#include "ui/program_icon.h"
 
 #include <QCalendarWidget>
 #include <QDateEdit>

@@ -1,6 +1,6 @@
 #include "../support/file_faults.h"
-#include "file_utility.h"
-#include "pelmora_error.h"
+#include "core/file_utility.h"
+#include "core/pelmora_error.h"
 
 #include <QDir>
 #include <QFile>

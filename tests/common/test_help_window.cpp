@@ -1,6 +1,6 @@
-#include "help_window.h"
-#include "pelmora_error.h"
-#include "program_folder.h"
+#include "core/pelmora_error.h"
+#include "core/program_folder.h"
+#include "ui/help_window.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,7 +1,7 @@
-#include "dialogs.h"
-#include "html_tag_dialog.h"
-#include "program_folder.h"
-#include "script_base.h"
+#include "core/program_folder.h"
+#include "core/script_base.h"
+#include "ui/dialogs.h"
+#include "ui/html_tag_dialog.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,5 +1,5 @@
-#include "ini_document.h"
-#include "pelmora_error.h"
+#include "core/ini_document.h"
+#include "core/pelmora_error.h"
 
 #include <QFile>
 #include <QStringDecoder>

@@ -1,5 +1,5 @@
-#include "preview_browser.h"
-#include "program_entry.h"
+#include "ui/preview_browser.h"
+#include "ui/program_entry.h"
 
 #include "../support/web_test_support.h"
 

@@ -1,6 +1,6 @@
-#include "dialogs.h"
-#include "pelmora_error.h"
-#include "run_command.h"
+#include "core/pelmora_error.h"
+#include "ui/dialogs.h"
+#include "ui/run_command.h"
 
 #include <QTest>
 

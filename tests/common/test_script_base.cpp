@@ -1,6 +1,6 @@
-#include "pelmora_error.h"
-#include "program_folder.h"
-#include "script_base.h"
+#include "core/pelmora_error.h"
+#include "core/program_folder.h"
+#include "core/script_base.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "config_base.h"
-#include "dialogs.h"
-#include "program_folder.h"
-#include "settings_dialog.h"
+#include "core/program_folder.h"
+#include "ui/config_base.h"
+#include "ui/dialogs.h"
+#include "ui/settings_dialog.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,5 +1,5 @@
-#include "pelmora_error.h"
-#include "special_folder.h"
+#include "core/pelmora_error.h"
+#include "core/special_folder.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "dialogs.h"
-#include "program_folder.h"
+#include "core/program_folder.h"
+#include "ui/dialogs.h"
 #include "zentick_id_dialog.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 #include "../support/file_faults.h"
 #include "../support/web_test_support.h"
-#include "dialogs.h"
-#include "holiday_csv.h"
-#include "program_entry.h"
-#include "program_folder.h"
-#include "settings_dialog.h"
+#include "core/program_folder.h"
+#include "rules/holiday_csv.h"
+#include "ui/dialogs.h"
+#include "ui/program_entry.h"
+#include "ui/settings_dialog.h"
 #include "zentick_id_dialog.h"
 #include "zentick_main_window.h"
 
@@ -1386,8 +1386,13 @@ void TestZentickMainWindow::previewMoment_showsTheDailyCutOff()
     // A closed Saturday morning waits for Monday too.
     moment->setCurrentIndex(1);
     Child<QDateTimeEdit>(u"DateTimePickerPreviewMoment"_s)->setDateTime(QDateTime(QDate(2030, 1, 5), QTime(10, 0)));
-    QTRY_COMPARE(number(u"hour"_s), 4);
-    QCOMPARE(number(u"day"_s), 2);
+    // Read in one go: the page of the moment before the pick may show the same hour, and the picked page's hour
+    // changes a second after it is written.
+    const auto totalLeft = [&] {
+        return ((number(u"day"_s) * 24 + number(u"hour"_s)) * 60 + number(u"min"_s)) * 60 + number(u"sec"_s);
+    };
+    const int mondayCutOff = (2 * 24 + 4) * 3600;
+    QTRY_VERIFY(totalLeft() <= mondayCutOff && totalLeft() > mondayCutOff - 30);
     QVERIFY(Evaluate(root).toString().contains(u"本日の発送受付は終了しました。"_s));
 
     // That Saturday opened by an exception: after Friday's cut-off the next one is Saturday's.

@@ -1,7 +1,7 @@
-#include "ini_document.h"
-#include "pelmora_error.h"
-#include "program_folder.h"
-#include "text_codec.h"
+#include "core/ini_document.h"
+#include "core/pelmora_error.h"
+#include "core/program_folder.h"
+#include "core/text_codec.h"
 #include "zentick_project.h"
 
 #include <QDir>

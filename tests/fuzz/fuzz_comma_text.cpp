@@ -1,4 +1,4 @@
-#include "comma_text.h"
+#include "core/comma_text.h"
 #include "fuzz_support.h"
 
 #include <QString>

@@ -1,10 +1,10 @@
-#include "comma_text.h"
+#include "core/comma_text.h"
+#include "core/ini_document.h"
+#include "core/pelmora_error.h"
+#include "core/text_codec.h"
+#include "core/text_utilities.h"
 #include "fuzz_support.h"
-#include "holiday_csv.h"
-#include "ini_document.h"
-#include "pelmora_error.h"
-#include "text_codec.h"
-#include "text_utilities.h"
+#include "rules/holiday_csv.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
+#include "core/program_folder.h"
 #include "fuzz_support.h"
-#include "program_folder.h"
 #include "quorvel_project.h"
 
 #include <cstddef>

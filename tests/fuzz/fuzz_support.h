@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pelmora_error.h"
+#include "core/pelmora_error.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

@@ -2,11 +2,11 @@
 // pelmora.js copied beside it and opened from its file, and a preview shown through the preview browser.
 
 #include "browser_page.h"
-#include "preview_browser.h"
-#include "program_folder.h"
+#include "core/program_folder.h"
+#include "core/text_codec.h"
 #include "quorvel_project.h"
 #include "quorvel_script.h"
-#include "text_codec.h"
+#include "ui/preview_browser.h"
 #include "zentick_project.h"
 #include "zentick_script.h"
 

@@ -1,5 +1,5 @@
 #include "../support/file_faults.h"
-#include "text_codec.h"
+#include "core/text_codec.h"
 
 #include <QDir>
 #include <QFile>

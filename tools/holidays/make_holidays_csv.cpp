@@ -1,8 +1,8 @@
 // Writes the default closed-day file: make_holidays_csv FIRST_YEAR LAST_YEAR OUTPUT
-#include "file_utility.h"
-#include "national_holidays.h"
-#include "pelmora_error.h"
-#include "text_codec.h"
+#include "core/file_utility.h"
+#include "core/pelmora_error.h"
+#include "core/text_codec.h"
+#include "rules/national_holidays.h"
 
 #include <QCoreApplication>
 #include <QStringList>

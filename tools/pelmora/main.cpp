@@ -1,11 +1,11 @@
 // pelmora: renders the pages of the two programs from project files, for scripts.
 
-#include "command_line.h"
-#include "file_utility.h"
-#include "holiday_csv.h"
-#include "pelmora_error.h"
+#include "core/command_line.h"
+#include "core/file_utility.h"
+#include "core/pelmora_error.h"
+#include "core/text_codec.h"
 #include "quorvel_project.h"
-#include "text_codec.h"
+#include "rules/holiday_csv.h"
 #include "zentick_project.h"
 
 #include <QCoreApplication>

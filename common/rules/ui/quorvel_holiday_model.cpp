@@ -1,4 +1,4 @@
-#include "quorvel_holiday_model.h"
+#include "rules/ui/quorvel_holiday_model.h"
 
 #include <QScopeGuard>
 

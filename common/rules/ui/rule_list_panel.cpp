@@ -1,11 +1,11 @@
-#include "rule_list_panel.h"
+#include "rules/ui/rule_list_panel.h"
 
-#include "cursor_hourglass.h"
-#include "dialogs.h"
-#include "holiday_csv.h"
-#include "quorvel_holiday_dialog.h"
-#include "quorvel_holiday_model.h"
-#include "run_command.h"
+#include "rules/holiday_csv.h"
+#include "rules/ui/quorvel_holiday_dialog.h"
+#include "rules/ui/quorvel_holiday_model.h"
+#include "ui/cursor_hourglass.h"
+#include "ui/dialogs.h"
+#include "ui/run_command.h"
 
 #include <QAction>
 #include <QEvent>

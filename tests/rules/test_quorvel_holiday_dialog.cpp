@@ -1,5 +1,5 @@
-#include "dialogs.h"
-#include "quorvel_holiday_dialog.h"
+#include "rules/ui/quorvel_holiday_dialog.h"
+#include "ui/dialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quorvel_holiday.h"
+#include "rules/quorvel_holiday.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "ini_document.h"
-#include "pelmora_error.h"
-#include "quorvel_holiday.h"
+#include "core/ini_document.h"
+#include "core/pelmora_error.h"
+#include "rules/quorvel_holiday.h"
 
 #include <QTest>
 

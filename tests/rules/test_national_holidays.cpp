@@ -1,8 +1,8 @@
-#include "comma_text.h"
-#include "holiday_csv.h"
-#include "national_holidays.h"
-#include "pelmora_error.h"
-#include "text_codec.h"
+#include "core/comma_text.h"
+#include "core/pelmora_error.h"
+#include "core/text_codec.h"
+#include "rules/holiday_csv.h"
+#include "rules/national_holidays.h"
 
 #include <QDir>
 #include <QHash>
@@ -35,7 +35,7 @@ QStringList Describe(const QList<TNationalHoliday> &holidays)
 QMap<int, QStringList> PublishedLists()
 {
     QMap<int, QStringList> lists;
-    QFile file(QStringLiteral(PELMORA_SOURCE_DIR "/tests/calendar/data/published_holidays_1955_2020.csv"));
+    QFile file(QStringLiteral(PELMORA_SOURCE_DIR "/tests/rules/data/published_holidays_1955_2020.csv"));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return lists;
     file.readLine(); // the heading

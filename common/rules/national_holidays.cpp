@@ -1,7 +1,7 @@
-#include "national_holidays.h"
+#include "rules/national_holidays.h"
 
-#include "comma_text.h"
-#include "pelmora_error.h"
+#include "core/comma_text.h"
+#include "core/pelmora_error.h"
 
 #include <QSet>
 #include <algorithm>

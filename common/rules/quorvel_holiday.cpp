@@ -1,8 +1,8 @@
-#include "quorvel_holiday.h"
+#include "rules/quorvel_holiday.h"
 
-#include "ini_document.h"
-#include "pelmora_error.h"
-#include "text_codec.h"
+#include "core/ini_document.h"
+#include "core/pelmora_error.h"
+#include "core/text_codec.h"
 
 #include <algorithm>
 

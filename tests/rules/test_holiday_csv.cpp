@@ -1,6 +1,6 @@
-#include "holiday_csv.h"
-#include "pelmora_error.h"
-#include "text_codec.h"
+#include "core/pelmora_error.h"
+#include "core/text_codec.h"
+#include "rules/holiday_csv.h"
 
 #include <QDir>
 #include <QFile>

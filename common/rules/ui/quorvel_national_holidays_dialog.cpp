@@ -1,7 +1,7 @@
-#include "quorvel_national_holidays_dialog.h"
+#include "rules/ui/quorvel_national_holidays_dialog.h"
 
-#include "dialogs.h"
-#include "national_holidays.h"
+#include "rules/national_holidays.h"
+#include "ui/dialogs.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
-#include "quorvel_holiday_dialog.h"
+#include "rules/ui/quorvel_holiday_dialog.h"
 
-#include "dialogs.h"
+#include "ui/dialogs.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

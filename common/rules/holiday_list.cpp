@@ -1,8 +1,8 @@
-#include "holiday_list.h"
+#include "rules/holiday_list.h"
 
-#include "ini_document.h"
-#include "pelmora_error.h"
-#include "script_base.h"
+#include "core/ini_document.h"
+#include "core/pelmora_error.h"
+#include "core/script_base.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,11 +1,11 @@
-#include "holiday_csv.h"
+#include "rules/holiday_csv.h"
 
-#include "comma_text.h"
-#include "file_utility.h"
-#include "ini_document.h"
-#include "program_folder.h"
-#include "text_codec.h"
-#include "text_utilities.h"
+#include "core/comma_text.h"
+#include "core/file_utility.h"
+#include "core/ini_document.h"
+#include "core/program_folder.h"
+#include "core/text_codec.h"
+#include "core/text_utilities.h"
 
 #include <QFileInfo>
 #include <QStringEncoder>
