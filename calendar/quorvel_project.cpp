@@ -21,8 +21,6 @@ const QString TQuorvelProject::DefaultTextPresentMonth = u"■"_s;
 
 namespace {
 
-const QString SectionHoliday = u"HOLIDAY"_s;
-const QString SectionExceptionalHoliday = u"EXCEPTIONAL_HOLIDAY"_s;
 const QString SectionTagId = u"TAG_ID"_s;
 const QString SectionCss = u"CSS"_s;
 const QString SectionText = u"TEXT"_s;
@@ -48,13 +46,8 @@ TQuorvelProject::TQuorvelProject()
 void TQuorvelProject::Load(const QString &path)
 {
     const TIniDocument ini = TIniDocument::FromFile(path);
-    // Both counts are checked first, so a damaged file changes nothing rather than allocating without end.
-    const int holidayCount = ReadHolidayListCount(ini, SectionHoliday, u"定休日"_s);
-    const int exceptionCount = ReadHolidayListCount(ini, SectionExceptionalHoliday, u"定休日の例外"_s);
-
     // A rule with an invalid date throws from here on: the list being read keeps what came before it.
-    ReadHolidayList(ini, SectionHoliday, holidayCount, Holidays);
-    ReadHolidayList(ini, SectionExceptionalHoliday, exceptionCount, ExceptionalHolidays);
+    ReadHolidayLists(ini, CalendarHolidayListSections, Holidays, ExceptionalHolidays);
 
     TagIdPrevMonth = ini.ReadString(SectionTagId, u"TagIdPrevMonth"_s, DefaultTagIdPrevMonth);
     TagIdNextMonth = ini.ReadString(SectionTagId, u"TagIdNextMonth"_s, DefaultTagIdNextMonth);
@@ -84,8 +77,8 @@ void TQuorvelProject::Save(const QString &path)
     TIniDocument ini = TIniDocument::FromFile(path);
     ini.Clear();
 
-    WriteHolidayList(ini, SectionHoliday, Holidays);
-    WriteHolidayList(ini, SectionExceptionalHoliday, ExceptionalHolidays);
+    WriteHolidayList(ini, CalendarHolidayListSections.Holidays, Holidays);
+    WriteHolidayList(ini, CalendarHolidayListSections.ExceptionalHolidays, ExceptionalHolidays);
     ini.WriteString(SectionTagId, u"TagIdPrevMonth"_s, TagIdPrevMonth);
     ini.WriteString(SectionTagId, u"TagIdNextMonth"_s, TagIdNextMonth);
     ini.WriteString(SectionTagId, u"TagIdPresentMonth"_s, TagIdPresentMonth);

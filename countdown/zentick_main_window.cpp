@@ -41,8 +41,6 @@ namespace {
 const QString ProjectFilter = u"Zentick プロジェクトファイル(*.ztkprj);;すべてのファイル(*)"_s;
 const QString CalendarFilter = u"Quorvelプロジェクトファイル(*.QVL *.qvl);;すべてのファイル(*)"_s;
 // The calendar project's sections of its two lists.
-const QString CalendarClosedDays = u"HOLIDAY"_s;
-const QString CalendarOpenDays = u"EXCEPTIONAL_HOLIDAY"_s;
 
 QPlainTextEdit *AddMemoPage(QTabWidget *pages, const QString &pageName, const QString &caption,
                             const QString &memoName)
@@ -525,10 +523,7 @@ void TFormZentickMain::ActionClosedDaysFromCalendarExecute()
         if (!QFileInfo::exists(path))
             throw EFileOpenError(path, u"ファイルが見つかりません。"_s);
         const TIniDocument ini = TIniDocument::FromFile(path);
-        const int closedCount = ReadHolidayListCount(ini, CalendarClosedDays, u"定休日"_s);
-        const int openCount = ReadHolidayListCount(ini, CalendarOpenDays, u"定休日の例外"_s);
-        ReadHolidayList(ini, CalendarClosedDays, closedCount, closedDays);
-        ReadHolidayList(ini, CalendarOpenDays, openCount, openDays);
+        ReadHolidayLists(ini, CalendarHolidayListSections, closedDays, openDays);
     }
     if ((!m_closedDays.isEmpty() || !m_openDays.isEmpty()) &&
         TDialogs::Question(this, u"定休日と例外を、このカレンダーのものに置き換えます。\nよろしいですか？"_s,

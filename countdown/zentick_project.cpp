@@ -162,10 +162,7 @@ void TZentickProject::Load(const QString &fileName)
     THolidayList closedDays;
     THolidayList openDays;
     if (repeatDaily) {
-        const int closedCount = ReadHolidayListCount(ini, SectionClosedDay, ClosedDaysName);
-        const int openCount = ReadHolidayListCount(ini, SectionOpenDay, OpenDaysName);
-        ReadHolidayList(ini, SectionClosedDay, closedCount, closedDays);
-        ReadHolidayList(ini, SectionOpenDay, openCount, openDays);
+        ReadHolidayLists(ini, {SectionClosedDay, SectionOpenDay}, closedDays, openDays);
     } else {
         closedDays = DefaultClosedDays();
     }

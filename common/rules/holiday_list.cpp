@@ -12,6 +12,8 @@ const QString KeyCount = u"COUNT"_s;
 
 } // namespace
 
+const THolidayListSections CalendarHolidayListSections{u"HOLIDAY"_s, u"EXCEPTIONAL_HOLIDAY"_s};
+
 int ReadHolidayListCount(const TIniDocument &ini, const QString &section, const QString &listName)
 {
     const int count = ini.ReadInteger(section, KeyCount, 0);
@@ -53,6 +55,15 @@ void WriteHolidayList(TIniDocument &ini, const QString &section, const THolidayL
     ini.WriteInteger(section, KeyCount, int(list.size()));
     for (int i = 0; i < int(list.size()); ++i)
         list.at(i).WriteIni(ini, section + u'_' + QString::number(i));
+}
+
+void ReadHolidayLists(const TIniDocument &ini, const THolidayListSections &sections, THolidayList &holidays,
+                      THolidayList &exceptionalHolidays)
+{
+    const int holidayCount = ReadHolidayListCount(ini, sections.Holidays, u"定休日"_s);
+    const int exceptionCount = ReadHolidayListCount(ini, sections.ExceptionalHolidays, u"定休日の例外"_s);
+    ReadHolidayList(ini, sections.Holidays, holidayCount, holidays);
+    ReadHolidayList(ini, sections.ExceptionalHolidays, exceptionCount, exceptionalHolidays);
 }
 
 void AppendHolidayListLiteral(TPageText &out, const THolidayList &list, bool withNames)

@@ -1,6 +1,7 @@
 #include "../support/file_faults.h"
 #include "../support/web_test_support.h"
 #include "core/program_folder.h"
+#include "quorvel_project.h"
 #include "rules/holiday_csv.h"
 #include "ui/dialogs.h"
 #include "ui/program_entry.h"
@@ -1297,6 +1298,11 @@ void TestZentickMainWindow::closedDays_readFromACalendarOnce()
     }
     QCOMPARE(Column(List(u"ListViewClosedDays"_s), 0), closedDays);
     QCOMPARE(Column(List(u"ListViewOpenDays"_s), 0), openDays);
+    // Read as the calendar program reads its own file, rule for rule.
+    TQuorvelProject calendarProject;
+    calendarProject.Load(path);
+    QCOMPARE(m_window->MakeScriptFromControls().Repeat.ClosedDays, calendarProject.Holidays);
+    QCOMPARE(m_window->MakeScriptFromControls().Repeat.OpenDays, calendarProject.ExceptionalHolidays);
     QCOMPARE(m_window->statusBar()->currentMessage(),
              u"カレンダーから定休日を%1件、例外を%2件読み込みました。"_s.arg(closedDays.size()).arg(openDays.size()));
 

@@ -1,5 +1,6 @@
 #include "core/ini_document.h"
 #include "core/pelmora_error.h"
+#include "rules/holiday_list.h"
 #include "rules/quorvel_holiday.h"
 
 #include <QTest>
@@ -26,6 +27,8 @@ private slots:
     void everyMonth();
     void everyMonthInIni_data();
     void everyMonthInIni();
+    void readHolidayLists_data();
+    void readHolidayLists();
 };
 
 namespace {
@@ -360,6 +363,60 @@ void TestQuorvelHoliday::everyMonthInIni()
                              .arg(rule.DayOfWeek);
     const QString week = rule.IsEveryMonth() ? u"WEEK_OF_MONTH=%1\r\n"_s.arg(rule.WeekOfMonth) : QString();
     QCOMPARE(written.ToText(), u"[R]\r\n"_s + keys + week + u"\r\n"_s);
+}
+
+void TestQuorvelHoliday::readHolidayLists_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("holidays"); // what the lists hold afterwards
+    QTest::addColumn<QStringList>("exceptions");
+    QTest::addColumn<QString>("error"); // part of the message raised, empty when none
+
+    const QStringList before = {u"before"_s};
+    QTest::newRow("both lists") << u"[HOLIDAY]\nCOUNT=2\n[HOLIDAY_0]\nDAY_OF_WEEK=6\n[HOLIDAY_1]\nMONTH=5\nDAY=3\n"
+                                   "[EXCEPTIONAL_HOLIDAY]\nCOUNT=1\n[EXCEPTIONAL_HOLIDAY_0]\nYEAR=2031\nMONTH=3\nDAY=1\n"_s
+                                << QStringList({u"毎週土曜日"_s, u"毎年05月03日"_s}) << QStringList({u"2031年03月01日"_s})
+                                << QString();
+    QTest::newRow("no lists") << u"[TAG_ID]\nTagIdDays=days\n"_s << QStringList() << QStringList() << QString();
+    QTest::newRow("a missing rule section is a Sunday")
+        << u"[HOLIDAY]\nCOUNT=1\n"_s << QStringList({u"毎週日曜日"_s}) << QStringList() << QString();
+    // The second count is checked before the first list is read: nothing changes.
+    QTest::newRow("exceptions' count above the limit")
+        << u"[HOLIDAY]\nCOUNT=1\n[HOLIDAY_0]\nDAY_OF_WEEK=6\n[EXCEPTIONAL_HOLIDAY]\nCOUNT=2000001\n"_s << before
+        << before << u"定休日の例外の件数が多すぎます"_s;
+    QTest::newRow("an invalid date keeps the rules before it")
+        << u"[HOLIDAY]\nCOUNT=1\n[HOLIDAY_0]\nDAY_OF_WEEK=6\n[EXCEPTIONAL_HOLIDAY]\nCOUNT=3\n"
+           "[EXCEPTIONAL_HOLIDAY_0]\nDAY_OF_WEEK=1\n[EXCEPTIONAL_HOLIDAY_1]\nYEAR=2031\nMONTH=2\nDAY=30\n"_s
+        << QStringList({u"毎週土曜日"_s}) << QStringList({u"毎週月曜日"_s}) << u"日付に変換できない値"_s;
+}
+
+void TestQuorvelHoliday::readHolidayLists()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, holidays);
+    QFETCH(QStringList, exceptions);
+    QFETCH(QString, error);
+    const TQuorvelHoliday marker(2000, 1, 1, u"before"_s);
+    THolidayList readHolidays{marker};
+    THolidayList readExceptions{marker};
+    QString raised;
+    try {
+        ReadHolidayLists(TIniDocument::FromText(file), CalendarHolidayListSections, readHolidays, readExceptions);
+    } catch (const EPelmoraError &e) {
+        raised = e.message();
+    }
+    const auto texts = [](const THolidayList &list) {
+        QStringList result;
+        for (const TQuorvelHoliday &rule : list)
+            result << (rule.Comment == u"before"_s ? rule.Comment : rule.GetDisplayText());
+        return result;
+    };
+    QCOMPARE(texts(readHolidays), holidays);
+    QCOMPARE(texts(readExceptions), exceptions);
+    if (error.isEmpty())
+        QCOMPARE(raised, QString());
+    else
+        QVERIFY2(raised.contains(error), qPrintable(raised));
 }
 
 QTEST_GUILESS_MAIN(TestQuorvelHoliday)
