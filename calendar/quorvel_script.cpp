@@ -69,10 +69,23 @@ QString TQuorvelScript::MakeOptions() const
     return u"options:{"_s + members.join(u',') + u'}';
 }
 
+QString TQuorvelScript::CleanCssWidth(const QString &width)
+{
+    QString clean;
+    clean.reserve(width.size());
+    for (const QChar c : width) {
+        const char16_t u = c.unicode();
+        if ((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'.' ||
+            u == u'%' || u == u'-')
+            clean += c;
+    }
+    return clean;
+}
+
 QString TQuorvelScript::MakeCss() const
 {
     const QStringList lines{
-        u".pelmora-quorvel{text-align:center;font-weight:400;width:"_s + CssCalendarWidth +
+        u".pelmora-quorvel{text-align:center;font-weight:400;width:"_s + CleanCssWidth(CssCalendarWidth) +
             u";background-color:#FFF;font-size:10px;margin:0;padding:0;}"_s,
         u".pelmora-quorvel .calendar-link{cursor:pointer;}"_s,
         u".pelmora-quorvel .calendar-date{float:left;}"_s,
@@ -95,8 +108,8 @@ QString TQuorvelScript::MakeCss() const
 QString TQuorvelScript::MakeTable() const
 {
     const auto link = [](const QString &id, const QString &title, const QString &text) {
-        return u"<span id=\""_s + id + u"\" class=\"calendar-link\" title=\""_s + title + u"\">"_s + text +
-               u"</span>"_s;
+        return u"<span id=\""_s + EscapeHtmlAttribute(id) + u"\" class=\"calendar-link\" title=\""_s + title +
+               u"\">"_s + text + u"</span>"_s;
     };
     const TQuorvelLayout layout = Layout.Normalized();
     const QString weekdays = layout.WeekStart == 1
@@ -105,11 +118,11 @@ QString TQuorvelScript::MakeTable() const
     // The script copies this table for the further months; only it gives their elements IDs of their own.
     const QString table = u"<table class=\"pelmora-quorvel\" border=\"0\" cellpadding=\"0\" cellspacing=\"0\"><thead><tr>"
            "<td colspan=\"7\">"_s +
-           u"<div class=\"calendar-date\"><span id=\""_s + TagIdYear + u"\"></span>年<span id=\""_s + TagIdMonth +
-           u"\"></span>月</div>"_s + u"<div class=\"calendar-navi\">"_s +
+           u"<div class=\"calendar-date\"><span id=\""_s + EscapeHtmlAttribute(TagIdYear) + u"\"></span>年<span id=\""_s +
+           EscapeHtmlAttribute(TagIdMonth) + u"\"></span>月</div>"_s + u"<div class=\"calendar-navi\">"_s +
            link(TagIdPrevMonth, u"前月"_s, TextPrevMonth) + link(TagIdPresentMonth, u"当月"_s, TextPresentMonth) +
            link(TagIdNextMonth, u"翌月"_s, TextNextMonth) +
-           u"</div></td></tr><tr>"_s + weekdays + u"</tr></thead>"_s + u"<tbody id=\""_s + TagIdDays + u"\">"_s +
+           u"</div></td></tr><tr>"_s + weekdays + u"</tr></thead>"_s + u"<tbody id=\""_s + EscapeHtmlAttribute(TagIdDays) + u"\">"_s +
            u"<tr><td colspan=\"7\">JavaScriptが無効です。</td></tr></tbody></table>"_s;
     if (layout.Months == 1)
         return table;
@@ -120,9 +133,11 @@ QString TQuorvelScript::MakeScriptCall() const
 {
     const bool names = Layout.ShowNames;
     const QString options = MakeOptions();
-    const QString call = u"PELMORA.Quorvel({html:{prevmonth:'"_s + TagIdPrevMonth + u"',nextmonth:'"_s +
-                         TagIdNextMonth + u"',presentmonth:'"_s + TagIdPresentMonth + u"',year:'"_s + TagIdYear +
-                         u"',month:'"_s + TagIdMonth + u"',days:'"_s + TagIdDays + u"'},holidays:["_s +
+    const QString call = u"PELMORA.Quorvel({html:{"_s + MakeJsPair(u"prevmonth"_s, TagIdPrevMonth) + u',' +
+                         MakeJsPair(u"nextmonth"_s, TagIdNextMonth) + u',' +
+                         MakeJsPair(u"presentmonth"_s, TagIdPresentMonth) + u',' + MakeJsPair(u"year"_s, TagIdYear) +
+                         u',' + MakeJsPair(u"month"_s, TagIdMonth) + u',' + MakeJsPair(u"days"_s, TagIdDays) +
+                         u"},holidays:["_s +
                          MakeHolidayList(Holidays, names) + u"],exceptions:["_s +
                          MakeHolidayList(ExceptionalHolidays, names) + u"]"_s +
                          (options.isEmpty() ? QString() : u","_s + options) + u"}).run();"_s;

@@ -44,6 +44,9 @@ public:
     static QString MakeHolidayList(const THolidayList &list, bool withNames);
     // The options member of the call, without its leading comma; empty when all options are at their defaults.
     QString MakeOptions() const;
+    // The width as the style sheet takes it: ASCII letters, digits, ".", "%" and "-" only, so that no text of a
+    // project can end the rule or the style element.
+    static QString CleanCssWidth(const QString &width);
     // Nine lines, no line break after the last; two more for a page of several months.
     QString MakeCss() const;
     // One line.

@@ -132,6 +132,10 @@ void TPelmoraBase::AppendEscapedJs(TPageText &out, QStringView text)
             // Inside a script element "<!--" may start a comment state that swallows the closing tag, and
             // "</script" ends it: a backslash after "<" breaks both up.
             out += StartsCommentOrScriptEnd(text, i + 1) ? u"<\\"_s : u"<"_s;
+        } else if (c == QChar(0x2028)) {
+            out += u"\\u2028"_s; // engines before ES2019 end a string literal at either separator
+        } else if (c == QChar(0x2029)) {
+            out += u"\\u2029"_s;
         } else {
             out += c;
         }
@@ -140,7 +144,32 @@ void TPelmoraBase::AppendEscapedJs(TPageText &out, QStringView text)
 
 QString TPelmoraBase::MakeJsPair(const QString &name, const QString &value)
 {
-    return name + u":'"_s + value + u"'"_s;
+    return name + u":'"_s + EscapeJs(value) + u"'"_s;
+}
+
+QString TPelmoraBase::EscapeHtmlAttribute(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'&':
+            result += u"&amp;"_s;
+            break;
+        case u'"':
+            result += u"&quot;"_s;
+            break;
+        case u'<':
+            result += u"&lt;"_s;
+            break;
+        case u'>':
+            result += u"&gt;"_s;
+            break;
+        default:
+            result += c;
+        }
+    }
+    return result;
 }
 
 QString TPelmoraBase::GetEncodingName(int encodingIndex)

@@ -65,11 +65,16 @@ public:
     static QString LoadCommonScript();
     static bool IsValidId(const QString &candidate);
     // Text inside a '...' literal of the page's script: line breaks dropped, backslash and apostrophe escaped,
-    // and "<!--" and "</script" broken up, so the text shows as typed and cannot end the script element.
+    // "<!--" and "</script" broken up and U+2028/U+2029 written as escapes, so the text shows as typed and can end
+    // neither the literal nor the script element.
     static QString EscapeJs(const QString &text);
     // The same, appended to out.
     static void AppendEscapedJs(TPageText &out, QStringView text);
+    // name:'value' with the value through EscapeJs.
     static QString MakeJsPair(const QString &name, const QString &value);
+    // Text inside a "..." attribute value: &, ", < and > as character references, so it cannot end the attribute
+    // or the element.
+    static QString EscapeHtmlAttribute(const QString &text);
     static QString GetEncodingName(int encodingIndex);
     // How a tag of that index is saved: EUC-JP and Shift_JIS without a mark, UTF-8 with one.
     static TTextEncoding GetTagFileEncoding(int encodingIndex);

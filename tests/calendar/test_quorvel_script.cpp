@@ -23,6 +23,9 @@ private slots:
     void holidayList_data();
     void holidayList();
     void valuesPassUnchanged();
+    void hostileIdsAndWidth();
+    void cleanCssWidth_data();
+    void cleanCssWidth();
     void encodingIndex_data();
     void encodingIndex();
     void emptyCommonScript();
@@ -163,16 +166,55 @@ void TestQuorvelScript::holidayList()
 
 void TestQuorvelScript::valuesPassUnchanged()
 {
-    const TQuorvelScript script(u"p'v"_s, u" n "_s, u"c%1"_s, u"y"_s, u"m"_s, u"body1"_s, QString(), QString(),
+    const TQuorvelScript script(u"p-v"_s, u" n "_s, u"c%1"_s, u"y"_s, u"m"_s, u"body1"_s, u"12.5em"_s, QString(),
                                 u"<b>\"次\"</b>"_s, u"%1"_s, {}, {});
-    QVERIFY(script.MakeCss().startsWith(u".pelmora-quorvel{text-align:center;font-weight:400;width:;"_s));
+    QVERIFY(script.MakeCss().startsWith(u".pelmora-quorvel{text-align:center;font-weight:400;width:12.5em;"_s));
     const QString table = script.MakeTable();
-    QVERIFY(table.contains(u"<span id=\"p'v\" class=\"calendar-link\" title=\"前月\"></span>"_s));
+    QVERIFY(table.contains(u"<span id=\"p-v\" class=\"calendar-link\" title=\"前月\"></span>"_s));
     QVERIFY(table.contains(u"<span id=\"c%1\" class=\"calendar-link\" title=\"当月\">%1</span>"_s));
     QVERIFY(table.contains(u"<span id=\" n \" class=\"calendar-link\" title=\"翌月\"><b>\"次\"</b></span>"_s));
     QVERIFY(table.contains(u"<tbody id=\"body1\">"_s));
-    QCOMPARE(CallLine(script), u"PELMORA.Quorvel({html:{prevmonth:'p'v',nextmonth:' n ',presentmonth:'c%1',"
+    QCOMPARE(CallLine(script), u"PELMORA.Quorvel({html:{prevmonth:'p-v',nextmonth:' n ',presentmonth:'c%1',"
                                "year:'y',month:'m',days:'body1'},holidays:[ ],exceptions:[ ]}).run();"_s);
+}
+
+void TestQuorvelScript::hostileIdsAndWidth()
+{
+    const QString attribute = u"\"><img src=x onerror=f()>"_s;
+    const TQuorvelScript script(u"p'v"_s, attribute, u"c</script>"_s, u"y\u2028"_s, u"m&amp;"_s, u"b\\"_s,
+                                u"100%}</style><img src=x onerror=f()>"_s, QString(), QString(), QString(), {}, {});
+    QVERIFY(script.MakeCss().startsWith(
+        u".pelmora-quorvel{text-align:center;font-weight:400;width:100%styleimgsrcxonerrorf;"_s));
+    const QString table = script.MakeTable();
+    QVERIFY(table.contains(u"<span id=\"p'v\" class"_s));
+    QVERIFY(table.contains(u"<span id=\"&quot;&gt;&lt;img src=x onerror=f()&gt;\" class"_s));
+    QVERIFY(table.contains(u"<span id=\"c&lt;/script&gt;\" class"_s));
+    QVERIFY(table.contains(u"<span id=\"m&amp;amp;\"></span>月"_s));
+    QVERIFY(table.contains(u"<tbody id=\"b\\\">"_s));
+    QCOMPARE(CallLine(script), u"PELMORA.Quorvel({html:{prevmonth:'p\\'v',nextmonth:'\"><img src=x onerror=f()>',"
+                               "presentmonth:'c<\\/script>',year:'y\\u2028',month:'m&amp;',days:'b\\\\'},"
+                               "holidays:[ ],exceptions:[ ]}).run();"_s);
+}
+
+void TestQuorvelScript::cleanCssWidth_data()
+{
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("clean");
+    QTest::newRow("pixels") << u"160px"_s << u"160px"_s;
+    QTest::newRow("percent and decimals") << u"99.5%"_s << u"99.5%"_s;
+    QTest::newRow("negative and units") << u"-1em"_s << u"-1em"_s;
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("a second declaration") << u"160px;color:red"_s << u"160pxcolorred"_s;
+    QTest::newRow("end of the rule and the element") << u"1px}</style><script>"_s << u"1pxstylescript"_s;
+    QTest::newRow("full-width digits and spaces") << u"１６０ px"_s << u"px"_s;
+    QTest::newRow("calc keeps its letters only") << u"calc(100% - 2px)"_s << u"calc100%-2px"_s;
+}
+
+void TestQuorvelScript::cleanCssWidth()
+{
+    QFETCH(QString, width);
+    QFETCH(QString, clean);
+    QCOMPARE(TQuorvelScript::CleanCssWidth(width), clean);
 }
 
 void TestQuorvelScript::encodingIndex_data()

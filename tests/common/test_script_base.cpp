@@ -72,6 +72,8 @@ void TestScriptBase::escapeJs_data()
     QTest::newRow("comment opener across a line break") << u"<\n!-\r-"_s << u"<\\!--"_s;
     QTest::newRow("double quotes pass") << u"say \"hi\""_s << u"say \"hi\""_s;
     QTest::newRow("tab passes") << u"a\tb"_s << u"a\tb"_s;
+    QTest::newRow("line and paragraph separators") << u"a\u2028b\u2029c"_s << u"a\\u2028b\\u2029c"_s;
+    QTest::newRow("an ID that would end the call") << u"x');alert(1);('"_s << u"x\\');alert(1);(\\'"_s;
 }
 
 void TestScriptBase::escapeJs()
@@ -85,6 +87,10 @@ void TestScriptBase::makeJsPairAndEncodingNames()
 {
     QCOMPARE(TPelmoraBase::MakeJsPair(u"day"_s, u"cd-day"_s), u"day:'cd-day'"_s);
     QCOMPARE(TPelmoraBase::MakeJsPair(u"day"_s, QString()), u"day:''"_s);
+    QCOMPARE(TPelmoraBase::MakeJsPair(u"day"_s, u"it's</script>"_s), u"day:'it\\'s<\\/script>'"_s);
+    QCOMPARE(TPelmoraBase::EscapeHtmlAttribute(u"cd-day"_s), u"cd-day"_s);
+    QCOMPARE(TPelmoraBase::EscapeHtmlAttribute(u"\"><img src=x onerror='f()'>&amp;"_s),
+             u"&quot;&gt;&lt;img src=x onerror='f()'&gt;&amp;amp;"_s);
     QCOMPARE(TPelmoraBase::GetEncodingName(0), u"EUC-JP"_s);
     QCOMPARE(TPelmoraBase::GetEncodingName(1), u"Shift_JIS"_s);
     QCOMPARE(TPelmoraBase::GetEncodingName(2), u"UTF-8"_s);

@@ -3,6 +3,8 @@
 #include "../support/web_test_support.h"
 
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTest>
@@ -93,6 +95,13 @@ inline qint64 JapanTime(int year, int month, int day, int hour, int minute, int 
 
 // "year/month" and the body, rows by "/", cells by ","; a closed day is marked *, today !. The IDs are those of
 // the page behind prefix p, and behind suffix s for a further month ("-2").
+// Texts as the arguments of a script call, whatever they hold.
+inline QString JsArguments(const QStringList &texts)
+{
+    const QByteArray array = QJsonDocument(QJsonArray::fromStringList(texts)).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
+
 inline QString ReadCalendar(const QString &p = QString(), const QString &s = QString())
 {
     using namespace Qt::StringLiterals;
@@ -112,7 +121,7 @@ inline QString ReadCalendar(const QString &p = QString(), const QString &s = QSt
            "    rows.push(cells.join(','));"
            "  }"
            "  return text('year') + '/' + text('month') + ' ' + rows.join('/');"
-           "})('%1', '%2')"_s.arg(p, s);
+           "})(%1)"_s.arg(JsArguments({p, s}));
 }
 
 // The renderer cannot start its sandbox as root, which is how CI runs; this has to be set before the engine starts.

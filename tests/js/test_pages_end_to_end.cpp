@@ -1,8 +1,10 @@
 // The generators' pages with the real common script: an HTML tag saved as the HTML tag dialog saves it, with
 // pelmora.js copied beside it and opened from its file, and a preview shown through the preview browser.
 
+#include "../support/preview_test_support.h"
 #include "browser_page.h"
 #include "core/program_folder.h"
+#include "core/script_base.h"
 #include "core/text_codec.h"
 #include "quorvel_project.h"
 #include "quorvel_script.h"
@@ -11,6 +13,7 @@
 #include "zentick_script.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QWebEngineView>
 #include <QtTest>
@@ -20,6 +23,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 [[maybe_unused]] const bool sandboxSet = DisableSandboxForRoot();
+// Before main: QTEST_MAIN makes the application, and the engine takes schemes only before that.
+[[maybe_unused]] const bool previewSchemeSet = (TPreviewBrowser::RegisterScheme(), true);
 
 const qint64 deadline = JapanTime(2011, 3, 5, 9, 30);
 const QString afterHtml = u"キャンペーンは終了しました。<br>ありがとうございました。"_s;
@@ -81,6 +86,8 @@ private slots:
     void calendarWithEveryOption();
     void calendarEveryMonthFromAProjectFile_data();
     void calendarEveryMonthFromAProjectFile();
+    void hostileProjectFiles_data();
+    void hostileProjectFiles();
 
 private:
     // The tag saved into a fresh folder with the common script beside it; returns the page's path.
@@ -212,6 +219,7 @@ void TestPagesEndToEnd::countdownTextsShowAsTyped()
     if (encodingIndex < 0) {
         view.setPage(&page);
         TPreviewBrowser::ShowPreviewPage(&view, script.MakePreviewPage());
+        QVERIFY(WaitForPreviewPage(&view));
     } else {
         const QString path = SaveTag(script.MakeHtmlTag(encodingIndex), encodingIndex);
         QVERIFY(!path.isEmpty());
@@ -232,6 +240,7 @@ void TestPagesEndToEnd::countdownPreview()
     QWebEngineView view;
     view.setPage(&page);
     TPreviewBrowser::ShowPreviewPage(&view, CountdownScript().MakePreviewPage());
+    QVERIFY(WaitForPreviewPage(&view));
     QTRY_COMPARE(page.EvalText(readUnits), u"０|００|００|０３"_s);
     page.SetClock(deadline + 1000);
     QTRY_COMPARE(page.EvalText(readRoot), afterHtml);
@@ -244,6 +253,7 @@ void TestPagesEndToEnd::calendarPreview()
     QWebEngineView view;
     view.setPage(&page);
     TPreviewBrowser::ShowPreviewPage(&view, CalendarScript().MakePreviewPage());
+    QVERIFY(WaitForPreviewPage(&view));
     QTRY_VERIFY(page.EvalText(ReadCalendar()).startsWith(u"2011/1 ,,,,,,1*/2*,3,4,5,6,7,8/9,10!,"_s));
     page.Eval(u"document.getElementById('nextmonth').click()"_s);
     QVERIFY(page.EvalText(ReadCalendar()).startsWith(u"2011/2 ,,1,2,3,4,5/6*,"_s));
@@ -277,6 +287,7 @@ void TestPagesEndToEnd::calendarWithEveryOption()
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     if (encodingIndex < 0) {
         TPreviewBrowser::ShowPreviewPage(&view, script.MakePreviewPage());
+        QVERIFY(WaitForPreviewPage(&view));
     } else {
         const QString path = SaveTag(script.MakeHtmlTag(encodingIndex), encodingIndex);
         QVERIFY(!path.isEmpty());
@@ -338,6 +349,7 @@ void TestPagesEndToEnd::calendarEveryMonthFromAProjectFile()
     view.setPage(&page);
     if (encodingIndex < 0) {
         TPreviewBrowser::ShowPreviewPage(&view, script.MakePreviewPage());
+        QVERIFY(WaitForPreviewPage(&view));
     } else {
         const QString tag = SaveTag(script.MakeHtmlTag(encodingIndex), encodingIndex);
         QVERIFY(!tag.isEmpty());
@@ -351,6 +363,115 @@ void TestPagesEndToEnd::calendarEveryMonthFromAProjectFile()
     page.Eval(u"document.getElementById('nextmonth').click()"_s);
     QCOMPARE(page.EvalText(ReadCalendar()),
              u"2011/2 ,,1,2,3,4,5*/6,7,8,9*,10,11,12*/13,14,15,16,17,18,19*/20,21,22,23*,24,25*,26/27,28,,,,,"_s);
+    VERIFY_NO_SCRIPT_ERRORS(&page);
+}
+
+void TestPagesEndToEnd::hostileProjectFiles_data()
+{
+    QTest::addColumn<bool>("calendar");
+    QTest::addColumn<int>("encodingIndex"); // -1: the preview
+    QTest::addColumn<QString>("tail");      // ends every ID; EUC-JP and Shift_JIS cannot hold a line separator
+    for (const bool calendar : {false, true}) {
+        const char *program = calendar ? "calendar" : "countdown";
+        QTest::addRow("%s, EUC-JP", program) << calendar << 0 << u"-"_s;
+        QTest::addRow("%s, Shift_JIS", program) << calendar << 1 << u"-"_s;
+        QTest::addRow("%s, UTF-8", program) << calendar << 2 << u"\u2028-\u2029"_s;
+        QTest::addRow("%s, preview", program) << calendar << -1 << u"\u2028-\u2029"_s;
+    }
+}
+
+// A project received from someone else whose IDs and width would end a script string, an attribute, the script
+// element or the style rule: no script of theirs runs, and the page still finds its elements by those IDs.
+void TestPagesEndToEnd::hostileProjectFiles()
+{
+    QFETCH(bool, calendar);
+    QFETCH(int, encodingIndex);
+    QFETCH(QString, tail);
+    const QString hostile = u"a'\"><img src=x onerror=window.__injected=1></script><script>window.__injected=2"
+                            "</script>"_s + tail;
+    // The user's own HTML names the elements: an attribute the way HTML writes it.
+    const QString inAttribute = u"a'&quot;&gt;&lt;img src=x onerror=window.__injected=1&gt;&lt;/script&gt;"
+                                "&lt;script&gt;window.__injected=2&lt;/script&gt;"_s + tail;
+    QString file;
+    if (calendar) {
+        file = u"[TAG_ID]\r\n"_s;
+        for (const QString &id : {u"PrevMonth"_s, u"NextMonth"_s, u"PresentMonth"_s, u"Year"_s, u"Month"_s, u"Days"_s})
+            file += u"TagId%1=%2%3\r\n"_s.arg(id, hostile, id.toLower());
+        file += u"[CSS]\r\nCssCalendarWidth=200px}</style><img src=x onerror=window.__injected=3>\r\n"_s;
+    } else {
+        // Its HTML goes through the project's own writer: the file's comma text has rules of its own.
+        TZentickProject written;
+        written.SetDate(QDate(2011, 3, 5));
+        written.SetTime(QTime(9, 30));
+        written.HtmlBefore = u"残り<span id=\"%1day\"></span>日<span id=\"%1hour\"></span>時"
+                             "<span id=\"%1min\"></span>分<span id=\"%1sec\"></span>秒"_s.arg(inAttribute);
+        for (QString *id : {&written.IdDay, &written.IdHour, &written.IdMin, &written.IdSec, &written.IdRoot})
+            *id = hostile;
+        written.IdDay += u"day"_s;
+        written.IdHour += u"hour"_s;
+        written.IdMin += u"min"_s;
+        written.IdSec += u"sec"_s;
+        written.IdRoot += u"root"_s;
+        written.Save(m_dir.filePath(u"hostile-%1.ztkprj"_s.arg(encodingIndex)));
+    }
+    const QString path = m_dir.filePath(calendar ? u"hostile-%1.qvl"_s.arg(encodingIndex)
+                                                 : u"hostile-%1.ztkprj"_s.arg(encodingIndex));
+    if (calendar) {
+        QFile project(path);
+        QVERIFY(project.open(QIODevice::WriteOnly));
+        project.write(TTextCodec::Encode(file, TTextEncoding::Utf8Bom));
+    }
+
+    QString tag;
+    QString preview;
+    if (calendar) {
+        TQuorvelProject loaded;
+        loaded.Load(path);
+        QCOMPARE(loaded.TagIdDays, hostile + u"days"_s);
+        const TQuorvelScript script = MakeScriptFromProject(loaded);
+        tag = encodingIndex >= 0 ? script.MakeHtmlTag(encodingIndex) : QString();
+        preview = script.MakePreviewPage();
+    } else {
+        TZentickProject loaded;
+        loaded.Load(path);
+        QCOMPARE(loaded.IdSec, hostile + u"sec"_s);
+        const TZentickScript script = MakeScriptFromProject(loaded);
+        tag = encodingIndex >= 0 ? script.MakeHtmlTag(encodingIndex) : QString();
+        preview = script.MakePreviewPage();
+    }
+
+    TBrowserPage page(m_profile, calendar ? JapanTime(2011, 1, 10, 9, 0) : deadline - 4000);
+    QWebEngineView view;
+    view.setPage(&page);
+    if (encodingIndex < 0) {
+        TPreviewBrowser::ShowPreviewPage(&view, preview);
+        QVERIFY(WaitForPreviewPage(&view));
+    } else {
+        // The tool writes the same bytes as the dialog saves.
+        QProcess tool;
+        tool.start(QStringLiteral(PELMORA_BIN_DIR "/pelmora"),
+                   {u"tag"_s, path, u"--encoding"_s, TPelmoraBase::GetEncodingName(encodingIndex)});
+        QVERIFY(tool.waitForFinished(30000));
+        QCOMPARE(tool.exitCode(), 0);
+        QCOMPARE(tool.readAllStandardOutput(), SavedBytes(tag, encodingIndex));
+        const QString saved = SaveTag(tag, encodingIndex);
+        QVERIFY(!saved.isEmpty());
+        QVERIFY(page.LoadFile(saved));
+    }
+    if (calendar) {
+        QTRY_VERIFY(page.EvalText(ReadCalendar(hostile)).startsWith(u"2011/1 ,,,,,,1/2,3,4,5,6,7,8/9,10!,"_s));
+        page.Eval(u"document.getElementById(%1).click()"_s.arg(JsArguments({hostile + u"nextmonth"_s})));
+        QVERIFY(page.EvalText(ReadCalendar(hostile)).startsWith(u"2011/2 "_s));
+        // The width up to where it would have ended the rule; the rest of the style sheet still applies.
+        QCOMPARE(page.EvalText(u"getComputedStyle(document.querySelector('.pelmora-quorvel')).fontSize"_s),
+                 u"10px"_s);
+    } else {
+        const QString readSec = u"(function (id) { var e = document.getElementById(id); return e ? e.textContent : '-'; })"
+                                "(%1)"_s.arg(JsArguments({hostile + u"sec"_s}));
+        QTRY_COMPARE(page.EvalText(readSec), u"04"_s);
+    }
+    QCOMPARE(page.EvalText(u"String(window.__injected)"_s), u"undefined"_s);
+    QCOMPARE(page.EvalText(u"String(document.images.length)"_s), u"0"_s);
     VERIFY_NO_SCRIPT_ERRORS(&page);
 }
 

@@ -61,7 +61,8 @@ def rand_text(rng, max_len=12, exotic=False, controls=True):
 def rand_id(rng, exotic):
     r = rng.random()
     if r < 0.5:
-        return rng.choice(["day", "cd-day", "x日本", "a b", "it's", "id_1", "Year", "tbody1"])
+        return rng.choice(["day", "cd-day", "x日本", "a b", "it's", "id_1", "Year", "tbody1",
+                           '"><img src=x onerror=f()>', "x');f();('", "a&amp;b", "l\u2028s\u2029p"])
     if r < 0.6:
         return ""
     return rand_text(rng, 10, exotic)
@@ -310,7 +311,9 @@ def make_calendar(rng, exotic):
             tag_ids.append((key, value))
     sections.append(("TAG_ID", tag_ids))
     if rng.random() < 0.9:
-        sections.append(("CSS", [("CssCalendarWidth", rng.choice(["160px", "", "50%", rand_text(rng, 6, exotic)]))]))
+        widths = ["160px", "", "50%", "1px}</style><img src=x onerror=f()>", "calc(100% - 2px)",
+                  rand_text(rng, 6, exotic)]
+        sections.append(("CSS", [("CssCalendarWidth", rng.choice(widths))]))
     texts = [(key, rng.choice([default, "", rand_text(rng, 8, exotic)]))
              for _, key, default, _ in ref.CALENDAR_TEXTS[7:] if rng.random() < 0.9]
     sections.append(("TEXT", texts))

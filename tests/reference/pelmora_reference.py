@@ -215,12 +215,23 @@ def meta_line(encoding_index):
 
 
 def escape_js(text):
-    """The five steps in their order; "script" matches in ASCII letters of either case only."""
+    """The six steps in their order; "script" matches in ASCII letters of either case only."""
     text = text.replace("\r", "").replace("\n", "")
     text = text.replace("\\", "\\\\")
     text = text.replace("'", "\\'")
     text = text.replace("<!--", "<\\!--")
-    return re.sub(r"</(?=[Ss][Cc][Rr][Ii][Pp][Tt])", r"<\\/", text)
+    text = re.sub(r"</(?=[Ss][Cc][Rr][Ii][Pp][Tt])", r"<\\/", text)
+    return text.replace("\u2028", "\\u2028").replace("\u2029", "\\u2029")
+
+
+def escape_attribute(text):
+    """A text inside a double-quoted HTML attribute."""
+    return text.replace("&", "&amp;").replace('"', "&quot;").replace("<", "&lt;").replace(">", "&gt;")
+
+
+def clean_width(text):
+    """The calendar's width keeps ASCII letters, digits, '.', '%' and '-' only."""
+    return re.sub(r"[^A-Za-z0-9.%-]", "", text)
 
 
 # --------------------------------------------------------------------------------------------------
@@ -298,12 +309,12 @@ def countdown_repeat(ini):
 
 def countdown_script_call(v):
     ids = v["ids"]
-    nodes = ",".join(f"{key}:'{value}'" for key, value in zip(("day", "hour", "min", "sec"), ids) if value)
+    nodes = ",".join(f"{key}:'{escape_js(value)}'" for key, value in zip(("day", "hour", "min", "sec"), ids) if value)
     timetext = ",".join(f"'{escape_js(t)}'" for t in v["timetext"])
     date = v["date"]
     return ('<script type="text/javascript">'
             f"Zentick({{period:[{date.year:04d},{date.month},{date.day},{v['hour']},{v['minute']}],"
-            f"nodeid:{{{nodes}}},html:{{root:'{ids[4]}',before:'{escape_js(v['before'])}',"
+            f"nodeid:{{{nodes}}},html:{{root:'{escape_js(ids[4])}',before:'{escape_js(v['before'])}',"
             f"after:'{escape_js(v['after'])}',timetext:[{timetext}]}}" + countdown_repeat_member(v) + "});"
             "</script>")
 
@@ -316,7 +327,7 @@ def countdown_repeat_member(v):
 
 
 def countdown_noscript_block(v):
-    return f'<div id="{v["ids"][4]}">{v["noscript"]}</div>'
+    return f'<div id="{escape_attribute(v["ids"][4])}">{v["noscript"]}</div>'
 
 
 def countdown_html_tag(v, encoding_index):
@@ -526,13 +537,13 @@ MONTHS_CSS_LINES = [
 
 
 def calendar_css(texts, layout):
-    # Replace only the one %s: the width is inserted unchanged and never searched again.
+    # Replace only the one %s: the width is inserted once and never searched again.
     extra = MONTHS_CSS_LINES if layout.months > 1 else []
-    return CRLF.join([CSS_LINES[0].replace("%s", texts[6], 1)] + CSS_LINES[1:] + extra)
+    return CRLF.join([CSS_LINES[0].replace("%s", clean_width(texts[6]), 1)] + CSS_LINES[1:] + extra)
 
 
 def calendar_table(texts, layout):
-    prev_id, next_id, present_id, year_id, month_id, days_id = texts[:6]
+    prev_id, next_id, present_id, year_id, month_id, days_id = (escape_attribute(t) for t in texts[:6])
     prev_text, next_text, present_text = texts[7:]
     names = "月火水木金土日" if layout.week_start == 1 else "日月火水木金土"
     table = ('<table class="pelmora-quorvel" border="0" cellpadding="0" cellspacing="0"><thead><tr><td colspan="7">'
@@ -559,7 +570,7 @@ def holiday_list(rules, names=False):
 
 
 def calendar_script_call(texts, holidays, exceptions, layout):
-    p, n, c, y, m, d = texts[:6]
+    p, n, c, y, m, d = (escape_js(t) for t in texts[:6])
     options = layout_options(layout)
     call = (f"PELMORA.Quorvel({{html:{{prevmonth:'{p}',nextmonth:'{n}',presentmonth:'{c}',year:'{y}',"
             f"month:'{m}',days:'{d}'}},holidays:[{holiday_list(holidays, layout.names)}],"
