@@ -91,7 +91,7 @@ void TZentickScript::AppendScriptCall(TPageText &page) const
     page += u"],nodeid:{"_s;
     page += MakeNodeIdList();
     page += u"},html:{root:'"_s;
-    page += IdRoot;
+    AppendEscapedJs(page, IdRoot);
     page += u"',before:'"_s;
     AppendEscapedJs(page, HtmlBefore);
     page += u"',after:'"_s;
@@ -108,7 +108,7 @@ void TZentickScript::AppendScriptCall(TPageText &page) const
 
 QString TZentickScript::MakeNoScriptBlock() const
 {
-    return u"<div id=\""_s + IdRoot + u"\">"_s + HtmlNoScript + u"</div>"_s;
+    return u"<div id=\""_s + EscapeHtmlAttribute(IdRoot) + u"\">"_s + HtmlNoScript + u"</div>"_s;
 }
 
 QString TZentickScript::MakeHtmlTag(int encodingIndex) const
@@ -163,4 +163,63 @@ QMap<QString, QString> TZentickScript::MakeIdMap(const QString &prefix, const QS
     for (const QString &key : {u"day"_s, u"hour"_s, u"min"_s, u"sec"_s, u"root"_s})
         ids.insert(key, prefix + key + suffix);
     return ids;
+}
+
+bool TZentickScript::HtmlHasElementId(QStringView html, QStringView id)
+{
+    if (id.isEmpty())
+        return false;
+    const auto isSpace = [](QChar c) {
+        return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
+    };
+    const qsizetype size = html.size();
+    // One pass over the text: attributes are looked at only inside a tag, and a quoted value is stepped over
+    // whole, so that an "id=" in a text or in another attribute's value counts for nothing.
+    bool inTag = false;
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = html[i];
+        if (!inTag) {
+            inTag = c == u'<' && i + 1 < size && html[i + 1].isLetter();
+            continue;
+        }
+        if (c == u'>') {
+            inTag = false;
+            continue;
+        }
+        if (c == u'"' || c == u'\'') {
+            const qsizetype end = html.indexOf(c, i + 1);
+            i = end < 0 ? size : end;
+            continue;
+        }
+        const bool nameStarts = isSpace(html[i - 1]) || html[i - 1] == u'"' || html[i - 1] == u'\'' || html[i - 1] == u'/';
+        if ((c != u'i' && c != u'I') || i + 1 >= size || (html[i + 1] != u'd' && html[i + 1] != u'D') || !nameStarts)
+            continue;
+        qsizetype at = i + 2;
+        while (at < size && isSpace(html[at]))
+            ++at;
+        if (at >= size || html[at] != u'=')
+            continue;
+        ++at;
+        while (at < size && isSpace(html[at]))
+            ++at;
+        if (at >= size)
+            return false;
+        qsizetype end = at;
+        QStringView value;
+        if (html[at] == u'"' || html[at] == u'\'') {
+            end = html.indexOf(html[at], at + 1);
+            if (end < 0)
+                return false; // a browser drops a tag that the text ends inside
+            value = html.sliced(at + 1, end - at - 1);
+        } else {
+            while (end < size && !isSpace(html[end]) && html[end] != u'>')
+                ++end;
+            value = html.sliced(at, end - at);
+            --end; // a '>' right after the value still closes the tag
+        }
+        if (value == id)
+            return true;
+        i = end;
+    }
+    return false;
 }

@@ -49,6 +49,9 @@ public:
 
     // prefix + key + suffix for each of "day", "hour", "min", "sec" and "root".
     static QMap<QString, QString> MakeIdMap(const QString &prefix, const QString &suffix);
+    // Whether a tag of html carries the attribute id with this value: id="…", id='…' or id=… (the name in any
+    // case), as the page's script will look the element up. An empty id is held by no element.
+    static bool HtmlHasElementId(QStringView html, QStringView id);
 
     // Set once by the constructor; the pages are built from them as they stand.
     QDate Date;    // only the calendar date is used

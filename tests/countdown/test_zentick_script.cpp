@@ -75,6 +75,8 @@ private slots:
     void idMap();
     void pagesInPieces_data();
     void pagesInPieces();
+    void htmlHasElementId_data();
+    void htmlHasElementId();
 
 private:
     void WriteCommonScript(const QByteArray &bytes);
@@ -172,7 +174,8 @@ void TestZentickScript::nodeIds_data()
         << u"  d d\t"_s << u"\th"_s << u"m \r\n"_s << u"\x01s\x1f"_s << u"day:'d d',hour:'h',min:'m',sec:'s'"_s;
     QTest::newRow("blank only counts as empty")
         << u" \t "_s << u"h"_s << u"m"_s << u"s"_s << u"hour:'h',min:'m',sec:'s'"_s;
-    QTest::newRow("quote in an ID is not escaped") << u"a'b"_s << QString() << QString() << QString() << u"day:'a'b'"_s;
+    QTest::newRow("an ID escaped for the script")
+        << u"a'b</script>\\"_s << QString() << QString() << u"s\u2028"_s << u"day:'a\\'b<\\/script>\\\\',sec:'s\\u2028'"_s;
     QTest::newRow("full-width space is not trimmed")
         << u"\u3000d"_s << QString() << QString() << QString() << u"day:'\u3000d'"_s;
 }
@@ -196,10 +199,10 @@ void TestZentickScript::emptyRoot()
     QCOMPARE(script.IdRoot, QString());
     QCOMPARE(script.MakeNoScriptBlock(), u"<div id=\"\">n</div>"_s);
     QVERIFY(script.MakeScriptCall().contains(u"html:{root:'',before:"_s));
-    // A quote in the root ID passes as typed, in the block and in the call.
-    const TZentickScript quoted = WithIds({{}, {}, {}, {}, u" a'\"b "_s});
-    QCOMPARE(quoted.MakeNoScriptBlock(), u"<div id=\"a'\"b\">n</div>"_s);
-    QVERIFY(quoted.MakeScriptCall().contains(u"root:'a'\"b',"_s));
+    // The root ID is escaped for its place: an attribute in the block, a script string in the call.
+    const TZentickScript quoted = WithIds({{}, {}, {}, {}, u" a'\"><img src=x onerror=f()></script> "_s});
+    QCOMPARE(quoted.MakeNoScriptBlock(), u"<div id=\"a'&quot;&gt;&lt;img src=x onerror=f()&gt;&lt;/script&gt;\">n</div>"_s);
+    QVERIFY(quoted.MakeScriptCall().contains(u"root:'a\\'\"><img src=x onerror=f()><\\/script>',"_s));
 }
 
 void TestZentickScript::htmlTextsEscaped_data()
@@ -384,4 +387,37 @@ void TestZentickScript::pagesInPieces()
     const QByteArray whole = TTextCodec::Encode(script.MakeHtmlTag(encodingIndex), encoding);
     QCOMPARE(pieces.size(), whole.size());
     QVERIFY(pieces == whole);
+}
+
+void TestZentickScript::htmlHasElementId_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<bool>("held");
+    QTest::newRow("double quotes") << u"残り<span id=\"day\"></span>日"_s << u"day"_s << true;
+    QTest::newRow("single quotes, after other attributes")
+        << u"<b class=\"n\" title='x' id='min'>"_s << u"min"_s << true;
+    QTest::newRow("no quotes, the tag closing at once") << u"<i id=sec>"_s << u"sec"_s << true;
+    QTest::newRow("no quotes, a self-closing tag") << u"<i id=sec />"_s << u"sec"_s << true;
+    QTest::newRow("the name in capitals, spaces round =") << u"<SPAN ID = \"hour\">"_s << u"hour"_s << true;
+    QTest::newRow("over a line break") << u"<span\r\n  id=\"day\">"_s << u"day"_s << true;
+    QTest::newRow("a tag after one with > in a value") << u"<a title=\"a>b\">x</a><b id=\"day\">"_s << u"day"_s << true;
+    QTest::newRow("another ID that starts the same") << u"<span id=\"days\">"_s << u"day"_s << false;
+    QTest::newRow("IDs are case-sensitive") << u"<span id=\"Day\">"_s << u"day"_s << false;
+    QTest::newRow("spaces inside the quotes") << u"<span id=\" day \">"_s << u"day"_s << false;
+    QTest::newRow("an attribute ending in id") << u"<span data-id=\"day\" valid=\"day\">"_s << u"day"_s << false;
+    QTest::newRow("inside another attribute's value") << u"<span title=\"id=day\">"_s << u"day"_s << false;
+    QTest::newRow("in the text, not in a tag") << u"id=\"day\" <b>x</b>"_s << u"day"_s << false;
+    QTest::newRow("a less-than sign in the text") << u"1 < 2 id=day"_s << u"day"_s << false;
+    QTest::newRow("id without a value") << u"<span id>day</span>"_s << u"day"_s << false;
+    QTest::newRow("a quote the text ends in") << u"<span id=\"day"_s << u"day"_s << false;
+    QTest::newRow("an empty ID") << u"<span id=\"\">"_s << QString() << false;
+}
+
+void TestZentickScript::htmlHasElementId()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, id);
+    QFETCH(bool, held);
+    QCOMPARE(TZentickScript::HtmlHasElementId(html, id), held);
 }
