@@ -74,6 +74,126 @@ var PELMORA = (function (P) {
         return n < 10 ? '0' + n : String(n);
     }
 
+    // Japan's days are all 24 hours long: a day is the instant of its midnight, and days follow in steps of DAY.
+    function japanDayStart(t) {
+        return Math.floor((t + JAPAN_OFFSET) / DAY) * DAY - JAPAN_OFFSET;
+    }
+
+    // The Japan date at t; month 1-12, dayOfWeek 0 for Sunday.
+    function japanDate(t) {
+        var d = new Date(t + JAPAN_OFFSET);
+        return { year: d.getUTCFullYear(), month: d.getUTCMonth() + 1, day: d.getUTCDate(), dayOfWeek: d.getUTCDay() };
+    }
+
+    function japanToday() {
+        return japanDate(now());
+    }
+
+    function daysInMonth(year, month) {
+        return new Date(Date.UTC(year, month, 0)).getUTCDate();
+    }
+
+    /* ---------------------------------------------------------------------------------------------------- */
+    /* Closed-day rules, for the calendar and the daily countdown alike                                     */
+    /* ---------------------------------------------------------------------------------------------------- */
+
+    // -1 (and anything missing) means "not used", as the rule editor writes it.
+    function field(rule, name) {
+        var v = rule[name];
+        if (v === undefined || v === null || v === '') {
+            return null;
+        }
+        v = Number(v);
+        return isFinite(v) && v !== -1 ? v : null;
+    }
+
+    // 1 to 4 for the n-th such weekday of the month, 5 for the last; anything else leaves an every-week rule.
+    function weekOfMonth(rule) {
+        var n = field(rule, 'week');
+        return n !== null && n >= 1 && n <= 5 && Math.floor(n) === n ? n : null;
+    }
+
+    // Numbered from the least specific up, so that the number also ranks a rule for naming its day.
+    var WEEKDAY = 1;
+    var NTH_WEEKDAY = 2;
+    var YEARLY = 3;
+    var DATE = 4;
+
+    // The kind of a rule follows from its fields, tested in this order.
+    function ruleKind(rule) {
+        if (field(rule, 'month') !== null && field(rule, 'day') !== null) {
+            return field(rule, 'year') !== null ? DATE : YEARLY;
+        }
+        return weekOfMonth(rule) !== null ? NTH_WEEKDAY : WEEKDAY;
+    }
+
+    // Week 5 is the last such weekday, whether the month has four or five of them.
+    function isNthWeekday(n, year, month, day) {
+        if (n === 5) {
+            return day + 7 > daysInMonth(year, month);
+        }
+        return Math.floor((day - 1) / 7) + 1 === n;
+    }
+
+    function ruleMatches(rule, year, month, day, dayOfWeek) {
+        if (!rule || typeof rule !== 'object') {
+            return false;
+        }
+        var kind = ruleKind(rule);
+        if (kind === DATE) {
+            return field(rule, 'year') === year && field(rule, 'month') === month && field(rule, 'day') === day;
+        }
+        if (kind === YEARLY) {
+            return field(rule, 'month') === month && field(rule, 'day') === day;
+        }
+        var w = field(rule, 'dayOfWeek');
+        if (w === null || w !== dayOfWeek) {
+            return false;
+        }
+        return kind === WEEKDAY || isNthWeekday(weekOfMonth(rule), year, month, day);
+    }
+
+    // Written with a plain loop: a list may carry holes (an empty literal between commas).
+    function anyMatches(rules, year, month, day, dayOfWeek) {
+        if (!rules || typeof rules.length !== 'number') {
+            return false;
+        }
+        for (var i = 0; i < rules.length; i++) {
+            if (ruleMatches(rules[i], year, month, day, dayOfWeek)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Whether any rule matches, and the name of the most specific named one that does: a date before an
+    // every-year day before the n-th weekday of the month before a weekday every week.
+    function matchRules(rules, year, month, day, dayOfWeek) {
+        var result = { matches: false, name: '' };
+        var rank = 0;
+        if (!rules || typeof rules.length !== 'number') {
+            return result;
+        }
+        for (var i = 0; i < rules.length; i++) {
+            var rule = rules[i];
+            if (ruleMatches(rule, year, month, day, dayOfWeek)) {
+                result.matches = true;
+                var name = asText(rule.name);
+                if (name !== '' && ruleKind(rule) > rank) {
+                    rank = ruleKind(rule);
+                    result.name = name;
+                }
+            }
+        }
+        return result;
+    }
+
+    // A closed-day rule closes the day unless an exception opens it again.
+    function isClosedDay(holidays, exceptions, year, month, day, dayOfWeek) {
+        return anyMatches(holidays, year, month, day, dayOfWeek) &&
+            !anyMatches(exceptions, year, month, day, dayOfWeek);
+    }
+
     /* ---------------------------------------------------------------------------------------------------- */
     /* Countdown                                                                                            */
     /* ---------------------------------------------------------------------------------------------------- */
@@ -102,277 +222,290 @@ var PELMORA = (function (P) {
         return Date.UTC(part[0], part[1] - 1, part[2], part[3], part[4], 0, 0) - JAPAN_OFFSET;
     }
 
-    function Zentick(options) {
-        var o = options || {};
-        var html = o.html || {};
-        var nodeid = o.nodeid || {};
-        var timetext = html.timetext || [];
-        var deadline = japanDeadline(o.period);
-        var root = null;
-        var summary = null;
-        var summaryText = '';
-        var showing = ''; // '', 'before' or 'after'
-        var timer = null;
-        var shown = {}; // unit key -> { node, html } last written, so unchanged digits (images) are not rewritten
-
-        // The daily cut-off, when asked for; plan is what holds from plan.from until plan.until.
-        var repeat = o.repeat && typeof o.repeat === 'object' && o.repeat.daily === true ? o.repeat : null;
-        var plan = null;
-
-        var stopped = false;
-        // What the call gives back: stop() ends the counting where it stands (for a page that takes the element
-        // away or shows something else); deadline is the moment counted to, in milliseconds since the epoch (with
-        // repeat, the cut-off counted to now, NaN when none comes within a year).
-        var countdown = {
-            deadline: deadline,
-            stop: function () {
-                stopped = true;
-                if (timer !== null) {
-                    clearTimeout(timer);
-                    timer = null;
-                }
-                document.removeEventListener('visibilitychange', onShown, false);
-                window.removeEventListener('pageshow', onShown, false);
-                document.removeEventListener('DOMContentLoaded', tick, false);
-            }
-        };
-
-        if (isNaN(deadline)) {
-            return countdown; // Nothing sensible to count down to: leave the no-script HTML as it is.
-        }
-
-        function digitsHtml(text) {
-            var out = '';
-            for (var i = 0; i < text.length; i++) {
-                var entry = timetext[text.charCodeAt(i) - 48];
-                out += entry === undefined || entry === null ? text.charAt(i) : String(entry);
-            }
-            return out;
-        }
-
-        function showUnit(key, text) {
-            var node = byId(nodeid[key]);
-            if (!node) {
-                return;
-            }
-            var digits = digitsHtml(text);
-            var last = shown[key];
-            if (!last || last.node !== node || last.html !== digits) {
-                node.innerHTML = digits;
-                shown[key] = { node: node, html: digits };
-            }
-        }
-
-        // Minute steps only, so a screen reader that reads the page meets text that stays put.
-        function updateSummary(secondsLeft) {
-            if (!root || !root.parentNode) {
-                return;
-            }
-            var minutes = Math.floor(secondsLeft / 60);
-            var d = Math.floor(minutes / 1440);
-            var h = Math.floor((minutes % 1440) / 60);
-            var m = minutes % 60;
-            var text = minutes < 1 ? '\u6b8b\u308a1\u5206\u672a\u6e80' :
-                '\u6b8b\u308a' + (d ? d + '\u65e5' : '') + (h ? h + '\u6642\u9593' : '') + (m ? m + '\u5206' : '');
-            if (!summary) {
-                summary = makeScreenReaderText(text);
-                root.parentNode.insertBefore(summary, root.nextSibling);
-            } else if (text !== summaryText) {
-                summary.firstChild.nodeValue = text;
-            }
-            summaryText = text;
-        }
-
-        function showUnits(secondsLeft) {
-            var rest = secondsLeft;
-            for (var i = 0; i < UNITS.length; i++) {
-                var unit = UNITS[i];
-                if (hasId(nodeid[unit.key])) {
-                    var value = Math.floor(rest / unit.size);
-                    rest -= value * unit.size;
-                    showUnit(unit.key, unit.digits === 2 ? pad2(value) : String(value));
-                }
-            }
-        }
-
-        function showTimeLeft(secondsLeft) {
-            showUnits(secondsLeft);
-            updateSummary(secondsLeft);
-        }
-
-        function removeSummary() {
-            if (summary && summary.parentNode) {
-                summary.parentNode.removeChild(summary);
-            }
-            summary = null;
-        }
-
-        function finish() {
-            showing = 'after';
-            if (root) {
-                root.innerHTML = asText(html.after);
-            }
-            removeSummary();
-            document.removeEventListener('visibilitychange', onShown, false);
-            window.removeEventListener('pageshow', onShown, false);
-            document.removeEventListener('DOMContentLoaded', tick, false);
-            announceDeadline();
-        }
-
-        // The root hears "pelmora-deadline" (it bubbles) once the after-HTML is in place, also when the page is
-        // opened after the deadline. After this call has returned, so that listeners added next to it hear it.
-        function announceDeadline(detail) {
-            var target = root;
-            if (!target) {
-                return;
-            }
-            detail = detail || { deadline: deadline };
-            setTimeout(function () {
-                var event;
-                try {
-                    event = new CustomEvent('pelmora-deadline', { bubbles: true, detail: detail });
-                } catch (e) {
-                    event = document.createEvent('CustomEvent');
-                    event.initCustomEvent('pelmora-deadline', true, false, detail);
-                }
-                target.dispatchEvent(event);
-            }, 0);
-        }
-
-        // Japan's days are all 24 hours long: a day is the instant of its midnight, and days follow in steps of DAY.
-        function japanDayStart(t) {
-            return Math.floor((t + JAPAN_OFFSET) / DAY) * DAY - JAPAN_OFFSET;
-        }
-
-        var firstDay = japanDayStart(deadline);
-        var cutoffOffset = deadline - firstDay;
-
-        function isOpenDay(dayStart) {
-            var d = new Date(dayStart + JAPAN_OFFSET);
-            var year = d.getUTCFullYear();
-            var month = d.getUTCMonth() + 1;
-            var day = d.getUTCDate();
-            var dayOfWeek = d.getUTCDay();
-            return !anyMatches(repeat.holidays, year, month, day, dayOfWeek) ||
-                anyMatches(repeat.exceptions, year, month, day, dayOfWeek);
-        }
-
-        // What holds at t and until when: before today's cut-off on an open day the before-HTML; otherwise the
-        // after-HTML until the midnight that starts the next open day. A year and a day without one: no target.
-        function makePlan(t) {
-            var today = japanDayStart(t);
-            var day = Math.max(today, firstDay);
-            for (var i = 0; i <= 366; i++, day += DAY) {
-                var cutoff = day + cutoffOffset;
-                if (cutoff > t && isOpenDay(day)) {
-                    return day === today ? { showing: 'before', target: cutoff, from: today, until: cutoff } :
-                        { showing: 'after', target: cutoff, from: t, until: day };
-                }
-            }
-            return { showing: 'after', target: NaN, from: t, until: Infinity };
-        }
-
-        function tickDaily() {
-            var t = now();
-            if (!plan || t < plan.from || t >= plan.until) {
-                var last = plan;
-                plan = makePlan(t);
-                countdown.deadline = plan.target;
-                // A cut-off reached, or the page opened after one: the after-HTML goes in once and is announced.
-                var passed = last !== null && last.target <= t;
-                if (plan.showing !== showing) {
-                    showing = plan.showing;
-                    if (root) {
-                        root.innerHTML = asText(showing === 'before' ? html.before : html.after);
-                    }
-                }
-                if (showing === 'after' && (last === null || passed || last.showing === 'before')) {
-                    removeSummary();
-                    announceDeadline({ deadline: passed ? last.target : null,
-                        next: isNaN(plan.target) ? null : plan.target });
-                }
-            }
-            if (isNaN(plan.target)) {
-                return; // no open day within a year: the after-HTML stands still
-            }
-            var left = plan.target - t;
-            var secondsLeft = Math.ceil(left / SECOND);
-            if (showing === 'before') {
-                showTimeLeft(secondsLeft);
-            } else {
-                showUnits(secondsLeft);
-            }
-            var untilNext = left - (secondsLeft - 1) * SECOND;
-            timer = setTimeout(tick, Math.max(1, Math.min(SECOND, untilNext)) + 15);
-        }
-
-        // Each step reads the clock afresh, so a tab that slept or a late timer never drifts.
-        function tick() {
-            if (timer !== null) {
-                clearTimeout(timer);
-                timer = null;
-            }
-            if (stopped) {
-                return;
-            }
-            if (repeat) {
-                tickDaily();
-                return;
-            }
-            if (showing === 'after') {
-                return;
-            }
-            var left = deadline - now();
-            if (left <= 0) {
-                finish();
-                return;
-            }
-            if (showing !== 'before') {
-                showing = 'before';
-                if (root) {
-                    root.innerHTML = asText(html.before);
-                }
-            }
-            // Whole seconds rounded up: the display never reads all zeros before the deadline is reached.
-            var secondsLeft = Math.ceil(left / SECOND);
-            showTimeLeft(secondsLeft);
-            // Wake just after the shown second runs out rather than on a fixed interval.
-            var untilNext = left - (secondsLeft - 1) * SECOND;
-            timer = setTimeout(tick, Math.max(1, Math.min(SECOND, untilNext)) + 15);
-        }
-
-        function onShown() {
-            if (!document.hidden) {
-                tick();
-            }
-        }
-
-        function start() {
-            if (stopped) {
-                return;
-            }
-            root = byId(html.root);
-            if (root) {
-                // A timer region that assistive technology does not read out at every change.
-                root.setAttribute('role', 'timer');
-                root.setAttribute('aria-live', 'off');
-                root.setAttribute('aria-atomic', 'true');
-            }
-            tick();
-            if (showing === 'after' && !repeat) {
-                return;
-            }
-            document.addEventListener('visibilitychange', onShown, false);
-            window.addEventListener('pageshow', onShown, false);
-            if (document.readyState === 'loading') {
-                // Unit elements placed later in the page get their numbers as soon as they exist.
-                document.addEventListener('DOMContentLoaded', tick, false);
-            }
-        }
-
-        whenParsed(function () { return byId(html.root) !== null; }, start);
-        return countdown;
+    // The repeat option, when it asks for the daily cut-off; anything else counts to the deadline once.
+    function dailyRepeat(repeat) {
+        return repeat && typeof repeat === 'object' && repeat.daily === true ? repeat : null;
     }
+
+    // Minute steps only, so a screen reader that reads the page meets text that stays put.
+    function summaryFor(secondsLeft) {
+        var minutes = Math.floor(secondsLeft / 60);
+        var d = Math.floor(minutes / 1440);
+        var h = Math.floor((minutes % 1440) / 60);
+        var m = minutes % 60;
+        return minutes < 1 ? '\u6b8b\u308a1\u5206\u672a\u6e80' :
+            '\u6b8b\u308a' + (d ? d + '\u65e5' : '') + (h ? h + '\u6642\u9593' : '') + (m ? m + '\u5206' : '');
+    }
+
+    // What the call gives back: stop() ends the counting where it stands (for a page that takes the element away
+    // or shows something else); deadline is the moment counted to, in milliseconds since the epoch (with repeat,
+    // the cut-off counted to now, NaN when none comes within a year).
+    function Zentick(options) {
+        // Pages call Zentick({...}) without new.
+        if (!(this instanceof Zentick)) {
+            return new Zentick(options);
+        }
+        var o = options || {};
+        this.html = o.html || {};
+        this.nodeid = o.nodeid || {};
+        this.timetext = this.html.timetext || [];
+        // The call's own deadline, apart from the deadline member that the page reads.
+        this.end = japanDeadline(o.period);
+        this.deadline = this.end;
+        this.repeat = dailyRepeat(o.repeat);
+        this.plan = null; // with repeat: what holds from plan.from until plan.until
+        this.root = null;
+        this.summary = null;
+        this.summaryText = '';
+        this.showing = ''; // '', 'before' or 'after'
+        this.shown = {}; // unit key -> { node, html } last written, so unchanged digits (images) are not rewritten
+        this.timer = null;
+        this.stopped = false;
+        // Bound once: timers and listeners get them as plain functions (a listener is removed by the same one),
+        // and a page may pass stop on as it is.
+        this.tick = this.tick.bind(this);
+        this.onShown = this.onShown.bind(this);
+        this.stop = this.stop.bind(this);
+        if (isNaN(this.end)) {
+            return; // Nothing sensible to count down to: leave the no-script HTML as it is.
+        }
+        var self = this;
+        whenParsed(function () { return byId(self.html.root) !== null; }, function () { self.start(); });
+    }
+
+    Zentick.prototype.start = function () {
+        if (this.stopped) {
+            return;
+        }
+        var root = byId(this.html.root);
+        this.root = root;
+        if (root) {
+            // A timer region that assistive technology does not read out at every change.
+            root.setAttribute('role', 'timer');
+            root.setAttribute('aria-live', 'off');
+            root.setAttribute('aria-atomic', 'true');
+        }
+        this.tick();
+        if (this.showing === 'after' && !this.repeat) {
+            return;
+        }
+        this.listen();
+    };
+
+    Zentick.prototype.listen = function () {
+        document.addEventListener('visibilitychange', this.onShown, false);
+        window.addEventListener('pageshow', this.onShown, false);
+        if (document.readyState === 'loading') {
+            // Unit elements placed later in the page get their numbers as soon as they exist.
+            document.addEventListener('DOMContentLoaded', this.tick, false);
+        }
+    };
+
+    Zentick.prototype.unlisten = function () {
+        document.removeEventListener('visibilitychange', this.onShown, false);
+        window.removeEventListener('pageshow', this.onShown, false);
+        document.removeEventListener('DOMContentLoaded', this.tick, false);
+    };
+
+    Zentick.prototype.onShown = function () {
+        if (!document.hidden) {
+            this.tick();
+        }
+    };
+
+    Zentick.prototype.stop = function () {
+        this.stopped = true;
+        this.clearTimer();
+        this.unlisten();
+    };
+
+    Zentick.prototype.clearTimer = function () {
+        if (this.timer !== null) {
+            clearTimeout(this.timer);
+            this.timer = null;
+        }
+    };
+
+    // Each step reads the clock afresh, so a tab that slept or a late timer never drifts.
+    Zentick.prototype.tick = function () {
+        this.clearTimer();
+        if (this.stopped) {
+            return;
+        }
+        if (this.repeat) {
+            this.tickDaily();
+        } else {
+            this.tickOnce();
+        }
+    };
+
+    Zentick.prototype.tickOnce = function () {
+        if (this.showing === 'after') {
+            return;
+        }
+        var left = this.end - now();
+        if (left <= 0) {
+            this.finish();
+            return;
+        }
+        if (this.showing !== 'before') {
+            this.showHtml('before');
+        }
+        this.count(left, true);
+    };
+
+    Zentick.prototype.tickDaily = function () {
+        var t = now();
+        var plan = this.plan;
+        if (!plan || t < plan.from || t >= plan.until) {
+            this.replan(t);
+        }
+        if (isNaN(this.plan.target)) {
+            return; // no open day within a year: the after-HTML stands still
+        }
+        this.count(this.plan.target - t, this.showing === 'before');
+    };
+
+    // Whole seconds rounded up: the display never reads all zeros before the moment is reached.
+    Zentick.prototype.count = function (left, withSummary) {
+        var secondsLeft = Math.ceil(left / SECOND);
+        this.showUnits(secondsLeft);
+        if (withSummary) {
+            this.updateSummary(secondsLeft);
+        }
+        // Wake just after the shown second runs out rather than on a fixed interval.
+        var untilNext = left - (secondsLeft - 1) * SECOND;
+        this.timer = setTimeout(this.tick, Math.max(1, Math.min(SECOND, untilNext)) + 15);
+    };
+
+    Zentick.prototype.finish = function () {
+        this.showHtml('after');
+        this.removeSummary();
+        this.unlisten();
+        this.announce({ deadline: this.end });
+    };
+
+    // A cut-off reached, or the page opened after one: the after-HTML goes in once and is announced.
+    Zentick.prototype.replan = function (t) {
+        var last = this.plan;
+        var plan = this.planAt(t);
+        this.plan = plan;
+        this.deadline = plan.target;
+        var passed = last !== null && last.target <= t;
+        if (plan.showing !== this.showing) {
+            this.showHtml(plan.showing);
+        }
+        if (this.showing === 'after' && (last === null || passed || last.showing === 'before')) {
+            this.removeSummary();
+            this.announce({ deadline: passed ? last.target : null, next: isNaN(plan.target) ? null : plan.target });
+        }
+    };
+
+    // What holds at t and until when: before today's cut-off on an open day the before-HTML; otherwise the
+    // after-HTML until the midnight that starts the next open day. A year and a day without one: no target.
+    Zentick.prototype.planAt = function (t) {
+        var firstDay = japanDayStart(this.end);
+        var cutoffOffset = this.end - firstDay;
+        var today = japanDayStart(t);
+        var day = Math.max(today, firstDay);
+        for (var i = 0; i <= 366; i++, day += DAY) {
+            var cutoff = day + cutoffOffset;
+            if (cutoff > t && this.isOpenDay(day)) {
+                return day === today ? { showing: 'before', target: cutoff, from: today, until: cutoff } :
+                    { showing: 'after', target: cutoff, from: t, until: day };
+            }
+        }
+        return { showing: 'after', target: NaN, from: t, until: Infinity };
+    };
+
+    Zentick.prototype.isOpenDay = function (dayStart) {
+        var d = japanDate(dayStart);
+        return !isClosedDay(this.repeat.holidays, this.repeat.exceptions, d.year, d.month, d.day, d.dayOfWeek);
+    };
+
+    // which: 'before' or 'after'.
+    Zentick.prototype.showHtml = function (which) {
+        this.showing = which;
+        if (this.root) {
+            this.root.innerHTML = asText(which === 'before' ? this.html.before : this.html.after);
+        }
+    };
+
+    Zentick.prototype.showUnits = function (secondsLeft) {
+        var rest = secondsLeft;
+        for (var i = 0; i < UNITS.length; i++) {
+            var unit = UNITS[i];
+            if (hasId(this.nodeid[unit.key])) {
+                var value = Math.floor(rest / unit.size);
+                rest -= value * unit.size;
+                this.showUnit(unit.key, unit.digits === 2 ? pad2(value) : String(value));
+            }
+        }
+    };
+
+    Zentick.prototype.showUnit = function (key, text) {
+        var node = byId(this.nodeid[key]);
+        if (!node) {
+            return;
+        }
+        var digits = this.digitsHtml(text);
+        var last = this.shown[key];
+        if (!last || last.node !== node || last.html !== digits) {
+            node.innerHTML = digits;
+            this.shown[key] = { node: node, html: digits };
+        }
+    };
+
+    // Each digit as the page's text (or image tag) for it.
+    Zentick.prototype.digitsHtml = function (text) {
+        var out = '';
+        for (var i = 0; i < text.length; i++) {
+            var entry = this.timetext[text.charCodeAt(i) - 48];
+            out += entry === undefined || entry === null ? text.charAt(i) : String(entry);
+        }
+        return out;
+    };
+
+    Zentick.prototype.updateSummary = function (secondsLeft) {
+        var root = this.root;
+        if (!root || !root.parentNode) {
+            return;
+        }
+        var text = summaryFor(secondsLeft);
+        if (!this.summary) {
+            this.summary = makeScreenReaderText(text);
+            root.parentNode.insertBefore(this.summary, root.nextSibling);
+        } else if (text !== this.summaryText) {
+            this.summary.firstChild.nodeValue = text;
+        }
+        this.summaryText = text;
+    };
+
+    Zentick.prototype.removeSummary = function () {
+        if (this.summary && this.summary.parentNode) {
+            this.summary.parentNode.removeChild(this.summary);
+        }
+        this.summary = null;
+    };
+
+    // The root hears "pelmora-deadline" (it bubbles) once the after-HTML is in place, also when the page is
+    // opened after the deadline. After this call has returned, so that listeners added next to it hear it.
+    Zentick.prototype.announce = function (detail) {
+        var target = this.root;
+        if (!target) {
+            return;
+        }
+        setTimeout(function () {
+            var event;
+            try {
+                event = new CustomEvent('pelmora-deadline', { bubbles: true, detail: detail });
+            } catch (e) {
+                event = document.createEvent('CustomEvent');
+                event.initCustomEvent('pelmora-deadline', true, false, detail);
+            }
+            target.dispatchEvent(event);
+        }, 0);
+    };
 
     /* ---------------------------------------------------------------------------------------------------- */
     /* Calendar                                                                                             */
@@ -383,69 +516,6 @@ var PELMORA = (function (P) {
     var TEXT_NEXT = '\u7fcc\u6708\u3092\u8868\u793a';
     var TEXT_PRESENT = '\u4eca\u6708\u3092\u8868\u793a';
 
-    function japanToday() {
-        var d = new Date(now() + JAPAN_OFFSET);
-        return { year: d.getUTCFullYear(), month: d.getUTCMonth() + 1, day: d.getUTCDate() };
-    }
-
-    // -1 (and anything missing) means "not used", as the rule editor writes it.
-    function field(rule, name) {
-        var v = rule[name];
-        if (v === undefined || v === null || v === '') {
-            return null;
-        }
-        v = Number(v);
-        return isFinite(v) && v !== -1 ? v : null;
-    }
-
-    // 1 to 4 for the n-th such weekday of the month, 5 for the last; anything else leaves an every-week rule.
-    function weekOfMonth(rule) {
-        var n = field(rule, 'week');
-        return n !== null && n >= 1 && n <= 5 && Math.floor(n) === n ? n : null;
-    }
-
-    // The kind of a rule follows from its fields, tested in this order.
-    function ruleMatches(rule, year, month, day, dayOfWeek) {
-        if (!rule || typeof rule !== 'object') {
-            return false;
-        }
-        var y = field(rule, 'year');
-        var m = field(rule, 'month');
-        var d = field(rule, 'day');
-        if (y !== null && m !== null && d !== null) {
-            return y === year && m === month && d === day;
-        }
-        if (m !== null && d !== null) {
-            return m === month && d === day;
-        }
-        var w = field(rule, 'dayOfWeek');
-        if (w === null || w !== dayOfWeek) {
-            return false;
-        }
-        var n = weekOfMonth(rule);
-        if (n === null) {
-            return true;
-        }
-        // Week 5 is the last such weekday, whether the month has four or five of them.
-        if (n === 5) {
-            return day + 7 > new Date(Date.UTC(year, month, 0)).getUTCDate();
-        }
-        return Math.floor((day - 1) / 7) + 1 === n;
-    }
-
-    // Written with a plain loop: a list may carry holes (an empty literal between commas).
-    function anyMatches(rules, year, month, day, dayOfWeek) {
-        if (!rules || typeof rules.length !== 'number') {
-            return false;
-        }
-        for (var i = 0; i < rules.length; i++) {
-            if (ruleMatches(rules[i], year, month, day, dayOfWeek)) {
-                return true;
-            }
-        }
-        return false;
-    }
-
     function setText(node, text) {
         if (node) {
             node.textContent = text;
@@ -455,39 +525,6 @@ var PELMORA = (function (P) {
     function isNativeControl(node) {
         var tag = node.tagName ? node.tagName.toUpperCase() : '';
         return tag === 'BUTTON' || tag === 'INPUT' || (tag === 'A' && node.hasAttribute('href'));
-    }
-
-    // The most specific kind that matches wins the name: a date before an every-year day before the n-th weekday
-    // of the month before a weekday every week.
-    function ruleRank(rule) {
-        if (field(rule, 'year') !== null && field(rule, 'month') !== null && field(rule, 'day') !== null) {
-            return 4;
-        }
-        if (field(rule, 'month') !== null && field(rule, 'day') !== null) {
-            return 3;
-        }
-        return weekOfMonth(rule) !== null ? 2 : 1;
-    }
-
-    // Whether any rule matches, and the name of the most specific named one that does.
-    function matchRules(rules, year, month, day, dayOfWeek) {
-        var result = { matches: false, name: '' };
-        var rank = 0;
-        if (!rules || typeof rules.length !== 'number') {
-            return result;
-        }
-        for (var i = 0; i < rules.length; i++) {
-            var rule = rules[i];
-            if (ruleMatches(rule, year, month, day, dayOfWeek)) {
-                result.matches = true;
-                var name = asText(rule.name);
-                if (name !== '' && ruleRank(rule) > rank) {
-                    rank = ruleRank(rule);
-                    result.name = name;
-                }
-            }
-        }
-        return result;
     }
 
     function dayKey(year, month, day) {
@@ -539,8 +576,7 @@ var PELMORA = (function (P) {
     }
 
     Quorvel.prototype.isClosed = function (year, month, day, dayOfWeek) {
-        return anyMatches(this.holidays, year, month, day, dayOfWeek) &&
-            !anyMatches(this.exceptions, year, month, day, dayOfWeek);
+        return isClosedDay(this.holidays, this.exceptions, year, month, day, dayOfWeek);
     };
 
     // Once the first month's table exists: the further months as copies of it, and the legend under them all.
@@ -604,7 +640,7 @@ var PELMORA = (function (P) {
         }
         var todayKey = dayKey(today.year, today.month, today.day);
         var firstColumn = (new Date(Date.UTC(year, month - 1, 1)).getUTCDay() - this.weekStart + 7) % 7;
-        var length = new Date(Date.UTC(year, month, 0)).getUTCDate();
+        var length = daysInMonth(year, month);
         var weeks = Math.ceil((firstColumn + length) / 7);
         for (var w = 0; w < weeks; w++) {
             var row = document.createElement('tr');

@@ -384,6 +384,17 @@ void TestPelmoraJs::countdownStops()
     QCOMPARE(page->EvalText(readUnits), u"0|00|00|05"_s);
     QCOMPARE(page->EvalText(u"window.heard.join()"_s), QString());
 
+    // stop handed on as a plain function, as a page may give it to a button, stops the same.
+    auto handed = OpenPage(CountdownPage(u"var countdown = "_s + ZentickCall(allUnits) + deadlineListeners +
+                                         u"var button = document.createElement('button');"
+                                         "button.addEventListener('click', countdown.stop); button.click();"_s),
+                           deadline - 5000);
+    QVERIFY(handed);
+    handed->SetClock(deadline + 1000);
+    QTest::qWait(1500);
+    QCOMPARE(handed->EvalText(readUnits), u"0|00|00|05"_s);
+    QCOMPARE(handed->EvalText(u"window.heard.join()"_s), QString());
+
     // A call with no deadline to count to still answers with something to stop.
     auto other = OpenPage(CountdownPage(u"var c = Zentick({period:['x'],html:{root:'root'}});"
                                         "c.stop(); window.kind = typeof c.stop + ',' + isNaN(c.deadline);"_s),
@@ -392,6 +403,7 @@ void TestPelmoraJs::countdownStops()
     QCOMPARE(other->EvalText(u"window.kind"_s), u"function,true"_s);
     QCOMPARE(other->EvalText(u"document.getElementById('root').innerHTML"_s), u"no-script"_s);
     VERIFY_NO_SCRIPT_ERRORS(page);
+    VERIFY_NO_SCRIPT_ERRORS(handed);
     VERIFY_NO_SCRIPT_ERRORS(other);
 }
 
