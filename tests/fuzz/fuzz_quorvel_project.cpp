@@ -16,7 +16,7 @@ bool SameProject(const TQuorvelProject &a, const TQuorvelProject &b)
            a.TagIdPresentMonth == b.TagIdPresentMonth && a.TagIdYear == b.TagIdYear && a.TagIdMonth == b.TagIdMonth &&
            a.TagIdDays == b.TagIdDays && a.CssCalendarWidth == b.CssCalendarWidth &&
            a.TextPrevMonth == b.TextPrevMonth && a.TextNextMonth == b.TextNextMonth &&
-           a.TextPresentMonth == b.TextPresentMonth;
+           a.TextPresentMonth == b.TextPresentMonth && a.Layout() == b.Layout();
 }
 
 QByteArray Describe(const TQuorvelProject &project)
@@ -29,7 +29,9 @@ QByteArray Describe(const TQuorvelProject &project)
     }
     lines << project.TagIdPrevMonth << project.TagIdNextMonth << project.TagIdPresentMonth << project.TagIdYear
           << project.TagIdMonth << project.TagIdDays << project.CssCalendarWidth << project.TextPrevMonth
-          << project.TextNextMonth << project.TextPresentMonth;
+          << project.TextNextMonth << project.TextPresentMonth << QString::number(project.LayoutMonths)
+          << QString::number(project.LayoutWeekStart) << project.LayoutLegend
+          << (project.LayoutShowNames ? u"names"_s : u"no names"_s);
     return lines.join(u'\n').toUtf8();
 }
 
@@ -52,6 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString path = FuzzSupport::ScratchFolder() + u"/input.qvl"_s;
     FuzzSupport::WriteFile(path, QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
 
-    FuzzSupport::CheckSaveRoundTrip(path, fresh, SameProject, Describe);
+    const auto rules = [](const TQuorvelProject &project) {
+        return project.Holidays.size() + project.ExceptionalHolidays.size();
+    };
+    FuzzSupport::CheckSaveRoundTrip(path, fresh, SameProject, Describe, rules);
     return 0;
 }

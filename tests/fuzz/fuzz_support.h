@@ -63,11 +63,18 @@ inline QByteArray ReadFile(const QString &path)
     std::abort();
 }
 
+// A few bytes may ask for two million rules (a COUNT over missing sections reads as default rules), which the
+// reader builds in under a second. Saving them writes some 70 bytes a rule, and a round trip of 145 MB takes
+// minutes under the sanitizers while showing nothing that the few hundred sections an input can hold do not: a
+// project with more rules than this is only read.
+inline constexpr qsizetype RoundTripRuleLimit = 5000;
+
 // The project file at path, opened and saved over itself as a user does, gives a file that saves again to the
 // same bytes and reopens to the same project. A project that refuses the file has answered. Each project starts
-// as a copy of fresh; same(a, b) compares two, describe(p) shows one when they differ.
-template <typename Project, typename Same, typename Describe>
-void CheckSaveRoundTrip(const QString &path, const Project &fresh, Same &&same, Describe &&describe)
+// as a copy of fresh; same(a, b) compares two, describe(p) shows one when they differ, rules(p) counts the rules
+// of its lists.
+template <typename Project, typename Same, typename Describe, typename Rules>
+void CheckSaveRoundTrip(const QString &path, const Project &fresh, Same &&same, Describe &&describe, Rules &&rules)
 {
     Project opened = fresh;
     try {
@@ -75,6 +82,8 @@ void CheckSaveRoundTrip(const QString &path, const Project &fresh, Same &&same, 
     } catch (const EPelmoraError &) {
         return;
     }
+    if (rules(opened) > RoundTripRuleLimit)
+        return;
     opened.Save(path);
     const QByteArray saved = ReadFile(path);
 

@@ -48,6 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const auto same = [](const TZentickProject &a, const TZentickProject &b) { return Fields(a) == Fields(b); };
     const auto describe = [](const TZentickProject &project) { return Fields(project).join(u'|').toUtf8(); };
-    FuzzSupport::CheckSaveRoundTrip(path, TZentickProject(), same, describe);
+    const auto rules = [](const TZentickProject &project) {
+        return project.ClosedDays.size() + project.OpenDays.size();
+    };
+    FuzzSupport::CheckSaveRoundTrip(path, TZentickProject(), same, describe, rules);
     return 0;
 }
