@@ -17,6 +17,9 @@ public:
     // Items holding a comma, a double quote or a character 1 to 32 are quoted, inner quotes doubled. An empty
     // list gives an empty text; a list of one empty item gives two double quotes.
     static QString Encode(const QStringList &items);
+    // Encode's text of the text's lines (TStringUtility::SplitLines), without a list of them and sized once; a
+    // text that is its own one plain item comes back shared, not copied.
+    static QString EncodeLines(const QString &text);
     // Characters 1 to 32 around items are skipped and end an unquoted item; a comma at the very end adds an
     // empty item. A NUL ends the text. With maxItems, reading stops after that many.
     static QStringList Decode(QStringView text, qsizetype maxItems = -1);

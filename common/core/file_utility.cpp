@@ -9,6 +9,7 @@
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <unistd.h>
 #endif
@@ -178,6 +179,13 @@ void TFileUtility::WriteFile(const QString &path, const std::function<void(const
         fail(InjectedFailure);
     if (!file.commit())
         throw EFileCreateError(path, file.errorString());
+}
+
+void TFileUtility::IgnoreFileSizeSignal()
+{
+#ifdef Q_OS_UNIX
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
 }
 
 void TFileUtility::FailNextWriteForTesting(TWriteStep step)

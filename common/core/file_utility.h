@@ -30,6 +30,10 @@ public:
     using TWrite = std::function<void(QByteArrayView)>;
     static void WriteFile(const QString &path, const std::function<void(const TWrite &)> &produce);
 
+    // Past a file-size limit (ulimit -f) the system would end the process with SIGXFSZ before the write could
+    // fail, keep the old file and say why: every program calls this first, so that the write only fails.
+    static void IgnoreFileSizeSignal();
+
     // Test hook: the next WriteFile fails at this step, after writing part of the bytes where it can.
     enum class TWriteStep { None, Open, Write, Flush, Commit };
     static void FailNextWriteForTesting(TWriteStep step);

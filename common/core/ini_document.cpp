@@ -313,7 +313,18 @@ void TIniDocument::ForEachTextPiece(qsizetype pieceSize, const std::function<voi
             piece += View(line.key);
             if (line.HasValue()) {
                 piece += u'=';
-                piece += View(line.value);
+                // A long value goes on in pieces of its own rather than into one piece of its whole size.
+                QStringView value = ValueOf(line);
+                while (piece.size() + value.size() > pieceSize && value.size() > 1) {
+                    qsizetype take = std::max<qsizetype>(pieceSize - piece.size(), 1);
+                    if (take < value.size() && value.at(take - 1).isHighSurrogate())
+                        take = take > 1 ? take - 1 : take + 1;
+                    piece += value.first(take);
+                    value = value.sliced(take);
+                    handOn(piece);
+                    piece.clear();
+                }
+                piece += value;
             }
             piece += u"\r\n";
             if (piece.size() >= pieceSize) {
@@ -337,7 +348,7 @@ QString TIniDocument::ToText() const
             const Line &line = m_lines[index];
             size += (line.key.end - line.key.begin) + 2;
             if (line.HasValue())
-                size += (line.value.end - line.value.begin) + 1;
+                size += ValueOf(line).size() + 1;
             return true;
         });
     }
@@ -357,7 +368,37 @@ QByteArray TIniDocument::ToBytes() const
 
 void TIniDocument::SaveToFile(const QString &path) const
 {
-    TFileUtility::WriteFile(path, ToBytes());
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile() && !target.isDir()) {
+        // A device or pipe cannot be written again from the start: its bytes are made whole first.
+        TFileUtility::WriteFile(path, ToBytes());
+        return;
+    }
+    // The bytes go to the file as they are encoded, so that a large document is not held again as bytes. An ANSI
+    // text that loses a character is found on the way: that write is given up (the old file stays) and the file
+    // is written once more as UTF-8 with a mark, the bytes ToBytes gives.
+    struct TLosesCharacter
+    {
+    };
+    const auto write = [&](TTextEncoding encoding) {
+        TFileUtility::WriteFile(path, [&](const TFileUtility::TWrite &write) {
+            bool first = true;
+            ForEachTextPiece(TextPieceSize, [&](const QString &piece) {
+                const QByteArray encoded = TTextCodec::EncodePiece(piece, encoding, first);
+                first = false;
+                if (encoding == TTextEncoding::Ansi && TTextCodec::Decode(encoded, encoding) != piece)
+                    throw TLosesCharacter();
+                write(encoded);
+            });
+            if (first)
+                write(TTextCodec::Encode(QString(), encoding)); // no piece: the mark alone
+        });
+    };
+    try {
+        write(m_encoding);
+    } catch (const TLosesCharacter &) {
+        write(TTextEncoding::Utf8Bom);
+    }
 }
 
 std::optional<QStringView> TIniDocument::ValueView(qsizetype section, QStringView key) const
@@ -367,7 +408,7 @@ std::optional<QStringView> TIniDocument::ValueView(qsizetype section, QStringVie
     const qint64 line = FindLine(quint32(section), key);
     if (line < 0)
         return std::nullopt;
-    return View(m_lines[line].value);
+    return ValueOf(m_lines[line]);
 }
 
 std::optional<QString> TIniDocument::Value(const QString &section, const QString &key) const
@@ -407,7 +448,27 @@ bool TIniDocument::ReadBool(const QString &section, const QString &key, bool def
     return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
 
-void TIniDocument::WriteValue(QStringView section, QStringView key, QStringView value)
+void TIniDocument::StoreValue(Line &line, QStringView value, const QString *whole)
+{
+    // A long value, such as a page's text, would otherwise be held twice for as long as the document lives.
+    if (whole && value.size() >= ExternalValueSize) {
+        if (line.external == NoValue) {
+            line.external = quint32(m_external.size());
+            m_external.push_back(*whole);
+        } else {
+            m_external[line.external] = *whole;
+        }
+        line.value = {0, 0};
+        return;
+    }
+    if (line.external != NoValue) {
+        m_external[line.external] = QString();
+        line.external = NoValue;
+    }
+    line.value = Append(value);
+}
+
+void TIniDocument::WriteValue(QStringView section, QStringView key, QStringView value, const QString *whole)
 {
     const quint32 target = SectionForWrite(section);
     const qint64 found = FindLine(target, key);
@@ -416,19 +477,19 @@ void TIniDocument::WriteValue(QStringView section, QStringView key, QStringView 
         Line &line = m_lines[found];
         if (View(line.key) != key)
             line.key = Append(key);
-        if (View(line.value) != value)
-            line.value = Append(value);
+        if (ValueOf(line) != value)
+            StoreValue(line, value, whole);
         return;
     }
     Line line;
     line.key = Append(key);
-    line.value = Append(value);
+    StoreValue(line, value, whole);
     AppendLine(target, line);
 }
 
 void TIniDocument::WriteString(const QString &section, const QString &key, const QString &value)
 {
-    WriteValue(section, key, value);
+    WriteValue(section, key, value, &value);
 }
 
 void TIniDocument::WriteInteger(const QString &section, const QString &key, int value)
@@ -465,27 +526,29 @@ void TIniDocument::Rebuild(const std::function<bool(quint32 section, quint32 lin
     Parse();
 }
 
-void TIniDocument::RemoveKey(const QString &section, const QString &key)
+bool TIniDocument::RemoveKey(const QString &section, const QString &key)
 {
     const qsizetype target = FindSection(section);
     if (target < 0 || FindLine(quint32(target), key) < 0)
-        return;
+        return false;
     Rebuild([&](quint32 index, quint32 line) {
         if (index != quint32(target) || line == NoLine)
             return true;
         const Line &entry = m_lines[line];
         return !(entry.HasValue() && SameName(View(entry.key), key));
     });
+    return true;
 }
 
-void TIniDocument::RemoveSections(const std::function<bool(QStringView name)> &match)
+bool TIniDocument::RemoveSections(const std::function<bool(QStringView name)> &match)
 {
     bool any = false;
     for (const Section &section : m_sections)
         any = any || match(View(section.name));
     if (!any)
-        return;
+        return false;
     Rebuild([&](quint32 index, quint32) { return !match(View(m_sections[index].name)); });
+    return true;
 }
 
 bool TIniDocument::SectionExists(const QString &section) const
@@ -495,6 +558,13 @@ bool TIniDocument::SectionExists(const QString &section) const
 
 std::optional<QString> TIniDocument::TakeValue(qsizetype section, QStringView key)
 {
+    const qint64 line =
+        section >= 0 && section < qsizetype(m_sections.size()) ? FindLine(quint32(section), key) : -1;
+    if (line >= 0 && m_lines[line].external != NoValue) {
+        std::optional<QString> value = std::move(m_external[m_lines[line].external]);
+        Clear();
+        return value;
+    }
     const std::optional<QStringView> found = ValueView(section, key);
     std::optional<QString> value;
     if (found && found->size() > m_text.size() / 2) {
@@ -511,9 +581,41 @@ std::optional<QString> TIniDocument::TakeValue(qsizetype section, QStringView ke
     return value;
 }
 
+void TIniDocument::Compact()
+{
+    // Positions change, the indexes of names and lines do not.
+    qsizetype size = 0;
+    for (const Section &section : m_sections)
+        size += section.name.end - section.name.begin;
+    for (const Line &line : m_lines) {
+        size += line.key.end - line.key.begin;
+        if (line.HasValue() && line.external == NoValue)
+            size += line.value.end - line.value.begin;
+    }
+    if (size == m_text.size())
+        return;
+    QString text;
+    text.reserve(size);
+    const auto move = [&](Span &span) {
+        const QStringView part = View(span);
+        span.begin = quint32(text.size());
+        text += part;
+        span.end = quint32(text.size());
+    };
+    for (Section &section : m_sections)
+        move(section.name);
+    for (Line &line : m_lines) {
+        move(line.key);
+        if (line.HasValue() && line.external == NoValue)
+            move(line.value);
+    }
+    m_text = std::move(text);
+}
+
 void TIniDocument::Clear()
 {
     m_text = QString();
+    m_external = {};
     m_lines = {};
     m_runs = {};
     m_sections = {};

@@ -16,7 +16,8 @@
 // rewrite.
 //
 // The text is decoded once and kept; sections and lines are positions in it, and a value becomes a string of
-// its own only when it is asked for. Written names and values are appended to the same text.
+// its own only when it is asked for. Written names and values are appended to the same text, except a long
+// value, which stays the string it was written from (shared, not copied).
 class TIniDocument
 {
 public:
@@ -27,8 +28,8 @@ public:
     static TIniDocument FromFile(const QString &path);
     static TIniDocument FromText(QStringView text, TTextEncoding encoding = TTextEncoding::Ansi);
 
-    // Through TFileUtility::WriteFile; an ANSI document that cannot hold its text is written as UTF-8 with a mark.
-    // Raises EFileCreateError.
+    // Through TFileUtility::WriteFile, encoded a piece at a time as it is written; an ANSI document that cannot
+    // hold its text is written as UTF-8 with a mark. Raises EFileCreateError.
     void SaveToFile(const QString &path) const;
     QString ToText() const;
     QByteArray ToBytes() const;
@@ -53,13 +54,20 @@ public:
     void WriteInteger(const QString &section, const QString &key, int value);
     void WriteBool(const QString &section, const QString &key, bool value);
 
-    // Every line of the key in the section goes; the other lines keep their order.
-    void RemoveKey(const QString &section, const QString &key);
+    // Gives back the memory of values that writes have replaced; names, values and order stay as they are.
+    void Compact();
+
+    // Every line of the key in the section goes; the other lines keep their order. Both removals read the
+    // document's text again, as a file is read (values lose blanks at their ends); true when they did, that is
+    // when something went.
+    bool RemoveKey(const QString &section, const QString &key);
     // Every section whose name the predicate accepts goes, with its lines.
-    void RemoveSections(const std::function<bool(QStringView name)> &match);
+    bool RemoveSections(const std::function<bool(QStringView name)> &match);
 
     bool SectionExists(const QString &section) const;
     qsizetype SectionCount() const { return qsizetype(m_sections.size()); }
+    // As the file spells it; index from 0 to SectionCount() - 1, in the order the sections first appear.
+    QStringView SectionName(qsizetype index) const { return View(m_sections[size_t(index)].name); }
     // Empties the document but keeps its encoding.
     void Clear();
     // The value, for a reader that is done with the document, which is left empty: a value that is most of the
@@ -90,8 +98,11 @@ private:
     {
         Span key;                   // the whole line when it has no "="
         Span value{NoValue, NoValue};
+        quint32 external = NoValue; // the value is m_external[external], not value's span, when set
         bool HasValue() const { return value.begin != NoValue; }
     };
+    // A written value at least this long is kept as its own string.
+    static constexpr qsizetype ExternalValueSize = 64 * 1024;
     // Consecutive lines of m_lines that belong to one section; a section named again, or added to after
     // other sections, has more than one.
     struct Run
@@ -115,12 +126,18 @@ private:
     };
 
     static constexpr qsizetype TextPieceSize = 1024 * 1024;
-    // The text as ToText gives it, in pieces of about pieceSize characters, each ending at a line's end; with
-    // keep, only the sections and lines it keeps (line NoLine asks for the whole section).
+    // The text as ToText gives it, in pieces of about pieceSize characters, each ending at a line's end or, in a
+    // value longer than a piece, where no surrogate pair is split; with keep, only the sections and lines it keeps
+    // (line NoLine asks for the whole section).
     void ForEachTextPiece(qsizetype pieceSize, const std::function<void(const QString &)> &handOn,
                           const std::function<bool(quint32 section, quint32 line)> &keep = {}) const;
     void Parse();
     QStringView View(Span span) const { return QStringView(m_text).sliced(span.begin, span.end - span.begin); }
+    QStringView ValueOf(const Line &line) const
+    {
+        return line.external != NoValue ? QStringView(m_external[line.external]) : View(line.value);
+    }
+    void StoreValue(Line &line, QStringView value, const QString *whole);
     Span Append(QStringView text);
     qsizetype FindSectionByName(QStringView name, quint64 hash) const;
     quint32 AddSection(Span name, quint64 hash);
@@ -130,13 +147,15 @@ private:
     void IndexKey(quint32 section, quint32 line);
     template <typename Visit>
     void ForEachLine(const Section &section, Visit &&visit) const;
-    void WriteValue(QStringView section, QStringView key, QStringView value);
+    // whole: the string value views, which a long value keeps instead of a copy.
+    void WriteValue(QStringView section, QStringView key, QStringView value, const QString *whole = nullptr);
     // Writes the document again without what keep() refuses and parses it anew; a section without line
     // filter (line == NoLine) asks for the whole section.
     static constexpr quint32 NoLine = 0xFFFFFFFFu;
     void Rebuild(const std::function<bool(quint32 section, quint32 line)> &keep);
 
     QString m_text;
+    std::vector<QString> m_external; // long written values
     std::vector<Line> m_lines;
     std::vector<Run> m_runs;
     std::vector<Section> m_sections;

@@ -4,11 +4,63 @@
 #include "core/pelmora_error.h"
 #include "core/script_base.h"
 
+#include <algorithm>
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString KeyCount = u"COUNT"_s;
+
+bool IsAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// The numbers below count whose rule has a section of its own, ascending. They are found from the document's
+// sections, not by looking up every number, so a large COUNT over few sections costs no lookup per rule. A
+// section that matches a rule's name in any spelling ends in the same digits, as no other character folds to a
+// digit, and a rule's number has no leading zero.
+std::vector<int> NumbersWithSection(const TIniDocument &ini, const QString &section, int count)
+{
+    std::vector<int> numbers;
+    QString name = section + u'_';
+    const qsizetype prefix = name.size();
+    for (qsizetype index = 0; index < ini.SectionCount(); ++index) {
+        const QStringView spelt = ini.SectionName(index);
+        qsizetype begin = spelt.size();
+        while (begin > 0 && IsAsciiDigit(spelt[begin - 1]))
+            --begin;
+        const QStringView digits = spelt.sliced(begin);
+        if (digits.isEmpty() || digits.size() > 10 || (digits.size() > 1 && digits.front() == u'0'))
+            continue;
+        qint64 number = 0;
+        for (const QChar digit : digits)
+            number = number * 10 + (digit.unicode() - u'0');
+        if (number >= count)
+            continue;
+        name.resize(prefix);
+        name.append(digits);
+        if (ini.FindSection(name) == index)
+            numbers.push_back(int(number));
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+// Into a reused buffer: a file of a million rules makes no string per rule's name.
+void AppendNumber(QString &text, unsigned number)
+{
+    char16_t digits[10];
+    char16_t *const end = digits + 10;
+    char16_t *pos = end;
+    do {
+        *--pos = char16_t(u'0' + number % 10);
+        number /= 10;
+    } while (number != 0);
+    text.append(reinterpret_cast<const QChar *>(pos), end - pos);
+}
 
 } // namespace
 
@@ -29,25 +81,20 @@ void ReadHolidayList(const TIniDocument &ini, const QString &section, int count,
     list.clear();
     if (count <= 0)
         return;
-    list.reserve(count);
-    // What a missing section reads as, made once: a damaged COUNT over few sections costs no lookups per rule.
+    // What a missing section reads as, made once.
     const TQuorvelHoliday missing = TQuorvelHoliday::FromIni(TIniDocument(), section + u"_0"_s);
-    // One name buffer for every rule: only its number changes.
+    const std::vector<int> present = NumbersWithSection(ini, section, count);
+    list.reserve(count);
     QString name = section + u'_';
     const qsizetype prefix = name.size();
-    for (int i = 0; i < count; ++i) {
-        char16_t digits[12];
-        char16_t *const end = digits + 12;
-        char16_t *pos = end;
-        for (unsigned rest = unsigned(i);; rest /= 10) {
-            *--pos = char16_t(u'0' + rest % 10);
-            if (rest < 10)
-                break;
-        }
+    for (const int number : present) {
+        // Filled up to the rule first, so that an invalid date leaves the list with the rules before it.
+        list.resize(number, missing);
         name.resize(prefix);
-        name.append(reinterpret_cast<const QChar *>(pos), end - pos);
-        list.append(ini.SectionExists(name) ? TQuorvelHoliday::FromIni(ini, name) : missing);
+        AppendNumber(name, unsigned(number));
+        list.append(TQuorvelHoliday::FromIni(ini, name));
     }
+    list.resize(count, missing);
 }
 
 void WriteHolidayList(TIniDocument &ini, const QString &section, const THolidayList &list)

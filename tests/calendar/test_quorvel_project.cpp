@@ -1,3 +1,4 @@
+#include "core/japan_time.h"
 #include "core/pelmora_error.h"
 #include "core/program_folder.h"
 #include "quorvel_project.h"
@@ -168,7 +169,7 @@ void TestQuorvelProject::shippedDefaultsHoldThisYearsHolidays()
     }
     QCOMPARE(closedWeekdays, 17); // 3 May falls on a Sunday in 2026
     // A project started today holds this year's moving holidays too (the file must be renewed in time).
-    const int thisYear = QDate::currentDate().year();
+    const int thisYear = JapanToday().year();
     QVERIFY2(std::any_of(project.Holidays.cbegin(), project.Holidays.cend(),
                          [&](const TQuorvelHoliday &rule) { return rule.Year == thisYear; }),
              "data/holidays.csv has no dates for this year: run the update_holidays_csv target");
@@ -374,6 +375,10 @@ void TestQuorvelProject::load_data()
     QTest::newRow("COUNT beyond the sections present")
         << QByteArray("[HOLIDAY]\r\nCOUNT=2\r\n[HOLIDAY_0]\r\nYEAR=2011\r\nMONTH=1\r\nDAY=1\r\nCOMMENT=a\r\n")
         << u"2011年01月01日|a\n毎週日曜日|"_s << QString() << Defaults;
+    QTest::newRow("COUNT past the sections present, the last one in lower case")
+        << QByteArray("[HOLIDAY]\nCOUNT=4\n[holiday_2]\nDAY_OF_WEEK=4\n[HOLIDAY_03]\nDAY_OF_WEEK=5\n[HOLIDAY_4]\n"
+                      "DAY_OF_WEEK=6\n")
+        << u"毎週日曜日|\n毎週日曜日|\n毎週木曜日|\n毎週日曜日|"_s << QString() << Defaults;
     QTest::newRow("COUNT below the sections present")
         << QByteArray("[HOLIDAY]\nCOUNT=1\n[HOLIDAY_0]\nDAY_OF_WEEK=3\n[HOLIDAY_1]\nDAY_OF_WEEK=4\n")
         << u"毎週水曜日|"_s << QString() << Defaults;

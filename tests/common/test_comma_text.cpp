@@ -11,6 +11,8 @@ class TestCommaText : public QObject
 private slots:
     void encode_data();
     void encode();
+    void encodeLines_data();
+    void encodeLines();
     void decode_data();
     void decode();
     void roundTrip_data();
@@ -41,6 +43,38 @@ void TestCommaText::encode()
     QFETCH(QStringList, items);
     QFETCH(QString, expected);
     QCOMPARE(TCommaText::Encode(items), expected);
+}
+
+void TestCommaText::encodeLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("empty: no lines") << QString() << QString();
+    QTest::newRow("one empty line") << u"\r\n"_s << u"\"\""_s;
+    QTest::newRow("two empty lines") << u"\n\n"_s << u","_s;
+    QTest::newRow("one plain line") << u"<b>x</b>"_s << u"<b>x</b>"_s;
+    QTest::newRow("final break starts no line") << u"a\r\n"_s << u"a"_s;
+    QTest::newRow("every kind of break") << u"a\rb\nc\r\nd"_s << u"a,b,c,d"_s;
+    QTest::newRow("inner and leading empty lines") << u"\r\na\r\n\r\nb"_s << u",a,,b"_s;
+    QTest::newRow("quoted lines, quotes doubled") << u"<a href=\"x\">\r\ny,z\r\n\"\""_s
+                                                  << u"\"<a href=\"\"x\"\">\",\"y,z\",\"\"\"\"\"\""_s;
+    QTest::newRow("a quote at either end") << u"\"a\""_s << u"\"\"\"a\"\"\""_s;
+    QTest::newRow("control character quoted") << u"a\tb\r\nc"_s << u"\"a\tb\",c"_s;
+}
+
+// The lines of a text, as Encode gives them as a list; a text that is its own plain item is that very string.
+void TestCommaText::encodeLines()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    const QString encoded = TCommaText::EncodeLines(text);
+    QCOMPARE(encoded, expected);
+    QStringList lines;
+    for (const QStringView line : TStringUtility::SplitLines(text))
+        lines.append(line.toString());
+    QCOMPARE(encoded, TCommaText::Encode(lines));
+    if (encoded == text && !text.isEmpty())
+        QCOMPARE(encoded.constData(), text.constData());
 }
 
 void TestCommaText::decode_data()

@@ -24,6 +24,9 @@ private slots:
     void takeValue();
     void longDocumentBytes_data();
     void longDocumentBytes();
+    void longValueIsKeptAndWrittenInPieces_data();
+    void longValueIsKeptAndWrittenInPieces();
+    void compactKeepsTheDocument();
     void integers_data();
     void integers();
     void encodingKeptAndWidened_data();
@@ -200,6 +203,80 @@ void TestIniDocument::longDocumentBytes()
     const QString back = encoding == TTextEncoding::EucJp ? TTextCodec::Decode(bytes, encoding)
                                                            : TTextCodec::DecodeDetectingBom(bytes).text;
     QVERIFY(back == text);
+
+    // The file is written as it is encoded; a late lost character starts it again, as UTF-8 with its mark.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"long.ini"_s);
+    document.SaveToFile(path);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll() == bytes);
+}
+
+void TestIniDocument::longValueIsKeptAndWrittenInPieces_data()
+{
+    QTest::addColumn<TTextEncoding>("encoding");
+    QTest::addColumn<QString>("value");
+    // The first piece of "[S]\r\nk=" + value ends after this many of the value's characters.
+    constexpr qsizetype firstPiece = 1024 * 1024 - 7;
+    const QString emoji = u"😀"_s;
+    QTest::newRow("Shift_JIS, several pieces") << TTextEncoding::Ansi << QString(3 * 1024 * 1024 + 5, u'v') + u"終"_s;
+    for (const qsizetype shift : {qsizetype(-1), qsizetype(0), qsizetype(1)}) {
+        const QString value = QString(firstPiece - 1 + shift, u'x') + emoji + QString(100, u'y');
+        QTest::addRow("surrogate pair at the piece's end %+lld, Shift_JIS widened", qlonglong(shift))
+            << TTextEncoding::Ansi << value;
+    }
+    QTest::newRow("UTF-16, the mark once") << TTextEncoding::Utf16LE
+                                           << QString(firstPiece - 1, u'x') + emoji + QString(100, u'y');
+}
+
+// A long written value is the caller's string, not a copy, and goes to the file in pieces, never splitting a
+// character: the file holds the bytes of the whole text.
+void TestIniDocument::longValueIsKeptAndWrittenInPieces()
+{
+    QFETCH(TTextEncoding, encoding);
+    QFETCH(QString, value);
+    TIniDocument document = TIniDocument::FromText(QString(), encoding);
+    document.WriteString(u"S"_s, u"k"_s, value);
+    QCOMPARE(document.ValueView(document.FindSection(u"S"), u"k")->constData(), value.constData());
+    const QString text = u"[S]\r\nk="_s + value + u"\r\n\r\n"_s;
+    QVERIFY(document.ToText() == text);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"value.ini"_s);
+    document.SaveToFile(path);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes == TTextCodec::EncodeForSave(text, encoding));
+    QVERIFY(bytes == document.ToBytes());
+    const TIniDocument back = TIniDocument::FromFile(path);
+    QVERIFY(back.Value(u"S"_s, u"k"_s) == value);
+
+    const std::optional<QString> taken = document.TakeValue(document.FindSection(u"S"), u"k");
+    QVERIFY(taken && taken->constData() == value.constData());
+}
+
+// Replaced values leave the text; what the document holds and writes stays as it was, and so does its index.
+void TestIniDocument::compactKeepsTheDocument()
+{
+    TIniDocument document = TIniDocument::FromText(
+        u"[A]\r\nold=%1\r\nkeep = x \r\n[B]\r\nlong=%2\r\n[a]\r\nlater=1\r\n"_s.arg(QString(5000, u'o'),
+                                                                                       QString(70000, u'l')));
+    for (int i = 0; i < 40; ++i) // enough keys for the section to be indexed
+        document.WriteInteger(u"C"_s, u"K%1"_s.arg(i), i);
+    document.WriteString(u"A"_s, u"old"_s, u"new"_s);
+    document.WriteString(u"B"_s, u"long"_s, QString(80000, u'n')); // kept as its own string
+    document.WriteString(u"B"_s, u"long"_s, u"short"_s);             // and back into the text
+    const QString before = document.ToText();
+    document.Compact();
+    QCOMPARE(document.ToText(), before);
+    QCOMPARE(document.Value(u"A"_s, u"old"_s), std::optional<QString>(u"new"_s));
+    QCOMPARE(document.Value(u"a"_s, u"keep"_s), std::optional<QString>(u"x"_s));
+    QCOMPARE(document.Value(u"B"_s, u"long"_s), std::optional<QString>(u"short"_s));
+    QCOMPARE(document.ReadInteger(u"C"_s, u"k39"_s, -1), 39);
+    document.WriteString(u"A"_s, u"added"_s, u"2"_s);
+    QVERIFY(document.ToText().startsWith(u"[A]\r\nold=new\r\nkeep=x\r\nlater=1\r\nadded=2\r\n\r\n[B]\r\nlong=short\r\n"_s));
 }
 
 void TestIniDocument::integers_data()

@@ -1,7 +1,8 @@
 #pragma once
 
 // Real file faults for the tests: a folder on a tiny file system that is full (root only, where the system lets a
-// test mount one), a file-size limit on the process (anyone), and files no reader may take.
+// test mount one), a folder that takes no new file, a file-size limit on the process (anyone), and files no
+// reader may take.
 
 #include <QDir>
 #include <QFile>
@@ -53,6 +54,45 @@ public:
 private:
     QTemporaryDir m_mountPoint;
     bool m_mounted = false;
+};
+
+// While it lives, nothing new can be written into the folder: root, whom permissions do not stop, gets an empty
+// read-only file system mounted over it (where the system lets a test mount one), anyone else a folder without
+// write permission. Gone, the folder is as it was.
+class TReadOnlyFolder
+{
+public:
+    explicit TReadOnlyFolder(const QString &path)
+        : m_path(path)
+    {
+        if (::geteuid() == 0) {
+            m_mounted = QProcess::execute(QStringLiteral("mount"),
+                                          {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                           QStringLiteral("ro,size=4k"), QStringLiteral("pelmora-test"), path}) == 0;
+            m_valid = m_mounted;
+        } else {
+            m_valid = ::chmod(QFile::encodeName(path).constData(), 0555) == 0;
+        }
+    }
+    ~TReadOnlyFolder() { Release(); }
+    TReadOnlyFolder(const TReadOnlyFolder &) = delete;
+    TReadOnlyFolder &operator=(const TReadOnlyFolder &) = delete;
+
+    bool IsValid() const { return m_valid; }
+    // Writable again from here on.
+    void Release()
+    {
+        if (m_mounted)
+            QProcess::execute(QStringLiteral("umount"), {m_path});
+        else if (m_valid)
+            ::chmod(QFile::encodeName(m_path).constData(), 0755);
+        m_mounted = m_valid = false;
+    }
+
+private:
+    QString m_path;
+    bool m_mounted = false;
+    bool m_valid = false;
 };
 
 // While it lives, no file of this process may grow beyond the limit: writes past it fail with EFBIG.

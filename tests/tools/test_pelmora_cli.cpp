@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -40,7 +42,8 @@ private:
         QByteArray out;
         QByteArray err;
     };
-    TRun Run(const QStringList &arguments, const QString &shellPrefix = QString());
+    // fileSizeLimit >= 0: the tool runs under that limit (RLIMIT_FSIZE), SIGXFSZ at its default action.
+    TRun Run(const QStringList &arguments, const QString &shellPrefix = QString(), qint64 fileSizeLimit = -1);
     QString Write(const QString &name, const QByteArray &bytes);
 
     QTemporaryDir m_dir;
@@ -72,9 +75,20 @@ void TestPelmoraCli::initTestCase()
 }
 
 // With a shell prefix, the tool runs under the limits that the shell sets first.
-TestPelmoraCli::TRun TestPelmoraCli::Run(const QStringList &arguments, const QString &shellPrefix)
+TestPelmoraCli::TRun TestPelmoraCli::Run(const QStringList &arguments, const QString &shellPrefix,
+                                         qint64 fileSizeLimit)
 {
     QProcess process;
+    if (fileSizeLimit >= 0) {
+        // In the child between fork and exec: only calls that are safe there.
+        process.setChildProcessModifier([fileSizeLimit] {
+            ::signal(SIGXFSZ, SIG_DFL);
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = rlim_t(fileSizeLimit);
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+    }
     if (shellPrefix.isEmpty())
         process.start(QStringLiteral(PELMORA_BIN_DIR "/pelmora"), arguments);
     else
@@ -296,14 +310,20 @@ void TestPelmoraCli::systemReasonInJapanese()
 
 void TestPelmoraCli::failedOutputKeepsOldFile_data()
 {
-    QTest::addColumn<bool>("fullDevice");
-    QTest::newRow("file-size limit") << false;
-    QTest::newRow("full device") << true;
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("command");
+    // The limit's signal ends a process unless it is ignored: the tool ignores it itself.
+    QTest::newRow("file-size limit, page") << u"limit"_s << u"tag"_s;
+    QTest::newRow("file-size limit, rule lines") << u"limit"_s << u"rules"_s;
+    QTest::newRow("file-size limit, the shell ignoring its signal") << u"shell limit"_s << u"tag"_s;
+    QTest::newRow("full device") << u"full"_s << u"tag"_s;
 }
 
 void TestPelmoraCli::failedOutputKeepsOldFile()
 {
-    QFETCH(bool, fullDevice);
+    QFETCH(QString, fault);
+    QFETCH(QString, command);
+    const bool fullDevice = fault == u"full"_s;
     TFullDevice device;
     if (fullDevice && !device.IsValid())
         QSKIP("a small tmpfs can be mounted by root only, where the system allows it");
@@ -315,12 +335,18 @@ void TestPelmoraCli::failedOutputKeepsOldFile()
     }
     if (fullDevice)
         QVERIFY(device.Fill());
-    const QString project = Write(u"full.ztkprj"_s, "[PARAMETER]\r\nPERIOD=2011/3/5 9:30\r\n");
+    QByteArray csv;
+    for (int day = 1; day <= 28; ++day)
+        csv += ",1," + QByteArray::number(day) + ",,closed\r\n";
+    const QString input = command == u"rules"_s ? Write(u"full.csv"_s, csv)
+                                                : Write(u"full.ztkprj"_s, "[PARAMETER]\r\nPERIOD=2011/3/5 9:30\r\n");
 
-    // The shell's limit is in blocks of 512 bytes; the page is larger. The signal is ignored, as a shell script
-    // may do, so that the write error itself must stop the tool.
-    const TRun run =
-        Run({u"tag"_s, project, u"--output"_s, output}, fullDevice ? u":"_s : u"trap '' XFSZ; ulimit -f 1"_s);
+    // The limit is 512 bytes (the shell's in blocks of that size); the output is larger. A shell script may
+    // ignore the signal itself, and then the write error alone must stop the tool.
+    const QStringList arguments{command, input, u"--output"_s, output};
+    const TRun run = fault == u"limit"_s ? Run(arguments, QString(), 512)
+                     : fullDevice      ? Run(arguments, u":"_s)
+                                       : Run(arguments, u"trap '' XFSZ; ulimit -f 1"_s);
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(QString::fromUtf8(run.err).contains(u"を作成できません。"_s), run.err.constData());
     QFile file(output);

@@ -164,6 +164,7 @@ void WriteOutput(const QString &path, const TProduce &produce)
 
 int main(int argc, char *argv[])
 {
+    TFileUtility::IgnoreFileSizeSignal();
     QCoreApplication application(argc, argv);
     InstallJapaneseTranslations(application); // the reasons Qt gives for a file that cannot be read or written
     const QStringList arguments = QCoreApplication::arguments();
