@@ -81,12 +81,25 @@ bool VisitLine(Fields &fields, View line, Visit &visit)
 
 // The rules of text, whole lines: the lines are found in the Windows-31J bytes (no trail byte is below 0x40,
 // so every line break, comma, quote and space is the byte it seems), and only the comments are decoded.
+// A visit that also wants to hear of the lines that gave no rule has SkippedLine().
+template <typename Visit>
+concept CountsSkippedLines = requires(Visit &visit)
+{
+    visit.SkippedLine();
+};
+
+// Nothing but spaces and control characters: an empty line is no line a user meant as a rule.
+bool IsBlankLine(QByteArrayView line)
+{
+    return std::all_of(line.begin(), line.end(), [](char byte) { return uchar(byte) <= 32; });
+}
+
 template <typename Visit>
 void VisitLines(QByteArrayView text, Visit &visit)
 {
     TAnsiFields fields;
-    TStringUtility::ForEachLine(text, [&](QByteArrayView line) {
-        if (VisitLine(fields, line, visit))
+    const auto visitLine = [&](QByteArrayView line, auto &sink) {
+        if (VisitLine(fields, line, sink))
             return;
         // The converter reads the line with its break, as it stands in the whole file; the break ends the
         // decoded text's only line.
@@ -95,7 +108,21 @@ void VisitLines(QByteArrayView text, Visit &visit)
         const QString decoded = TTextCodec::Decode(
             text.sliced(start, line.size() + (end < text.size() ? 1 : 0)).toByteArray(), TTextEncoding::Ansi);
         TDecodedFields whole;
-        TStringUtility::ForEachLine(decoded, [&](QStringView decodedLine) { VisitLine(whole, decodedLine, visit); });
+        TStringUtility::ForEachLine(decoded, [&](QStringView decodedLine) { VisitLine(whole, decodedLine, sink); });
+    };
+    TStringUtility::ForEachLine(text, [&](QByteArrayView line) {
+        if constexpr (CountsSkippedLines<Visit>) {
+            bool gave = false;
+            auto noted = [&](const TQuorvelHoliday &rule, QStringView comment) {
+                gave = true;
+                visit(rule, comment);
+            };
+            visitLine(line, noted);
+            if (!gave && !IsBlankLine(line))
+                visit.SkippedLine();
+        } else {
+            visitLine(line, visit);
+        }
     });
 }
 
@@ -105,23 +132,31 @@ template <typename Visit>
 void ReadRules(const QString &path, Visit &&visit)
 {
     // Read a block at a time, so that a long file is never held whole: the lines complete in a block are read,
-    // the rest waits for the next one.
+    // the rest waits for the next one. Only the new block is searched for a line's end, and the unfinished line
+    // grows in place, so that a line of any length costs its length once.
     QByteArray pending;
     TFileUtility::ReadFileInBlocks(path, QFileInfo(path).absoluteFilePath(), [&](QByteArrayView block) {
-        // Only a line that runs on from the block before is copied.
-        if (!pending.isEmpty())
-            pending.append(block);
-        const QByteArrayView text = pending.isEmpty() ? block : QByteArrayView(pending);
-        // A CR at the very end may be the first half of a CR LF: such a line is not complete yet.
-        qsizetype complete = text.size();
+        // A CR as the block's last byte may be the first half of a CR LF: its line is not complete yet.
+        qsizetype complete = block.size();
         while (complete > 0) {
-            const char last = text.at(complete - 1);
-            if (last == '\n' || (last == '\r' && complete < text.size()))
+            const char last = block.at(complete - 1);
+            if (last == '\n' || (last == '\r' && complete < block.size()))
                 break;
             --complete;
         }
-        VisitLines(text.first(complete), visit);
-        pending = text.sliced(complete).toByteArray();
+        if (complete == 0) {
+            pending.append(block);
+            return;
+        }
+        // Only a line that runs on from the block before is copied.
+        if (pending.isEmpty()) {
+            VisitLines(block.first(complete), visit);
+        } else {
+            pending.append(block.first(complete));
+            VisitLines(pending, visit);
+            pending.clear();
+        }
+        pending.append(block.sliced(complete));
     });
     VisitLines(pending, visit);
 }
@@ -133,14 +168,25 @@ void ForEachHolidayCsv(const QString &path, const std::function<void(const TQuor
     ReadRules(path, visit);
 }
 
+THolidayCsv ReadHolidaysCsv(const QString &path)
+{
+    struct TCollect
+    {
+        void operator()(const TQuorvelHoliday &rule, QStringView comment)
+        {
+            read.Rules.append(rule);
+            read.Rules.last().Comment = comment.toString();
+        }
+        void SkippedLine() { ++read.SkippedLines; }
+        THolidayCsv read;
+    } collect;
+    ReadRules(path, collect);
+    return std::move(collect.read);
+}
+
 THolidayList LoadHolidaysCsv(const QString &path)
 {
-    THolidayList holidays;
-    ReadRules(path, [&](const TQuorvelHoliday &rule, QStringView comment) {
-        holidays.append(rule);
-        holidays.last().Comment = comment.toString();
-    });
-    return holidays;
+    return ReadHolidaysCsv(path).Rules;
 }
 
 QString DefaultHolidaysCsvPath()

@@ -11,6 +11,14 @@
 // date stops the whole read with EDateConversionError, and an unopenable file raises EFileOpenError.
 THolidayList LoadHolidaysCsv(const QString &path);
 
+// The same read, with how many lines it passed over: lines that gave no rule and hold more than spaces.
+struct THolidayCsv
+{
+    THolidayList Rules;
+    qsizetype SkippedLines = 0;
+};
+THolidayCsv ReadHolidaysCsv(const QString &path);
+
 // data/holidays.csv in the program's folder: the closed days every new calendar and daily countdown start with.
 QString DefaultHolidaysCsvPath();
 

@@ -18,12 +18,16 @@ class TestHolidayCsv : public QObject
 private slots:
     void read_data();
     void read();
+    void skippedLines_data();
+    void skippedLines();
     void invalidDateStopsTheRead_data();
     void invalidDateStopsTheRead();
     void unopenableFileRaises();
     void linesComeInPieces();
     void longFileAcrossBlocks_data();
     void longFileAcrossBlocks();
+    void lineOverManyBlocks_data();
+    void lineOverManyBlocks();
 };
 
 namespace {
@@ -109,6 +113,37 @@ void TestHolidayCsv::read()
     QFETCH(QString, expected);
     QTemporaryDir dir;
     QCOMPARE(Describe(LoadHolidaysCsv(WriteFile(dir, bytes))), expected);
+}
+
+void TestHolidayCsv::skippedLines_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("skipped");
+
+    QTest::newRow("blank lines are not counted")
+        << QByteArray("\r\n  \n\t\r\n,,,0,a\r\n\r\n") << u"毎週日曜日|a"_s << 0;
+    QTest::newRow("a header and a weekday 7")
+        << QByteArray("year,month,day,weekday,comment\r\n,,,7,x\r\n,,,0,sun") << u"毎週日曜日|sun"_s << 2;
+    QTest::newRow("only commas") << QByteArray(",,,,\r\n,,,1,b") << u"毎週月曜日|b"_s << 1;
+    // 元日 alone: a line read again decoded whole is still one line.
+    QTest::newRow("a kanji line") << QByteArray("\x8c\xb3\x93\xfa\r\n,,,0,a") << u"毎週日曜日|a"_s << 1;
+    QTest::newRow("the last line, without a break") << QByteArray(",,,0,a\r\nnot a rule") << u"毎週日曜日|a"_s << 1;
+    QTest::newRow("a line longer than a block")
+        << QByteArray(",,,0,a\r\n") + QByteArray(1200 * 1024, 'x') + QByteArray("\r\n,,,1,b")
+        << u"毎週日曜日|a\n毎週月曜日|b"_s << 1;
+}
+
+// The import tells how many lines it passed over; the rules are those LoadHolidaysCsv reads.
+void TestHolidayCsv::skippedLines()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, expected);
+    QFETCH(int, skipped);
+    QTemporaryDir dir;
+    const THolidayCsv read = ReadHolidaysCsv(WriteFile(dir, bytes));
+    QCOMPARE(Describe(read.Rules), expected);
+    QCOMPARE(read.SkippedLines, qsizetype(skipped));
 }
 
 void TestHolidayCsv::invalidDateStopsTheRead_data()
@@ -220,4 +255,34 @@ void TestHolidayCsv::longFileAcrossBlocks()
         const QString expected = i == longLine ? QString(commentSize - 2, u'x') + u'休' : u"休"_s + QString::number(i);
         QVERIFY2(rules.at(i).Comment == expected, qPrintable(QString::number(i)));
     }
+}
+
+void TestHolidayCsv::lineOverManyBlocks_data()
+{
+    QTest::addColumn<QByteArray>("lineBreak"); // of the line before the long one, ending the first block
+    QTest::addColumn<qsizetype>("longSize");   // the long line's comment
+    constexpr qsizetype block = 1024 * 1024;
+    QTest::newRow("lone CR at the block end, the next block without a break") << QByteArray("\r") << block + block / 2;
+    QTest::newRow("CR LF at the block end, a line over three blocks") << QByteArray("\r\n") << 3 * block + 7;
+    QTest::newRow("LF at the block end, a line over three blocks") << QByteArray("\n") << 3 * block + 7;
+}
+
+// A line that no block holds whole comes once and whole, and so do the lines around it.
+void TestHolidayCsv::lineOverManyBlocks()
+{
+    QFETCH(QByteArray, lineBreak);
+    QFETCH(qsizetype, longSize);
+    constexpr qsizetype block = 1024 * 1024;
+    const QByteArray head = ",1,1,,a";
+    QByteArray bytes = head + QByteArray(block - head.size() - lineBreak.size(), 'p') + lineBreak;
+    QCOMPARE(bytes.size(), block);
+    bytes += ",1,2,," + QByteArray(longSize - 1, 'y') + "\x8b\x78\r\n,1,3,,end";
+
+    QTemporaryDir dir;
+    const THolidayList rules = LoadHolidaysCsv(WriteFile(dir, bytes));
+    QCOMPARE(rules.size(), 3);
+    QCOMPARE(rules.at(0).Comment, u'a' + QString(block - head.size() - lineBreak.size(), u'p'));
+    QVERIFY(rules.at(1).Comment == QString(longSize - 1, u'y') + u'休');
+    QCOMPARE(rules.at(1).GetDisplayText(), u"毎年01月02日"_s);
+    QCOMPARE(rules.at(2).Comment, u"end"_s);
 }
