@@ -7,6 +7,7 @@
 #include "core/program_folder.h"
 #include "quorvel_main_window.h"
 #include "ui/dialogs.h"
+#include "ui/preview_browser.h"
 #include "ui/program_entry.h"
 
 #include <QAbstractItemModel>
@@ -14,6 +15,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -22,9 +24,12 @@
 #include <QTest>
 #include <QTimer>
 #include <QTableView>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -123,6 +128,98 @@ double Timed(const std::function<void()> &command, const QString &expectedMessag
     g_unexpected = TDialogs::LastMessage() != expectedMessage ? TDialogs::LastMessage() : QString();
     TDialogs::ResetForTesting();
     return seconds;
+}
+
+// Runs the event loop as the program does until done() holds; false after the timeout. Not QTest's waits: they
+// sleep between their rounds, and the browser engine's steps on this thread wait with them.
+bool RunUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(1);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    if (!done())
+        loop.exec();
+    return done();
+}
+
+// Runs a script in the page and waits for its answer; null after the timeout.
+std::optional<QVariant> Evaluate(QWebEnginePage *page, const QString &script, int timeoutMs)
+{
+    auto answer = std::make_shared<std::optional<QVariant>>();
+    page->runJavaScript(script, [answer](const QVariant &value) { *answer = value; });
+    if (!RunUntil([&] { return answer->has_value(); }, timeoutMs))
+        return std::nullopt;
+    return *answer;
+}
+
+// The longest time the window's thread gave no turn to a timer of 1 ms while it lived: what a keystroke would
+// have waited for at worst.
+class TLongestStall
+{
+public:
+    TLongestStall()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_longest = std::max(m_longest, m_sinceLast.nsecsElapsed() / 1e9);
+            m_sinceLast.start();
+        });
+        m_sinceLast.start();
+        m_timer.start(1);
+    }
+    double Seconds() const { return m_longest; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_sinceLast;
+    double m_longest = 0;
+};
+
+struct TPreviewFigure
+{
+    double handOver = 0; // the ShowPreviewPage call
+    double painted = -1; // from the call to a frame drawn with the new page's calendar in it; -1: never
+    double stall = 0;    // the window's longest stall from the call to then
+};
+
+// Hands the page to the preview and waits until the new page's calendar has its days and a frame was drawn
+// after that. The old page is marked first, so that it never passes for the new one.
+TPreviewFigure ShowAndWaitPainted(QWebEngineView *browser, const QString &pageText)
+{
+    TPreviewFigure figure;
+    Evaluate(browser->page(), u"document.body && document.body.setAttribute('data-bench-old', '1'); 1"_s, 60000);
+    const QString probe = u"(function () {"
+                          "  var b = document.body;"
+                          "  if (!b || b.hasAttribute('data-bench-old')) return 0;"
+                          "  if (document.querySelectorAll('#days td').length < 28) return 0;"
+                          "  if (b.getAttribute('data-bench-painted') === '1') return 2;"
+                          "  if (!b.hasAttribute('data-bench-painted')) {"
+                          "    b.setAttribute('data-bench-painted', '0');"
+                          "    requestAnimationFrame(function () { requestAnimationFrame(function () {"
+                          "      b.setAttribute('data-bench-painted', '1'); }); });"
+                          "  }"
+                          "  return 1;"
+                          "})()"_s;
+    const TLongestStall stall;
+    QElapsedTimer timer;
+    timer.start();
+    TPreviewBrowser::ShowPreviewPage(browser, pageText);
+    figure.handOver = timer.nsecsElapsed() / 1e9;
+    while (timer.elapsed() < 120000) {
+        const std::optional<QVariant> state = Evaluate(browser->page(), probe, 120000);
+        if (state && state->toInt() == 2) {
+            figure.painted = timer.nsecsElapsed() / 1e9;
+            break;
+        }
+        RunUntil([] { return false; }, 2);
+    }
+    figure.stall = stall.Seconds();
+    return figure;
 }
 
 } // namespace
@@ -267,6 +364,33 @@ best_of_three(work)
         report("preview of the long list (from the edit)", previewTimer.nsecsElapsed() / 1e9, peak->AddedKiB());
     else
         std::printf("preview of the long list: not shown\n");
+
+    // Refreshes of the preview with the long list, each up to the painted page. The page is built once; its
+    // hand-over is what the window's thread spends on the preview itself.
+    auto *browser = window.findChild<QWebEngineView *>(u"CppWebBrowser1"_s);
+    QElapsedTimer buildTimer;
+    buildTimer.start();
+    const QString previewPage = window.MakeScriptFromControls().MakePreviewPage();
+    std::printf("\n%-40s %7.1f ms   (%.1f M characters)\n", "preview page built", buildTimer.nsecsElapsed() / 1e6,
+                previewPage.size() / 1e6);
+    std::vector<double> handOvers, paints, stalls;
+    for (int round = 0; round < 3; ++round) {
+        const TPreviewFigure figure = ShowAndWaitPainted(browser, previewPage);
+        if (figure.painted < 0) {
+            std::printf("preview refresh %d: the page was not painted\n", round + 1);
+            continue;
+        }
+        handOvers.push_back(figure.handOver);
+        paints.push_back(figure.painted);
+        stalls.push_back(figure.stall);
+    }
+    if (!paints.empty()) {
+        std::printf("%-40s %7.1f ms\n", "preview: ShowPreviewPage call", Median(handOvers) * 1000);
+        std::printf("%-40s %7.1f ms\n", "preview: until painted", Median(paints) * 1000);
+        std::printf("%-40s %7.1f ms\n", "preview: longest stall of the window", Median(stalls) * 1000);
+        std::printf("(median of %zu refreshes)\n", paints.size());
+    }
+
     std::printf("\nimport: median of %d rounds, the tool run just before each; peak = memory the first import adds at "
                 "its peak over what the window held (the tool's: its whole process); window/x = the window's import "
                 "time over the other's, for the tool the median of the rounds' ratios\n",

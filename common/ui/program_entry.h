@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/command_line.h"
+#include "core/file_utility.h"
 #include "core/pelmora_error.h"
 #include "ui/dialogs.h"
+#include "ui/preview_browser.h"
 #include "ui/program_icon.h"
 
 #include <QApplication>
@@ -10,12 +12,14 @@
 
 #include <unistd.h>
 
-// Qt WebEngine's sandbox cannot start as root; for everyone else it stays on.
+// Qt WebEngine's sandbox cannot start as root; for everyone else it stays on. Before the QApplication exists:
+// the preview's scheme is taken only then.
 inline void PrepareWebEngine()
 {
     if (::geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    TPreviewBrowser::RegisterScheme();
 }
 
 // Japanese month and weekday names, and weeks from Sunday, in every date picker's calendar.
@@ -38,6 +42,7 @@ struct TProgramTraits
 template <typename MainWindow>
 int RunProgram(int argc, char *argv[], const TProgramTraits &traits)
 {
+    TFileUtility::IgnoreFileSizeSignal();
     PrepareWebEngine();
     TProgramCommandLine commandLine;
     {

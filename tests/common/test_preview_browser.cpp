@@ -1,11 +1,14 @@
+#include "../support/preview_test_support.h"
+#include "../support/web_test_support.h"
 #include "ui/preview_browser.h"
 #include "ui/program_entry.h"
 
-#include "../support/web_test_support.h"
-
 #include <QDateTime>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -18,14 +21,23 @@ class TestPreviewBrowser : public QObject
 private slots:
     void writesPageWhole_data();
     void writesPageWhole();
-    void secondPageReplacesFirst();
+    void laterPagesReplaceEarlier_data();
+    void laterPagesReplaceEarlier();
     void runsInlineScripts();
-    void jsStringLiteralIsAscii();
+    void documentTypeStaysFirst_data();
+    void documentTypeStaysFirst();
     void clockRunsFromChosenMoment();
     void rewriteInPlace_keepsScrollStopsOldTimers();
+    void otherPagesCannotReachIt_data();
+    void otherPagesCannotReachIt();
 
 private:
     static QVariant Evaluate(QWebEngineView &view, const QString &script) { return EvaluateJs(view.page(), script); }
+    static bool Show(QWebEngineView &view, const QString &page, std::optional<qint64> clockMs = std::nullopt)
+    {
+        TPreviewBrowser::ShowPreviewPage(&view, page, clockMs);
+        return WaitForPreviewPage(&view);
+    }
 };
 
 void TestPreviewBrowser::writesPageWhole_data()
@@ -42,48 +54,101 @@ void TestPreviewBrowser::writesPageWhole()
 {
     QFETCH(QString, body);
     QWebEngineView view;
-    const QString page = body.isEmpty() ? QString() : u"<html><body><pre id=\"t\">"_s + body.toHtmlEscaped() + u"</pre></body></html>"_s;
-    TPreviewBrowser::ShowPreviewPage(&view, page);
-    if (body.isEmpty()) {
-        QCOMPARE(Evaluate(view, u"document.body ? document.body.innerHTML : ''"_s).toString(), QString());
-    } else {
-        QCOMPARE(Evaluate(view, u"document.getElementById('t').textContent"_s).toString(), body);
+    const QString page =
+        body.isEmpty() ? QString() : u"<html><body><pre id=\"t\">"_s + body.toHtmlEscaped() + u"</pre></body></html>"_s;
+    // Loaded into the browser, then written over itself, as every later refresh is.
+    for (int round = 0; round < 2; ++round) {
+        QVERIFY(Show(view, page));
+        if (body.isEmpty()) {
+            QCOMPARE(Evaluate(view, u"document.body ? document.body.innerHTML : ''"_s).toString(), QString());
+        } else {
+            QCOMPARE(Evaluate(view, u"document.getElementById('t').textContent"_s).toString(), body);
+        }
     }
-    QCOMPARE(view.url(), QUrl(u"about:blank"_s));
+    QCOMPARE(view.url().scheme(), QString::fromLatin1(TPreviewBrowser::SchemeName));
 }
 
-void TestPreviewBrowser::secondPageReplacesFirst()
+void TestPreviewBrowser::laterPagesReplaceEarlier_data()
 {
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<QString>("afterFirst"); // "wait": until it has loaded, "leave": for a page not ours, or ""
+    QTest::newRow("the second after the first has loaded") << 2 << u"wait"_s;
+    QTest::newRow("the second while the first still loads") << 2 << QString();
+    QTest::newRow("two more at once over a loaded one") << 3 << u"wait"_s;
+    QTest::newRow("the second after the browser went elsewhere") << 2 << u"leave"_s;
+}
+
+// Whatever was still on its way, the browser ends on the page handed over last; and loaded means that page.
+void TestPreviewBrowser::laterPagesReplaceEarlier()
+{
+    QFETCH(int, pages);
+    QFETCH(QString, afterFirst);
     QWebEngineView view;
-    TPreviewBrowser::ShowPreviewPage(&view, u"<html><body><p id=\"first\">1</p></body></html>"_s);
-    TPreviewBrowser::ShowPreviewPage(&view, u"<html><body><p id=\"second\">2</p></body></html>"_s);
-    QCOMPARE(Evaluate(view, u"document.getElementById('first') === null"_s).toBool(), true);
-    QCOMPARE(Evaluate(view, u"document.body.textContent"_s).toString(), u"2"_s);
+    const QString page = u"<html><body><p id=\"p%1\">%1</p></body></html>"_s;
+    TPreviewBrowser::ShowPreviewPage(&view, page.arg(1));
+    if (!afterFirst.isEmpty())
+        QVERIFY(WaitForPreviewPage(&view));
+    if (afterFirst == u"leave"_s) {
+        QSignalSpy left(view.page(), &QWebEnginePage::loadFinished);
+        view.setHtml(u"<html><body>elsewhere</body></html>"_s);
+        QVERIFY(left.wait(20000));
+    }
+    for (int i = 2; i <= pages; ++i)
+        TPreviewBrowser::ShowPreviewPage(&view, page.arg(i));
+    QVERIFY(!TPreviewBrowser::IsPageLoaded(&view));
+    QVERIFY(WaitForPreviewPage(&view));
+    QCOMPARE(Evaluate(view, u"document.body.textContent"_s).toString(), QString::number(pages));
+    QCOMPARE(Evaluate(view, u"document.getElementById('p1') === null"_s).toBool(), true);
 }
 
 void TestPreviewBrowser::runsInlineScripts()
 {
     QWebEngineView view;
-    TPreviewBrowser::ShowPreviewPage(
-        &view, u"<html><head><script>var x = '日';</script></head><body><div id=\"r\"></div>"
-               "<script>document.getElementById('r').textContent = x + '本';</script></body></html>"_s);
+    QVERIFY(Show(view, u"<html><head><script>var x = '日';</script></head><body><div id=\"r\"></div>"
+                       "<script>document.getElementById('r').textContent = x + '本';</script></body></html>"_s));
     QCOMPARE(Evaluate(view, u"document.getElementById('r').textContent"_s).toString(), u"日本"_s);
-}
-
-void TestPreviewBrowser::jsStringLiteralIsAscii()
-{
-    const QString literal = TPreviewBrowser::ToJsStringLiteral(u"a\"<\\日\n"_s);
-    QCOMPARE(literal, u"\"a\\u0022\\u003c\\u005c\\u65e5\\u000a\""_s);
 }
 
 // 2011/03/05 9:29:00 in Japan.
 constexpr qint64 kMoment = 1299284940000;
 
+void TestPreviewBrowser::documentTypeStaysFirst_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("none") << QString() << u"BackCompat"_s;
+    QTest::newRow("HTML5") << u"<!DOCTYPE html>"_s << u"CSS1Compat"_s;
+    QTest::newRow("after a line break, lower case, with a public id")
+        << u"\r\n<!doctype html public \"-//W3C//DTD HTML 4.01//EN\" \"http://www.w3.org/TR/html4/strict.dtd\">"_s
+        << u"CSS1Compat"_s;
+}
+
+// The clock goes in before the page's first script, but after a document type: before it, the page would be
+// shown in quirks mode. Nothing of it stays in the page.
+void TestPreviewBrowser::documentTypeStaysFirst()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, mode);
+    QWebEngineView view;
+    // Once loaded into the browser, once written over that.
+    for (const QString &mark : {u"first"_s, u"second"_s}) {
+        QVERIFY(Show(view,
+                     start + u"<html><head><script>var shown = Date.now();</script></head><body>"_s + mark +
+                         u"</body></html>"_s,
+                     kMoment));
+        QCOMPARE(Evaluate(view, u"document.body.textContent"_s).toString(), mark);
+        QCOMPARE(Evaluate(view, u"document.compatMode"_s).toString(), mode);
+        const qint64 shown = Evaluate(view, u"shown"_s).toLongLong();
+        QVERIFY2(shown >= kMoment && shown < kMoment + 60000, qPrintable(QString::number(shown - kMoment)));
+        QCOMPARE(Evaluate(view, u"document.scripts.length"_s).toInt(), 1);
+    }
+}
+
 void TestPreviewBrowser::clockRunsFromChosenMoment()
 {
     QWebEngineView view;
     const QString page = u"<html><head><script>var shown = Date.now();</script></head><body></body></html>"_s;
-    TPreviewBrowser::ShowPreviewPage(&view, page, kMoment);
+    QVERIFY(Show(view, page, kMoment));
     const qint64 shown = Evaluate(view, u"shown"_s).toLongLong();
     QVERIFY2(shown >= kMoment && shown < kMoment + 60000, qPrintable(QString::number(shown - kMoment)));
     // It runs on, and every other use of Date stays as it was.
@@ -93,15 +158,14 @@ void TestPreviewBrowser::clockRunsFromChosenMoment()
     QCOMPARE(Evaluate(view, u"Date.UTC(2011, 2, 5)"_s).toLongLong(), 1299283200000);
     QCOMPARE(Evaluate(view, u"new Date() instanceof Date && typeof Date() === 'string'"_s).toBool(), true);
 
-    // At "now" again: the real clock, also when the page is written over in place.
-    TPreviewBrowser::ShowPreviewPage(&view, page);
-    QTRY_VERIFY(Evaluate(view, u"typeof shown === 'number'"_s).toBool());
+    // At "now" again: the real clock, in the same browser page.
+    QVERIFY(Show(view, page));
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     QVERIFY(qAbs(Evaluate(view, u"shown"_s).toLongLong() - now) < 60000);
 }
 
-// A second page over the first: no blank page in between, the reader stays where they were, and the first
-// page's timers no longer write into the second.
+// A second page over the first: no new page in between, the reader stays where they were, and the first page's
+// timers no longer write into the second.
 void TestPreviewBrowser::rewriteInPlace_keepsScrollStopsOldTimers()
 {
     QWebEngineView view;
@@ -110,18 +174,57 @@ void TestPreviewBrowser::rewriteInPlace_keepsScrollStopsOldTimers()
     const QString tall = u"<html><body><div style=\"height:5000px\"><p id=\"t\">%1</p></div>"
                          "<script>setInterval(function () { document.getElementById('t').textContent = '%1'; }, 20);"
                          "</script></body></html>"_s;
-    TPreviewBrowser::ShowPreviewPage(&view, tall.arg(u"old"_s));
+    QVERIFY(Show(view, tall.arg(u"old"_s)));
     QTRY_COMPARE(Evaluate(view, u"document.getElementById('t').textContent"_s).toString(), u"old"_s);
     Evaluate(view, u"window.scrollTo(0, 1200); 1"_s);
     QTRY_COMPARE(Evaluate(view, u"window.scrollY"_s).toInt(), 1200);
 
     QSignalSpy navigations(view.page(), &QWebEnginePage::loadStarted);
-    TPreviewBrowser::ShowPreviewPage(&view, tall.arg(u"new"_s).replace(u"setInterval"_s, u"void"_s));
-    QTRY_COMPARE(Evaluate(view, u"document.getElementById('t').textContent"_s).toString(), u"new"_s);
+    QVERIFY(Show(view, tall.arg(u"new"_s).replace(u"setInterval"_s, u"void"_s)));
+    QCOMPARE(Evaluate(view, u"window.scrollY"_s).toInt(), 1200);
     QTest::qWait(200);
     QCOMPARE(Evaluate(view, u"document.getElementById('t').textContent"_s).toString(), u"new"_s);
-    QCOMPARE(Evaluate(view, u"window.scrollY"_s).toInt(), 1200);
     QCOMPARE(navigations.count(), 0);
+}
+
+void TestPreviewBrowser::otherPagesCannotReachIt_data()
+{
+    QTest::addColumn<bool>("fromFile");
+    QTest::newRow("a page from a file") << true;
+    QTest::newRow("a page from the web") << false;
+}
+
+// Another page in the same browser profile that knows a preview's address still gets nothing from it.
+void TestPreviewBrowser::otherPagesCannotReachIt()
+{
+    QFETCH(bool, fromFile);
+    QWebEngineView preview;
+    QVERIFY(Show(preview, u"<html><body><p id=\"t\">secret</p></body></html>"_s));
+    const QString address = preview.url().toString();
+
+    QWebEngineView other;
+    bool reached = false;
+    connect(other.page(), &QWebEnginePage::loadingChanged, this, [&](const QWebEngineLoadingInfo &info) {
+        if (info.url() == QUrl(address) && info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
+            reached = true;
+    });
+    const QString html =
+        u"<html><body><p id=\"t\">other</p><script>location.href = '%1';</script></body></html>"_s.arg(address);
+    QTemporaryDir dir;
+    if (fromFile) {
+        QFile file(dir.filePath(u"other.html"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(html.toUtf8());
+        file.close();
+        other.load(QUrl::fromLocalFile(file.fileName()));
+    } else {
+        other.setHtml(html, QUrl(u"http://example.com/"_s));
+    }
+    // It goes there, and finds an error page.
+    QTRY_VERIFY_WITH_TIMEOUT(reached, 20000);
+    QCOMPARE(other.url(), QUrl(address));
+    const QString shown = Evaluate(other, u"document.body.textContent"_s).toString();
+    QVERIFY2(!shown.contains(u"secret"_s) && !shown.contains(u"<no answer>"_s), qPrintable(shown.left(200)));
 }
 
 int main(int argc, char *argv[])

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QObject>
 #include <QStatusBar>
 #include <QTest>
@@ -17,6 +18,25 @@
 #include <memory>
 #include <optional>
 
+// Runs the event loop until done() holds, false when the time ran out first. Not QTest::qWaitFor: it sleeps
+// between its rounds, and the browser engine's steps on this thread, one after the other, wait with it, so a page
+// load takes seconds there.
+inline bool RunEventLoopUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(2);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
+}
+
 // Runs a script in the page and waits for its value; nothing when no answer came in time. The answer lands in
 // state the callback owns too, so a late one cannot write into a call that has returned.
 inline std::optional<QVariant> TryEvaluateJs(QWebEnginePage *page, const QString &script, int timeoutMs = 20000)
@@ -26,7 +46,7 @@ inline std::optional<QVariant> TryEvaluateJs(QWebEnginePage *page, const QString
         state->first = true;
         state->second = value;
     });
-    if (!QTest::qWaitFor([&] { return state->first; }, timeoutMs))
+    if (!RunEventLoopUntil([&] { return state->first; }, timeoutMs))
         return std::nullopt;
     return state->second;
 }
