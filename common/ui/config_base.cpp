@@ -1,12 +1,15 @@
 #include "ui/config_base.h"
 
 #include "core/comma_text.h"
+#include "core/file_utility.h"
 #include "core/ini_document.h"
+#include "core/pelmora_error.h"
 #include "core/special_folder.h"
 #include "ui/dialogs.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QWidget>
 
@@ -30,6 +33,23 @@ qsizetype IndexOfSameFileName(const QStringList &list, const QString &fileName)
             return i;
     }
     return -1;
+}
+
+// The places of a settings file's notice, in the order they are tried. The state folder takes it when the
+// settings folder is read-only or full, and the next start finds it there whatever the settings folder is then.
+QStringList StartupNoticePaths(const QString &configFileName)
+{
+    const QFileInfo config(configFileName);
+    const QString name = config.completeBaseName() + u"-notice.txt"_s;
+    QStringList paths{config.dir().filePath(name)};
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (!QDir::isAbsolutePath(state)) {
+        const QString home = qEnvironmentVariable("HOME");
+        state = QDir::isAbsolutePath(home) ? home + u"/.local/state"_s : QString();
+    }
+    if (!state.isEmpty())
+        paths.append(state + u"/Kestrane/Pelmora/"_s + name);
+    return paths;
 }
 
 } // namespace
@@ -137,6 +157,38 @@ void TConfigBase::StoreFormPosition(QWidget *form)
     WindowPositionTop = bounds.top();
     WindowPositionRight = bounds.width();
     WindowPositionBottom = bounds.height();
+}
+
+bool TConfigBase::KeepStartupNotice(const QString &configFileName, const QString &text)
+{
+    for (const QString &path : StartupNoticePaths(configFileName)) {
+        try {
+            if (!QDir().mkpath(QFileInfo(path).path()))
+                continue;
+            TFileUtility::WriteFile(path, text.toUtf8());
+            return true;
+        } catch (const EPelmoraError &) {
+            // on to the next place
+        }
+    }
+    return false;
+}
+
+QString TConfigBase::TakeStartupNotice(const QString &configFileName)
+{
+    QString text;
+    for (const QString &path : StartupNoticePaths(configFileName)) {
+        if (!QFileInfo(path).isFile())
+            continue;
+        try {
+            if (text.isEmpty())
+                text = QString::fromUtf8(TFileUtility::ReadFile(path));
+        } catch (const EPelmoraError &) {
+            // an unreadable notice is dropped like a read one
+        }
+        QFile::remove(path);
+    }
+    return text;
 }
 
 void TConfigBase::SaveExtra(TIniDocument &) {}

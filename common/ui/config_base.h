@@ -49,6 +49,13 @@ public:
     virtual void SaveExtra(TIniDocument &ini);
     virtual void LoadExtra(TIniDocument &ini);
 
+    // A failure that nobody could be told of when it happened (a session's end that allows no question), kept
+    // for the next start: beside the settings file, or in the per-user state folder ($XDG_STATE_HOME) when the
+    // settings folder cannot be written. False when neither takes it.
+    static bool KeepStartupNotice(const QString &configFileName, const QString &text);
+    // The notice kept for this settings file, gone from the disk once read; empty when there is none.
+    static QString TakeStartupNotice(const QString &configFileName);
+
 protected:
     // fileName under the program's settings folder, Kestrane/Pelmora in the per-user configuration folder.
     static QString ConfigFileNameFor(const QString &fileName);

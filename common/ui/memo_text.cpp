@@ -1,5 +1,6 @@
 #include "ui/memo_text.h"
 
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 
@@ -14,10 +15,17 @@ constexpr char SetRevisionProperty[] = "pelmoraSetRevision";
 
 void TMemoText::Set(QPlainTextEdit *memo, const QString &text)
 {
-    QString lines = text;
-    lines.replace(u"\r\n"_s, u"\n"_s);
-    lines.replace(u'\r', u'\n');
-    memo->setPlainText(lines);
+    const bool shown = text.size() <= MaxShownLength;
+    if (shown) {
+        QString lines = text;
+        lines.replace(u"\r\n"_s, u"\n"_s);
+        lines.replace(u'\r', u'\n');
+        memo->setPlainText(lines);
+    } else {
+        memo->setPlainText(u"（このHTMLは %1 文字あり、長すぎるためここには表示できません。内容はそのまま保存され、"
+                           u"プレビューとHTMLタグにも使われます。）"_s.arg(QLocale(QLocale::Japanese).toString(text.size())));
+    }
+    memo->setReadOnly(!shown);
     memo->setProperty(SetTextProperty, text);
     memo->setProperty(SetRevisionProperty, memo->document()->revision());
 }
