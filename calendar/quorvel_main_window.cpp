@@ -1,5 +1,6 @@
 #include "quorvel_main_window.h"
 
+#include "core/japan_time.h"
 #include "core/pelmora_error.h"
 #include "core/text_utilities.h"
 #include "rules/national_holidays.h"
@@ -8,7 +9,9 @@
 #include "rules/ui/rule_list_panel.h"
 #include "ui/cursor_hourglass.h"
 #include "ui/dialogs.h"
+#include "ui/edit_warning.h"
 #include "ui/html_tag_dialog.h"
+#include "ui/message_bar.h"
 #include "ui/preview_browser.h"
 
 #include <QCheckBox>
@@ -37,12 +40,6 @@ namespace {
 
 const QString ProjectFilter = u"Quorvelプロジェクトファイル(*.QVL *.qvl);;すべてのファイル(*)"_s;
 const QString ProjectSuffix = u"QVL"_s;
-
-// The page counts in Japan time, so "this year" is Japan's.
-QDate JapanToday()
-{
-    return QDateTime::currentDateTimeUtc().toOffsetFromUtc(9 * 3600).date();
-}
 
 } // namespace
 
@@ -92,6 +89,7 @@ TRuleListPanel *TFormQuorvelMain::AddRulePage(const QString &pageName, const QSt
     auto *page = new TRuleListPanel(model, listName, panelName, PageControl1);
     page->setObjectName(pageName);
     connect(page, &TRuleListPanel::RulesChanged, this, &TFormQuorvelMain::RulesChanged);
+    connect(page, &TRuleListPanel::StatusMessage, this, &TFormQuorvelMain::SetStatusText);
     PageControl1->addTab(page, caption);
     return page;
 }
@@ -171,14 +169,18 @@ void TFormQuorvelMain::BuildControls()
     auto *tagIdLayout = new QGridLayout(tagIdPage);
     tagIdLayout->setVerticalSpacing(2);
     // Laid out in the keyboard order: previous, current and next month, then year, month and days.
+    // Each edit with its label above and its warning below.
     EditTagIdPrevMonth = AddLabelledEdit(tagIdPage, tagIdLayout, 0, 0, u"EditTagIdPrevMonth"_s, u"先月リンクのID"_s);
     EditTagIdPresentMonth =
         AddLabelledEdit(tagIdPage, tagIdLayout, 0, 1, u"EditTagIdPresentMonth"_s, u"当月リンクのID"_s);
     EditTagIdNextMonth = AddLabelledEdit(tagIdPage, tagIdLayout, 0, 2, u"EditTagIdNextMonth"_s, u"翌月リンクのID"_s);
-    EditTagIdYear = AddLabelledEdit(tagIdPage, tagIdLayout, 2, 0, u"EditTagIdYear"_s, u"年表示のID"_s);
-    EditTagIdMonth = AddLabelledEdit(tagIdPage, tagIdLayout, 2, 1, u"EditTagIdMonth"_s, u"月表示のID"_s);
-    EditTagIdDays = AddLabelledEdit(tagIdPage, tagIdLayout, 2, 2, u"EditTagIdDays"_s, u"日付表示(tbody)のID"_s);
-    tagIdLayout->setRowStretch(4, 1);
+    EditTagIdYear = AddLabelledEdit(tagIdPage, tagIdLayout, 3, 0, u"EditTagIdYear"_s, u"年表示のID"_s);
+    EditTagIdMonth = AddLabelledEdit(tagIdPage, tagIdLayout, 3, 1, u"EditTagIdMonth"_s, u"月表示のID"_s);
+    EditTagIdDays = AddLabelledEdit(tagIdPage, tagIdLayout, 3, 2, u"EditTagIdDays"_s, u"日付表示(tbody)のID"_s);
+    for (QLineEdit *edit :
+         {EditTagIdPrevMonth, EditTagIdPresentMonth, EditTagIdNextMonth, EditTagIdYear, EditTagIdMonth, EditTagIdDays})
+        AddIdWarning(tagIdPage, tagIdLayout, edit);
+    tagIdLayout->setRowStretch(6, 1);
     PageControl1->addTab(tagIdPage, u"タグのID"_s);
     QWidget::setTabOrder(EditTagIdPrevMonth, EditTagIdPresentMonth);
     QWidget::setTabOrder(EditTagIdPresentMonth, EditTagIdNextMonth);
@@ -191,6 +193,19 @@ void TFormQuorvelMain::BuildControls()
     auto *cssLayout = new QGridLayout(cssPage);
     cssLayout->setVerticalSpacing(2);
     EditCssCalendarWidth = AddLabelledEdit(cssPage, cssLayout, 0, 0, u"EditCssCalendarWidth"_s, u"カレンダーの幅"_s);
+    // The page takes the width without what could end its style rule; the user sees what is dropped.
+    auto *widthWarning = new QLabel(cssPage);
+    widthWarning->setObjectName(u"LabelCssCalendarWidthWarning"_s);
+    widthWarning->setStyleSheet(u"color:#b00000;"_s);
+    widthWarning->hide();
+    cssLayout->addWidget(widthWarning, 1, 1, 1, 2);
+    connect(EditCssCalendarWidth, &QLineEdit::textChanged, widthWarning, [widthWarning](const QString &text) {
+        const QString width = TStringUtility::Trim(text);
+        const QString clean = TQuorvelScript::CleanCssWidth(width);
+        widthWarning->setVisible(clean != width);
+        if (clean != width)
+            widthWarning->setText(u"半角英数字と . % - 以外の文字は取り除きます（ページでは「%1」）。"_s.arg(clean));
+    });
     EditTextPrevMonth = AddLabelledEdit(cssPage, cssLayout, 2, 0, u"EditTextPrevMonth"_s, u"先月リンクの文字"_s);
     EditTextNextMonth = AddLabelledEdit(cssPage, cssLayout, 2, 1, u"EditTextNextMonth"_s, u"翌月リンクの文字"_s);
     EditTextPresentMonth = AddLabelledEdit(cssPage, cssLayout, 2, 2, u"EditTextPresentMonth"_s, u"当月リンクの文字"_s);
@@ -247,9 +262,10 @@ void TFormQuorvelMain::BuildActions()
         AddDocumentAction(u"ActionExceptionalHolidayImport"_s, exceptional, u"インポート"_s,
                           u"CSVファイルから定休日の例外情報を読み込みます。"_s);
 
-    ActionHtmlPreview = AddDocumentAction(u"ActionHtmlPreview"_s, u"HTML"_s, u"プレビュー(&H)"_s,
+    // One letter a command, in the menu as on the button; H and T open the help and tag menus.
+    ActionHtmlPreview = AddDocumentAction(u"ActionHtmlPreview"_s, u"HTML"_s, u"プレビュー(&P)"_s,
                                           u"プレビュー表示を更新します。"_s, QKeySequence(Qt::Key_F5));
-    ActionShowHtmlTag = AddDocumentAction(u"ActionShowHtmlTag"_s, u"タグ"_s, u"HTMLタグ作成"_s,
+    ActionShowHtmlTag = AddDocumentAction(u"ActionShowHtmlTag"_s, u"タグ"_s, u"HTMLタグ作成(&L)"_s,
                                           u"HTMLタグを作成します。"_s, QKeySequence(Qt::Key_F9));
 
     BindCommand(ActionHolidayInsert, &TFormQuorvelMain::ActionHolidayInsertExecute);
@@ -270,9 +286,8 @@ void TFormQuorvelMain::BuildActions()
                                  ActionExceptionalHolidayDelete, ActionExceptionalHolidayImport});
 
     auto *commandBar = findChild<QToolBar *>(u"ActionToolBar1"_s);
-    // Alt+H and Alt+T open the help and tag menus: the buttons have letters of their own.
-    AddCommandButton(commandBar, ActionHtmlPreview, u"プレビュー(&P)"_s, u"ToolButtonHtmlPreview"_s);
-    AddCommandButton(commandBar, ActionShowHtmlTag, u"HTMLタグ作成(&L)"_s, u"ToolButtonShowHtmlTag"_s);
+    AddCommandButton(commandBar, ActionHtmlPreview, ActionHtmlPreview->text(), u"ToolButtonHtmlPreview"_s);
+    AddCommandButton(commandBar, ActionShowHtmlTag, ActionShowHtmlTag->text(), u"ToolButtonShowHtmlTag"_s);
 
     auto *menuTag = new QMenu(u"タグ(&T)"_s, this);
     menuTag->setObjectName(u"T1"_s);
@@ -286,9 +301,14 @@ void TFormQuorvelMain::BuildActions()
     BuildFrameMenus({menuEdit, menuTag});
 }
 
-QString TFormQuorvelMain::ProjectNotice() const
+void TFormQuorvelMain::ShowHolidayYearWarning()
 {
-    return HolidayYearWarning(m_project.Holidays, JapanToday().year());
+    const QString warning = HolidayYearWarning(m_project.Holidays, JapanToday().year());
+    TMessageBar *bar = m_holidayPage->MessageBar();
+    if (warning.isEmpty())
+        bar->HideMessage();
+    else
+        bar->ShowMessage(warning, ActionNationalHolidayInsert, u"祝日を追加…"_s);
 }
 
 QString TFormQuorvelMain::HolidayYearWarning(const THolidayList &closedDays, int currentYear)
@@ -311,6 +331,7 @@ void TFormQuorvelMain::ProjectToControls()
 {
     m_holidayPage->ShowList();
     m_exceptionPage->ShowList();
+    ShowHolidayYearWarning();
     const auto Trim = &TStringUtility::Trim;
     EditTagIdPrevMonth->setText(Trim(m_project.TagIdPrevMonth));
     EditTagIdNextMonth->setText(Trim(m_project.TagIdNextMonth));
@@ -392,6 +413,23 @@ void TFormQuorvelMain::RulesChanged()
 {
     ++m_listRevision;
     DocumentEdited();
+    // The warning belongs to the new or opened project: edits only take it away, once they meet it.
+    TMessageBar *bar = m_holidayPage->MessageBar();
+    if (!bar->isHidden() && HolidayYearWarning(m_project.Holidays, JapanToday().year()).isEmpty())
+        bar->HideMessage();
+}
+
+void TFormQuorvelMain::AddIdWarning(QWidget *page, QGridLayout *layout, QLineEdit *edit)
+{
+    int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+    layout->getItemPosition(layout->indexOf(edit), &row, &column, &rowSpan, &columnSpan);
+    // EditTagIdYear's is LabelTagIdYearWarning.
+    QLabel *warning = TEditWarning::Make(page, u"Label"_s + edit->objectName().mid(4) + u"Warning"_s);
+    layout->addWidget(warning, row + 1, column);
+    const auto check = [warning](const QString &text) {
+        TEditWarning::Show(warning, TEditWarning::IdCharacters(TStringUtility::Trim(text)));
+    };
+    connect(edit, &QLineEdit::textChanged, warning, check);
 }
 
 TQuorvelScript TFormQuorvelMain::MakeScriptFromControls() const
@@ -490,13 +528,13 @@ void TFormQuorvelMain::ActionNationalHolidayInsertExecute()
         return;
     }
     RulesChanged();
-    m_holidayPage->View()->scrollTo(m_holidayModel->index(firstAdded, 0), QAbstractItemView::PositionAtTop);
+    m_holidayPage->ShowAppended(firstAdded);
     SetStatusText(u"祝日を%1件追加しました。"_s.arg(missing.size()));
 }
 
 void TFormQuorvelMain::ActionExceptionalHolidayInsertExecute()
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = JapanToday();
     m_exceptionPage->InsertRule(
         TQuorvelHoliday(quint16(today.year()), quint16(today.month()), quint16(today.day()), QString()));
 }

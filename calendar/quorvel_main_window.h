@@ -44,8 +44,6 @@ protected:
     void ProjectToControls() override;
     void ControlsToProject() override;
     QString PreviewPage() override;
-    // The closed days that stop after this year.
-    QString ProjectNotice() const override;
     QStringList DocumentState() const override;
     void AfterStartup() override { ActionHtmlPreviewExecute(); }
 
@@ -63,6 +61,10 @@ private:
 
     // The warning a new or opened project gets when its dated closed days stop after this year; empty otherwise.
     static QString HolidayYearWarning(const THolidayList &closedDays, int currentYear);
+    // Above the closed days, where it stays until the user closes it or adds the holidays.
+    void ShowHolidayYearWarning();
+    // Under the edit, in the row the layout keeps free below it.
+    void AddIdWarning(QWidget *page, QGridLayout *layout, QLineEdit *edit);
     bool CheckTagIds();
 
     // Both lists replaced in the project at once, as new and open do.

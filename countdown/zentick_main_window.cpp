@@ -2,11 +2,13 @@
 
 #include "core/ini_document.h"
 #include "core/pelmora_error.h"
+#include "core/text_utilities.h"
 #include "rules/holiday_list.h"
 #include "rules/ui/quorvel_holiday_model.h"
 #include "rules/ui/rule_list_panel.h"
 #include "ui/cursor_hourglass.h"
 #include "ui/dialogs.h"
+#include "ui/edit_warning.h"
 #include "ui/html_tag_dialog.h"
 #include "ui/memo_text.h"
 #include "ui/preview_browser.h"
@@ -94,6 +96,10 @@ QLineEdit *TFormZentickMain::AddIdEdit(QWidget *page, const QString &name, const
     auto *caption = new QLabel(label, page);
     caption->setBuddy(edit);
     layout->addRow(caption, edit);
+    // EditIdDay's is LabelIdDayWarning, in a row of its own under the edit.
+    QLabel *warning = TEditWarning::Make(page, u"Label"_s + name.mid(4) + u"Warning"_s);
+    layout->addRow(warning);
+    m_idWarnings.emplace_back(edit, warning);
     return edit;
 }
 
@@ -208,6 +214,7 @@ TRuleListPanel *TFormZentickMain::AddRulePage(QTabWidget *pages, const QString &
     page->setObjectName(pageName);
     page->layout()->setContentsMargins(2, 2, 2, 2);
     connect(page, &TRuleListPanel::RulesChanged, this, &TFormZentickMain::RulesChanged);
+    connect(page, &TRuleListPanel::StatusMessage, this, &TFormZentickMain::SetStatusText);
     pages->addTab(page, caption);
     return page;
 }
@@ -342,11 +349,30 @@ void TFormZentickMain::TrackEdits()
         ShowRepeat();
     });
     connect(ComboBoxRepeat, &QComboBox::currentIndexChanged, this, &TFormZentickMain::DocumentEdited);
-    for (QLineEdit *edit : {EditIdDay, EditIdHour, EditIdMinute, EditIdSec, EditIdRoot})
+    for (QLineEdit *edit : {EditIdDay, EditIdHour, EditIdMinute, EditIdSec, EditIdRoot}) {
         connect(edit, &QLineEdit::textChanged, this, &TFormZentickMain::DocumentEdited);
+        connect(edit, &QLineEdit::textChanged, this, &TFormZentickMain::ShowIdWarnings);
+    }
     for (QPlainTextEdit *memo : {MemoBefore, MemoAfter, MemoNoScript})
         connect(memo, &QPlainTextEdit::textChanged, this, &TFormZentickMain::DocumentEdited);
+    for (QPlainTextEdit *memo : {MemoBefore, MemoAfter})
+        connect(memo, &QPlainTextEdit::textChanged, this, &TFormZentickMain::ShowIdWarnings);
     connect(ValueListEditorTimeText, &QTableWidget::itemChanged, this, &TFormZentickMain::DocumentEdited);
+}
+
+void TFormZentickMain::ShowIdWarnings()
+{
+    const QString before = TMemoText::Get(MemoBefore);
+    const QString after = TMemoText::Get(MemoAfter);
+    for (const auto &[edit, warning] : m_idWarnings) {
+        const QString id = TStringUtility::Trim(edit->text());
+        QString text = TEditWarning::IdCharacters(id);
+        // The root is no element of the texts: the tag makes it around them. An empty ID shows no unit.
+        if (text.isEmpty() && edit != EditIdRoot && !id.isEmpty() && !TZentickScript::HtmlHasElementId(before, id) &&
+            !TZentickScript::HtmlHasElementId(after, id))
+            text = u"HTMLにこのIDの要素がありません"_s;
+        TEditWarning::Show(warning, text);
+    }
 }
 
 QStringList TFormZentickMain::DocumentState() const

@@ -6,9 +6,12 @@
 #include "zentick_script.h"
 
 #include <array>
+#include <utility>
+#include <vector>
 
 class QComboBox;
 class QDateEdit;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QTabWidget;
@@ -50,6 +53,8 @@ private:
     void InitializeControls();
     void TrackEdits();
     QLineEdit *AddIdEdit(QWidget *page, const QString &name, const QString &label, const QString &hint);
+    // Under each ID edit as the user types: characters an ID cannot hold, or no element of that ID in the texts.
+    void ShowIdWarnings();
     void BuildBusinessDayPage();
     TRuleListPanel *AddRulePage(QTabWidget *pages, const QString &pageName, const QString &caption,
                                 const QString &listName, THolidayListModel *model, const QString &panelName);
@@ -80,6 +85,7 @@ private:
     QLineEdit *EditIdMinute = nullptr;
     QLineEdit *EditIdSec = nullptr;
     QLineEdit *EditIdRoot = nullptr;
+    std::vector<std::pair<QLineEdit *, QLabel *>> m_idWarnings; // each ID edit with its warning
     QTableWidget *ValueListEditorTimeText = nullptr;
     QPlainTextEdit *MemoBefore = nullptr;
     QPlainTextEdit *MemoAfter = nullptr;

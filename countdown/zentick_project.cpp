@@ -146,9 +146,8 @@ TZentickTexts TZentickProject::DefaultTexts(bool repeatDaily, const QTime &cutOf
 
 QDateTime TZentickProject::DefaultPeriod(const QDateTime &now)
 {
-    // The page counts by Japan's clock, which has kept UTC+9 without daylight saving since 1951: "tomorrow"
-    // on a machine elsewhere could leave a countdown of a few hours, or one already over.
-    const QDate japanToday = now.toOffsetFromUtc(9 * 3600).date();
+    // "Tomorrow" by the machine's calendar elsewhere could leave a countdown of a few hours, or one already over.
+    const QDate japanToday = ToJapanTime(now).date();
     return QDateTime(japanToday.addDays(1), QTime(0, 0), Qt::UTC);
 }
 
@@ -226,15 +225,21 @@ void TZentickProject::Save(const QString &fileName)
     ini.WriteString(SectionParameter, u"ID_MIN"_s, IdMin);
     ini.WriteString(SectionParameter, u"ID_SEC"_s, IdSec);
     ini.WriteString(SectionParameter, u"ID_ROOT"_s, IdRoot);
-    ini.WriteString(SectionParameter, u"HTML_BEFORE"_s, HtmlToIniValue(HtmlBefore));
-    ini.WriteString(SectionParameter, u"HTML_AFTER"_s, HtmlToIniValue(HtmlAfter));
-    ini.WriteString(SectionParameter, u"HTML_NOSCRIPT"_s, HtmlToIniValue(HtmlNoScript));
+    // The texts take their places now and their values last: the file's old texts, which may be most of it, are
+    // let go before the new ones are made.
+    const std::array<std::pair<QString, const QString *>, 3> texts{{
+        {u"HTML_BEFORE"_s, &HtmlBefore},
+        {u"HTML_AFTER"_s, &HtmlAfter},
+        {u"HTML_NOSCRIPT"_s, &HtmlNoScript},
+    }};
+    for (const auto &[key, text] : texts)
+        ini.WriteString(SectionParameter, key, QString());
     for (int digit = 0; digit < 10; ++digit)
         ini.WriteString(SectionParameter, TimeTextKey(digit), TimeText[digit]);
 
     // The lists of an earlier save go in any case: fewer rules now must leave no stale sections behind, and a
     // countdown that no longer repeats is written as one that never did.
-    ini.RemoveSections([](QStringView name) {
+    bool reread = ini.RemoveSections([](QStringView name) {
         return IsListSection(name, SectionClosedDay) || IsListSection(name, SectionOpenDay);
     });
     if (RepeatDaily) {
@@ -245,7 +250,13 @@ void TZentickProject::Save(const QString &fileName)
         WriteHolidayList(ini, SectionOpenDay, OpenDays);
     } else if (ini.Value(SectionParameter, KeyRepeat) == RepeatDailyValue) {
         // Another value is no repeat already and is left as the file has it.
-        ini.RemoveKey(SectionParameter, KeyRepeat);
+        reread = ini.RemoveKey(SectionParameter, KeyRepeat) || reread;
+    }
+    ini.Compact();
+    for (const auto &[key, text] : texts) {
+        // A removal above read the document again, which trims a value's ends; a text written before it was.
+        const QString value = HtmlToIniValue(*text);
+        ini.WriteString(SectionParameter, key, reread ? TStringUtility::Trim(value) : value);
     }
     ini.SaveToFile(fileName);
     FileName = fileName; // only once the file is safely written
@@ -280,10 +291,7 @@ QString TZentickProject::GetTimeText(int digit) const
 
 QString TZentickProject::HtmlToIniValue(const QString &html)
 {
-    QStringList lines;
-    for (const QStringView line : TStringUtility::SplitLines(html))
-        lines.append(line.toString());
-    return TCommaText::Encode(lines);
+    return TCommaText::EncodeLines(html);
 }
 
 QString TZentickProject::IniValueToHtml(QStringView value)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/japan_time.h"
 #include "zentick_script.h"
 
 #include <QDate>
@@ -66,7 +67,7 @@ public:
     // a date or time that does not exist.
     static std::optional<QDateTime> ParsePeriod(QStringView text);
     // Tomorrow at 00:00 by the calendar of Japan, the site's time.
-    static QDateTime DefaultPeriod(const QDateTime &now = QDateTime::currentDateTimeUtc());
+    static QDateTime DefaultPeriod(const QDateTime &now = JapanNow());
     // The range of the window's date picker (Qt's date edit starts at the year 100); a date outside it is shown
     // clamped, and the command-line tool clamps the same way.
     static QDate FirstPickerDate() { return QDate(100, 1, 1); }

@@ -191,7 +191,8 @@ bool TZentickScript::HtmlHasElementId(QStringView html, QStringView id)
             i = end < 0 ? size : end;
             continue;
         }
-        const bool nameStarts = isSpace(html[i - 1]) || html[i - 1] == u'"' || html[i - 1] == u'\'' || html[i - 1] == u'/';
+        const QChar previous = html[i - 1];
+        const bool nameStarts = isSpace(previous) || previous == u'"' || previous == u'\'' || previous == u'/';
         if ((c != u'i' && c != u'I') || i + 1 >= size || (html[i + 1] != u'd' && html[i + 1] != u'D') || !nameStarts)
             continue;
         qsizetype at = i + 2;

@@ -53,7 +53,7 @@ const QList<TNationalHoliday> &OneOffHolidays()
 void RequireCoveredYear(int year)
 {
     if (!TNationalHolidays::IsCoveredYear(year)) {
-        throw EGeneralError(u"The year %1 is outside %2..%3, the years the holiday rules cover."_s.arg(year)
+        throw EGeneralError(u"%1年の祝日は求められません。祝日は%2年から%3年までの間で求められます。"_s.arg(year)
                                 .arg(TNationalHolidays::FirstYear)
                                 .arg(TNationalHolidays::LastYear));
     }
@@ -64,7 +64,7 @@ void RequireRange(int firstYear, int lastYear)
     RequireCoveredYear(firstYear);
     RequireCoveredYear(lastYear);
     if (firstYear > lastYear)
-        throw EGeneralError(u"The first year %1 comes after the last year %2."_s.arg(firstYear).arg(lastYear));
+        throw EGeneralError(u"最初の年 (%1年) が最後の年 (%2年) より後になっています。"_s.arg(firstYear).arg(lastYear));
 }
 
 int FloorDiv(int a, int b)
@@ -260,9 +260,8 @@ QString TNationalHolidays::MakeHolidaysCsv(int firstYear, int lastYear)
 {
     RequireRange(firstYear, lastYear);
     if (firstYear < CurrentLawFirstYear) {
-        throw EGeneralError(u"The year %1 comes before %2: the every-year rules would not hold for it."_s
-                                .arg(firstYear)
-                                .arg(CurrentLawFirstYear));
+        throw EGeneralError(
+            u"%1年は%2年より前のため、毎年の祝日の規則が当てはまりません。"_s.arg(firstYear).arg(CurrentLawFirstYear));
     }
 
     QString text;

@@ -1,6 +1,7 @@
 #include "ui/main_frame.h"
 
 #include "core/file_utility.h"
+#include "core/japan_time.h"
 #include "core/pelmora_error.h"
 #include "core/script_base.h"
 #include "ui/about_box.h"
@@ -24,6 +25,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSessionManager>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -31,6 +33,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWebEngineView>
+
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -125,14 +129,11 @@ void TMainFrame::AddCommandButton(QToolBar *bar, QAction *action, const QString 
 
 namespace {
 
-// The page counts in Japan time, which has no summer time.
-constexpr int JapanOffsetSeconds = 9 * 3600;
-
-// As a wall-clock time of no zone, as the pickers show it.
-QDateTime JapanNow()
+// The minute Japan's clock shows now, as a wall-clock time of no zone, as the pickers show it.
+QDateTime PresentJapanMinute()
 {
-    const QDateTime japan = QDateTime::currentDateTimeUtc().toOffsetFromUtc(JapanOffsetSeconds);
-    return QDateTime(japan.date(), japan.time());
+    const QDateTime now = JapanNow();
+    return QDateTime(now.date(), QTime(now.time().hour(), now.time().minute()));
 }
 
 } // namespace
@@ -151,7 +152,7 @@ QGroupBox *TMainFrame::AddPreview(QWidget *parent, QWebEngineView *&browser)
     ComboBoxPreviewMoment->addItems({u"現在"_s, u"日時を指定"_s});
     ComboBoxPreviewMoment->setToolTip(u"プレビューを、この日時 (日本時間) に見たときのページで表示します。"_s);
     momentLabel->setBuddy(ComboBoxPreviewMoment);
-    DateTimePickerPreviewMoment = new QDateTimeEdit(JapanNow(), groupBoxPreview);
+    DateTimePickerPreviewMoment = new QDateTimeEdit(PresentJapanMinute(), groupBoxPreview);
     DateTimePickerPreviewMoment->setObjectName(u"DateTimePickerPreviewMoment"_s);
     DateTimePickerPreviewMoment->setDisplayFormat(u"yyyy/MM/dd H:mm"_s);
     DateTimePickerPreviewMoment->setCalendarPopup(true);
@@ -164,6 +165,7 @@ QGroupBox *TMainFrame::AddPreview(QWidget *parent, QWebEngineView *&browser)
     previewLayout->addLayout(momentRow);
     connect(ComboBoxPreviewMoment, &QComboBox::currentIndexChanged, this, &TMainFrame::PreviewMomentChanged);
     connect(DateTimePickerPreviewMoment, &QDateTimeEdit::dateTimeChanged, this, [this] {
+        m_previewMomentPicked = true;
         if (m_tracking)
             m_previewTimer->start(); // the picker steps minute by minute: wait for the last step
     });
@@ -188,16 +190,24 @@ std::optional<qint64> TMainFrame::PreviewClock()
     if (index <= 0)
         return std::nullopt;
     if (index == 1) {
+        // The picker shows minutes, so a time picked is that minute exactly, whatever seconds the picker kept.
         const QDateTime chosen = DateTimePickerPreviewMoment->dateTime();
-        return QDateTime(chosen.date(), chosen.time(), Qt::OffsetFromUTC, JapanOffsetSeconds).toMSecsSinceEpoch();
+        const QTime minute(chosen.time().hour(), chosen.time().minute());
+        return FromJapanTime(chosen.date(), minute).toMSecsSinceEpoch();
     }
     const QDateTime moment = m_previewMoments.at(index - 2)();
-    return QDateTime(moment.date(), moment.time(), Qt::OffsetFromUTC, JapanOffsetSeconds).toMSecsSinceEpoch();
+    return FromJapanTime(moment.date(), moment.time()).toMSecsSinceEpoch();
 }
 
 void TMainFrame::PreviewMomentChanged()
 {
-    DateTimePickerPreviewMoment->setEnabled(ComboBoxPreviewMoment->currentIndex() == 1);
+    const bool own = ComboBoxPreviewMoment->currentIndex() == 1;
+    // Until the user picks a moment, the picker offers the present one rather than the window's opening.
+    if (own && !m_previewMomentPicked) {
+        const QSignalBlocker notPicked(DateTimePickerPreviewMoment);
+        DateTimePickerPreviewMoment->setDateTime(PresentJapanMinute());
+    }
+    DateTimePickerPreviewMoment->setEnabled(own);
     if (m_tracking)
         RefreshPreviewQuietly();
 }
@@ -287,6 +297,13 @@ void TMainFrame::StartupStep()
     if (m_started)
         return;
     m_started = true;
+    // What the end of the last session could not save, told then to nobody: the start's last word, also when
+    // the start itself fails.
+    const QString notice = TConfigBase::TakeStartupNotice(m_traits.configFileName);
+    const auto tell = qScopeGuard([&] {
+        if (!notice.isEmpty())
+            SetStatusText(notice);
+    });
     m_config.RestoreFormPosition(this);
     if (!m_startupProject.isEmpty()) {
         // A file that cannot be opened still leaves a usable window: its error is shown, a new project starts.
@@ -372,6 +389,7 @@ bool TMainFrame::CommitSession(bool interactive)
     // Nobody can be asked, so the edits are saved: to the project's own file, or, for a project that never had
     // one, to a recovery file beside the settings. That file becomes the last project and heads the recent
     // files, so the next start (with reopening on) or the File menu brings the work back.
+    QString saved;
     try {
         QString path = ProjectFileName();
         if (path.isEmpty()) {
@@ -380,14 +398,33 @@ bool TMainFrame::CommitSession(bool interactive)
         }
         ControlsToProject();
         SaveProject(path);
+        saved = path;
         MarkDocumentSaved();
         m_config.AddHistory(path);
         m_config.LastProjectFile = path;
+        // The settings store would ask about a folder it cannot make, with nobody to answer.
+        if (!QDir().mkpath(QFileInfo(m_traits.configFileName).path()))
+            throw EFileCreateError(m_traits.configFileName, u"フォルダを作成できません。"_s);
         m_config.SaveToFile(m_traits.configFileName);
-    } catch (const std::exception &) {
-        // No one to tell; what could be written is written.
+    } catch (const std::exception &error) {
+        QString reason = UnexpectedErrorText(error);
+        if (!saved.isEmpty())
+            reason += u" 変更は %1 に保存されています。"_s.arg(saved);
+        ReportSessionEndFailure(reason);
     }
     return true;
+}
+
+void TMainFrame::ReportSessionEndFailure(const QString &reason)
+{
+    // No message box can be shown now: standard error says it at once, the next start's status bar later.
+    const auto say = [this](const QString &text) {
+        std::fprintf(stderr, "%s: %s\n", m_applicationTitle.toUtf8().constData(), text.toUtf8().constData());
+    };
+    say(u"ログアウト時の保存に失敗しました。"_s + reason);
+    if (!TConfigBase::KeepStartupNotice(m_traits.configFileName, u"前回のログアウト時の保存に失敗しました。"_s + reason))
+        say(u"次の起動時に知らせるための記録も書き込めませんでした。"_s);
+    std::fflush(stderr);
 }
 
 void TMainFrame::CommitDataRequest(QSessionManager &manager)
@@ -472,15 +509,17 @@ bool TMainFrame::FormClose()
 
 void TMainFrame::closeEvent(QCloseEvent *event)
 {
-    bool closed = false;
-    RunCommand(this, [&] { closed = MaybeSave() && FormClose(); });
-    // A settings file that cannot be written keeps the window open; closing again retries.
-    if (closed) {
-        TrayIcon1->hide();
-        event->accept();
-    } else {
+    bool goOn = false;
+    RunCommand(this, [&] { goOn = MaybeSave(); });
+    if (!goOn) {
         event->ignore();
+        return;
     }
+    // Past the question only the settings are left to lose: a settings file that cannot be written is shown
+    // once and the window closes all the same, or the user could never quit.
+    RunCommand(this, [this] { FormClose(); });
+    TrayIcon1->hide();
+    event->accept();
 }
 
 void TMainFrame::ActionFileNewExecute()
@@ -511,8 +550,7 @@ void TMainFrame::ShowProject(const QString &done)
         ProjectToControls();
     }
     ShowProjectName(ProjectFileName());
-    const QString notice = ProjectNotice();
-    SetStatusText(notice.isEmpty() ? done : notice);
+    SetStatusText(done);
 }
 
 void TMainFrame::ActionFileOpenExecute()
@@ -529,6 +567,7 @@ bool TMainFrame::ActionFileSaveExecute()
 {
     if (ProjectFileName().isEmpty())
         return ActionFileSaveAsExecute();
+    TCursorHourGlass hourGlass; // a long text takes a while to write
     ControlsToProject();
     SaveProject(ProjectFileName());
     MarkDocumentSaved();
@@ -542,6 +581,7 @@ bool TMainFrame::ActionFileSaveAsExecute()
                                                    m_traits.projectFilter, m_traits.projectSuffix);
     if (path.isEmpty())
         return false; // nothing is copied or written
+    TCursorHourGlass hourGlass;
     ControlsToProject();
     SaveProject(path);
     MarkDocumentSaved();

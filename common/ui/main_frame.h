@@ -58,8 +58,9 @@ public:
     // save); false: the user cancelled or the save did not happen. A failed write raises its error, which stops
     // the caller's command as well.
     bool MaybeSave();
-    // The end of the session: asks when the session manager lets us, saves unasked when it does not. False
-    // when the user cancelled the logout.
+    // The end of the session: asks when the session manager lets us, saves unasked when it does not (a save that
+    // fails then is told on standard error and in the next start's status bar). False when the user cancelled
+    // the logout.
     bool CommitSession(bool interactive);
     // Where an unnamed project goes when the session ends without a chance to ask.
     QString RecoveryFileName() const;
@@ -90,8 +91,6 @@ protected:
     virtual void AfterStartup() {}
     // The preview page of the controls as they are; raises the project's error where there is none to show.
     virtual QString PreviewPage() = 0;
-    // A word about the project just created or opened, shown in the status bar instead of the usual text.
-    virtual QString ProjectNotice() const { return {}; }
 
     // Builds the File menu (the project commands first) and the frame's other menus; documentMenus go between
     // "ファイル" and "設定".
@@ -145,8 +144,7 @@ protected:
     QAction *ActionFileSaveAs = nullptr;
 
 private:
-    // The project just made or read, into the controls as the saved state; done is the status text unless the
-    // project has a notice of its own.
+    // The project just made or read, into the controls as the saved state; done is the status text.
     void ShowProject(const QString &done);
     void ActionFileOpenExecute();
     bool ActionFileSaveExecute();
@@ -168,6 +166,8 @@ private:
     TConfigBase &m_config;
     TFrameTraits m_traits;
     void CommitDataRequest(QSessionManager &manager);
+    // A save at the session's end that failed with nobody to ask: on standard error, and kept for the next start.
+    void ReportSessionEndFailure(const QString &reason);
     void SetCaption(const QString &caption);
 
     std::optional<qint64> PreviewClock();
@@ -177,6 +177,7 @@ private:
     QComboBox *ComboBoxPreviewMoment = nullptr;
     QDateTimeEdit *DateTimePickerPreviewMoment = nullptr;
     std::vector<std::function<QDateTime()>> m_previewMoments; // after 現在 and 日時を指定
+    bool m_previewMomentPicked = false;                       // the user has set DateTimePickerPreviewMoment
     QTimer *m_previewTimer = nullptr;
     QString m_lastPelmoraPath;
     QStringList m_savedState;

@@ -1,5 +1,7 @@
 #include "../support/file_faults.h"
+#include "../support/preview_test_support.h"
 #include "../support/web_test_support.h"
+#include "core/japan_time.h"
 #include "core/pelmora_error.h"
 #include "core/program_folder.h"
 #include "core/text_codec.h"
@@ -9,8 +11,10 @@
 #include "rules/national_holidays.h"
 #include "rules/ui/quorvel_holiday_dialog.h"
 #include "ui/dialogs.h"
+#include "ui/message_bar.h"
 #include "ui/program_entry.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,22 +22,29 @@
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTableView>
+#include <QToolButton>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -43,6 +54,8 @@ class TestQuorvelMainWindow : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
     void missingHolidayFile_failsConstruction();
@@ -63,6 +76,8 @@ private slots:
     void import_appendsOrLeavesList_data();
     void import_appendsOrLeavesList();
     void largeImport_scrollsChangesAndDeletes();
+    void longList_newRulesComeIntoSight_data();
+    void longList_newRulesComeIntoSight();
     void import_refusedBeyondWhatAProjectHolds();
     void previewMoment_showsThatDaysMonth();
     void nationalHolidays_appendsWhatIsMissing();
@@ -70,6 +85,10 @@ private slots:
     void nationalHolidays_badRangeRefused();
     void holidayYearWarning_onOpenAndNew_data();
     void holidayYearWarning_onOpenAndNew();
+    void holidayYearWarning_staysUntilDealtWith_data();
+    void holidayYearWarning_staysUntilDealtWith();
+    void tagIdWarning_forWhatNoIdHolds_data();
+    void tagIdWarning_forWhatNoIdHolds();
     void unreadableFiles_refusedAtOnce_data();
     void unreadableFiles_refusedAtOnce();
     void window_buildsTheSameGeneratorAsTheTool_data();
@@ -82,10 +101,17 @@ private slots:
     void failedOpen_marksOnlyWhatChanged();
     void mnemonics_eachLetterDoesOneThing_data();
     void mnemonics_eachLetterDoesOneThing();
+    void mnemonics_noLetterTwiceInSight();
     void menuItemNames();
+    void widthWarning_saysWhatThePageDrops_data();
+    void widthWarning_saysWhatThePageDrops();
+    void close_unwritableSettingsShownOnceAndClosed_data();
+    void close_unwritableSettingsShownOnceAndClosed();
 
 private:
-    static std::unique_ptr<TFormQuorvelMain> StartWindow() { return StartMainWindow<TFormQuorvelMain>(); }
+    static std::unique_ptr<TFormQuorvelMain> StartWindow() { return StartPreviewedWindow<TFormQuorvelMain>(); }
+    // For a test that never looks at the preview: no wait for its page.
+    static std::unique_ptr<TFormQuorvelMain> StartWindowUnpreviewed() { return StartMainWindow<TFormQuorvelMain>(); }
     template <typename T> T *Child(const QString &name) const { return RequireChild<T>(m_window.get(), name); }
     QAction *Action(const QString &name) const { return Child<QAction>(name); }
     QLineEdit *Edit(const QString &name) const { return Child<QLineEdit>(name); }
@@ -105,18 +131,42 @@ private:
     static int RowCount(const QTableView *list) { return list->model()->rowCount(); }
     static void Select(QTableView *list, int row) { list->setCurrentIndex(list->model()->index(row, 0)); }
     static int SelectedRow(const QTableView *list);
-    static int JapanYear() { return QDateTime::currentDateTimeUtc().toOffsetFromUtc(9 * 3600).date().year(); }
+    static int JapanYear() { return JapanToday().year(); }
+    // A project of count weekly rules and nothing dated, opened.
+    void OpenLongProject(int count);
+    TMessageBar *HolidayBar() const { return Child<TMessageBar>(u"ListViewHolidayMessageBar"_s); }
+    // A project whose dated closed days hold this year and not the next, opened.
+    void OpenProjectWithHolidayGap();
+    static QString HolidayYearWarning(int year)
+    {
+        return u"%1年の祝日が登録されていません。「祝日を追加」で追加できます。"_s.arg(year + 1);
+    }
     // The national holiday command answered with the years given; false when its dialog did not open.
     bool AddNationalHolidays(int firstYear, int lastYear, bool ok = true);
 
     QTemporaryDir m_config;
+    QTemporaryDir m_state;
     QTemporaryDir m_files;
     std::unique_ptr<TFormQuorvelMain> m_window;
 };
 
+// The window's clock stands at 2031-02-28 23:00 UTC, already 1 March 08:00 in Japan: "this year" and "today"
+// never turn while a test runs, and a date taken from the machine's clock or from UTC shows as a wrong day. The
+// page's own clock (the preview at 現在) is the real one.
+void TestQuorvelMainWindow::initTestCase()
+{
+    SetJapanClockForTesting(QDateTime(QDate(2031, 2, 28), QTime(23, 0), Qt::UTC));
+}
+
+void TestQuorvelMainWindow::cleanupTestCase()
+{
+    SetJapanClockForTesting(QDateTime());
+}
+
 void TestQuorvelMainWindow::init()
 {
     qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+    qputenv("XDG_STATE_HOME", m_state.path().toUtf8()); // where a notice for the next start may go
     QFile::remove(m_config.filePath(u"Kestrane/Pelmora/Quorvel.ini"_s));
     TProgramFolder::SetPathForTesting(QStringLiteral(PELMORA_BIN_DIR));
     TDialogs::ResetForTesting();
@@ -307,7 +357,7 @@ void TestQuorvelMainWindow::leadingSpace_usedByPreviewAndTag_savedTrimmed()
     });
     QVERIFY(opened);
     QVERIFY(eucTag.contains(u"<span id=\" y\"></span>年"_s));
-    QVERIFY(eucTag.contains(u"width:200px ;"_s));
+    QVERIFY(eucTag.contains(u"width:200px;"_s)); // the style sheet takes no space from the width
     QVERIFY(eucTag.contains(u"charset=EUC-JP"_s));
     // The other character code shows the same calendar.
     QVERIFY(utfTag.contains(u"charset=UTF-8"_s));
@@ -419,8 +469,8 @@ void TestQuorvelMainWindow::insert_unchangedDialogAppendsSelected_data()
     QTest::addColumn<QString>("list");
     QTest::addColumn<QString>("expectedText");
     QTest::newRow("closed day: every Sunday") << u"ActionHolidayInsert"_s << u"ListViewHoliday"_s << u"毎週日曜日"_s;
-    QTest::newRow("exception: today") << u"ActionExceptionalHolidayInsert"_s << u"ListViewExceptionalHoliday"_s
-                                      << QDate::currentDate().toString(u"yyyy年MM月dd日"_s);
+    QTest::newRow("exception: today in Japan")
+        << u"ActionExceptionalHolidayInsert"_s << u"ListViewExceptionalHoliday"_s << u"2031年03月01日"_s;
 }
 
 void TestQuorvelMainWindow::insert_unchangedDialogAppendsSelected()
@@ -635,18 +685,30 @@ void TestQuorvelMainWindow::import_appendsOrLeavesList_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("list");
-    QTest::addColumn<QByteArray>("content"); // empty: no such file
-    QTest::addColumn<QString>("message");    // empty: no message, the rules are appended
+    QTest::addColumn<QByteArray>("content");   // empty: no such file
+    QTest::addColumn<QString>("message");      // empty: no message, the rules are appended
+    QTest::addColumn<QStringList>("imported"); // each rule as text|comment
+    QTest::addColumn<QString>("status");
     const QByteArray good =
         TTextCodec::Encode(u"2011,1,1,,元日\r\n,,,6,\"土曜 日\"\r\nheader,line\r\n"_s, TTextEncoding::Ansi);
-    QTest::newRow("closed days, twice") << u"ActionHolidayImport"_s << u"ListViewHoliday"_s << good << QString();
-    QTest::newRow("exceptions, twice") << u"ActionExceptionalHolidayImport"_s << u"ListViewExceptionalHoliday"_s << good
-                                       << QString();
+    const QStringList goodRules{u"2011年01月01日|元日"_s, u"毎週土曜日|土曜 日"_s};
+    QTest::newRow("closed days, twice") << u"ActionHolidayImport"_s << u"ListViewHoliday"_s << good << QString()
+                                        << goodRules
+                                        << u"CSVファイルから2件の定休日を追加しました（1行を読み飛ばしました）。"_s;
+    QTest::newRow("exceptions, twice")
+        << u"ActionExceptionalHolidayImport"_s << u"ListViewExceptionalHoliday"_s << good << QString() << goodRules
+        << u"CSVファイルから2件の定休日の例外日を追加しました（1行を読み飛ばしました）。"_s;
+    QTest::newRow("every line a rule") << u"ActionExceptionalHolidayImport"_s << u"ListViewExceptionalHoliday"_s
+                                       << QByteArray("\r\n,,,3,x\r\n") << QString() << QStringList{u"毎週水曜日|x"_s}
+                                       << u"CSVファイルから1件の定休日の例外日を追加しました。"_s;
+    QTest::newRow("no line a rule") << u"ActionHolidayImport"_s << u"ListViewHoliday"_s
+                                    << QByteArray("year,month\r\n,,,9,x\r\n\r\n") << QString() << QStringList()
+                                    << u"CSVファイルに定休日はありませんでした（2行を読み飛ばしました）。"_s;
     QTest::newRow("a bad date after good lines leaves the list")
         << u"ActionHolidayImport"_s << u"ListViewHoliday"_s << QByteArray(",,,3,x\r\n2011,4,31,-1,x\r\n")
-        << u"日付に変換できない値が渡されました"_s;
+        << u"日付に変換できない値が渡されました"_s << QStringList() << QString();
     QTest::newRow("a file that is not there") << u"ActionExceptionalHolidayImport"_s << u"ListViewExceptionalHoliday"_s
-                                              << QByteArray() << u" は開けません。"_s;
+                                              << QByteArray() << u" は開けません。"_s << QStringList() << QString();
 }
 
 void TestQuorvelMainWindow::import_appendsOrLeavesList()
@@ -655,38 +717,46 @@ void TestQuorvelMainWindow::import_appendsOrLeavesList()
     QFETCH(QString, list);
     QFETCH(QByteArray, content);
     QFETCH(QString, message);
+    QFETCH(QStringList, imported);
+    QFETCH(QString, status);
     m_window = StartWindow();
     QTableView *view = List(list);
-    const QStringList before = Column(view, 0);
+    const auto rules = [view] {
+        QStringList texts;
+        for (int row = 0; row < RowCount(view); ++row)
+            texts << Text(view, row, 0) + u'|' + Text(view, row, 1);
+        return texts;
+    };
+    const QStringList before = rules();
     const QString path = content.isEmpty() ? m_files.filePath(u"missing.csv"_s) : WriteFile(u"in.csv"_s, content);
 
     TDialogs::SetNextOpenFileName(QString()); // cancelled
     Action(action)->trigger();
-    QCOMPARE(Column(view, 0), before);
+    QCOMPARE(rules(), before);
 
     if (!message.isEmpty()) {
         TDialogs::SetNextOpenFileName(path);
         TDialogs::SetNextAnswer(QMessageBox::Ok);
         Action(action)->trigger();
         QVERIFY2(TDialogs::LastMessage().contains(message), qPrintable(TDialogs::LastMessage()));
-        QCOMPARE(Column(view, 0), before);
+        QCOMPARE(rules(), before);
         return;
     }
 
-    const QStringList imported{u"2011年01月01日"_s, u"毎週土曜日"_s};
     Select(view, 0);
+    QStringList expected = before;
     for (int round = 1; round <= 2; ++round) {
         TDialogs::SetNextOpenFileName(path);
         Action(action)->trigger();
-        QStringList expected = before;
-        for (int i = 0; i < round; ++i)
-            expected += imported;
-        QCOMPARE(Column(view, 0), expected);
-        QCOMPARE(Text(view, int(expected.size()) - 1, 1), u"土曜 日"_s);
-        QCOMPARE(SelectedRow(view), -1);
+        const int firstNew = int(expected.size());
+        expected += imported;
+        QCOMPARE(rules(), expected);
+        // The first new rule is the one selected; with none, nothing is.
+        QCOMPARE(SelectedRow(view), imported.isEmpty() ? -1 : firstNew);
+        QCOMPARE(m_window->statusBar()->currentMessage(), status);
     }
     QCOMPARE(TDialogs::LastMessage(), QString());
-    QCOMPARE(m_window->statusBar()->currentMessage(), u"プロジェクトを新規に作成しました。"_s);
+    QCOMPARE(m_window->isWindowModified(), !imported.isEmpty());
 }
 
 // Far more rules than any widget-per-row list could hold; the tester fails the test on any model signal that
@@ -699,7 +769,8 @@ void TestQuorvelMainWindow::previewMoment_showsThatDaysMonth()
                           " document.getElementById('month').textContent + ' ' +"
                           " Array.from(document.querySelectorAll('#days td.today')).map(function (c) {"
                           "   return c.textContent; }).join()"_s;
-    const QDate today = QDateTime::currentDateTimeUtc().toOffsetFromUtc(9 * 3600).date();
+    // The page counts by the real clock, not the window's fixed one.
+    const QDate today = ToJapanTime(QDateTime::currentDateTimeUtc()).date();
     const QString now = u"%1/%2 %3"_s.arg(today.year()).arg(today.month()).arg(today.day());
     QTRY_VERIFY_WITH_TIMEOUT(Evaluate(shown).toString().startsWith(now), 20000);
 
@@ -776,7 +847,8 @@ void TestQuorvelMainWindow::largeImport_scrollsChangesAndDeletes()
     QCOMPARE(Text(view, count - 1, 0), u"毎年08月24日"_s);
     QCOMPARE(Text(view, count - 1, 1), u"c199999"_s);
     QCOMPARE(Text(view, 2, 0), u"毎週火曜日"_s);
-    QCOMPARE(SelectedRow(view), -1);
+    QCOMPARE(SelectedRow(view), 0);
+    QCOMPARE(m_window->statusBar()->currentMessage(), u"CSVファイルから200000件の定休日の例外日を追加しました。"_s);
     QVERIFY(m_window->isWindowModified());
 
     // At the end of the scroll range the last row is in sight and the first is not.
@@ -812,6 +884,51 @@ void TestQuorvelMainWindow::largeImport_scrollsChangesAndDeletes()
     Action(u"ActionFileNew"_s)->trigger();
     QCOMPARE(RowCount(view), 0);
     QCOMPARE(SelectedRow(view), -1);
+}
+
+void TestQuorvelMainWindow::OpenLongProject(int count)
+{
+    TQuorvelProject project;
+    project.Holidays.clear();
+    for (int i = 0; i < count; ++i)
+        project.Holidays.append(TQuorvelHoliday(i % 7, u"c%1"_s.arg(i)));
+    const QString path = m_files.filePath(u"long.QVL"_s);
+    project.Save(path);
+    TDialogs::SetNextOpenFileName(path);
+    Action(u"ActionFileOpen"_s)->trigger();
+}
+
+void TestQuorvelMainWindow::longList_newRulesComeIntoSight_data()
+{
+    QTest::addColumn<bool>("viaImport"); // else 祝日を追加
+    QTest::newRow("import") << true;
+    QTest::newRow("national holidays") << false;
+}
+
+// Appended under thousands of rules, the new ones are scrolled into sight and the first of them selected.
+void TestQuorvelMainWindow::longList_newRulesComeIntoSight()
+{
+    QFETCH(bool, viaImport);
+    constexpr int count = 5000;
+    m_window = StartWindowUnpreviewed();
+    OpenLongProject(count);
+    QTableView *view = List(u"ListViewHoliday"_s);
+    QCOMPARE(RowCount(view), count);
+    view->scrollToTop();
+
+    if (viaImport) {
+        TDialogs::SetNextOpenFileName(WriteFile(u"two.csv"_s, "2040,1,1,,a\r\n,,,6,b\r\n"));
+        Action(u"ActionHolidayImport"_s)->trigger();
+        QCOMPARE(RowCount(view), count + 2);
+    } else {
+        QVERIFY(AddNationalHolidays(2040, 2040));
+        QCOMPARE(RowCount(view), count + TNationalHolidays::NationalHolidays(2040).size());
+    }
+    QCOMPARE(Text(view, count, 0), u"2040年01月01日"_s);
+    QCOMPARE(SelectedRow(view), count);
+    const QRect viewport = view->viewport()->rect();
+    QVERIFY(viewport.contains(view->visualRect(view->model()->index(count, 0))));
+    QVERIFY(!viewport.intersects(view->visualRect(view->model()->index(0, 0))));
 }
 
 void TestQuorvelMainWindow::nationalHolidays_appendsWhatIsMissing()
@@ -971,18 +1088,136 @@ void TestQuorvelMainWindow::holidayYearWarning_onOpenAndNew()
         TDialogs::SetNextOpenFileName(path);
         Action(u"ActionFileOpen"_s)->trigger();
     }
-    if (JapanYear() != year)
-        QSKIP("the year turned while the test ran");
     QCOMPARE(TDialogs::LastMessage(), QString());
+    // The status bar tells what the command did; the warning has a place of its own.
     const QString done = viaNew ? u"プロジェクトを新規に作成しました。"_s : u"ファイルを開きました。"_s;
-    QCOMPARE(m_window->statusBar()->currentMessage(),
-             warned ? u"%1年の祝日が登録されていません。「祝日を追加」で追加できます。"_s.arg(year + 1) : done);
+    QCOMPARE(m_window->statusBar()->currentMessage(), done);
+    QCOMPARE(HolidayBar()->isVisibleTo(m_window.get()), warned);
+    QCOMPARE(HolidayBar()->Text(), warned ? HolidayYearWarning(year) : QString());
     QVERIFY(!m_window->isWindowModified());
 
-    // The warning belongs to that new or open only.
+    // Saving deals with nothing: the warning stays.
     TDialogs::SetNextSaveFileName(m_files.filePath(u"saved.QVL"_s));
     Action(u"ActionFileSaveAs"_s)->trigger();
     QCOMPARE(m_window->statusBar()->currentMessage(), u"ファイルに保存しました。"_s);
+    QCOMPARE(HolidayBar()->Text(), warned ? HolidayYearWarning(year) : QString());
+}
+
+void TestQuorvelMainWindow::OpenProjectWithHolidayGap()
+{
+    TQuorvelProject project;
+    project.Holidays = {TQuorvelHoliday(0, u"日"_s),
+                        TQuorvelHoliday(quint16(JapanYear()), quint16(3), quint16(20), u"春分の日"_s)};
+    const QString path = m_files.filePath(u"gap.QVL"_s);
+    project.Save(path);
+    TDialogs::SetNextOpenFileName(path);
+    Action(u"ActionFileOpen"_s)->trigger();
+}
+
+void TestQuorvelMainWindow::holidayYearWarning_staysUntilDealtWith_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<bool>("gone");
+    QTest::newRow("closed by the user") << u"close"_s << true;
+    QTest::newRow("next year's holidays added from the message") << u"next year"_s << true;
+    QTest::newRow("this year's holidays added: next year still missing") << u"this year"_s << false;
+    QTest::newRow("a new project without the gap") << u"new"_s << true;
+}
+
+// Hints of other controls take the status bar, the warning stays above the closed days until it is dealt with.
+void TestQuorvelMainWindow::holidayYearWarning_staysUntilDealtWith()
+{
+    QFETCH(QString, ending);
+    QFETCH(bool, gone);
+    m_window = StartWindowUnpreviewed();
+    TMessageBar *bar = HolidayBar();
+    QVERIFY(!bar->isVisibleTo(m_window.get())); // the default closed days hold this year and the next
+    const int year = JapanYear();
+    OpenProjectWithHolidayGap();
+    QVERIFY(bar->isVisibleTo(m_window.get()));
+    QCOMPARE(bar->Text(), HolidayYearWarning(year));
+
+    for (const QString &name : {u"ButtonHolidayImport"_s, u"ToolButtonHtmlPreview"_s}) {
+        auto *control = Child<QWidget>(name);
+        QStatusTipEvent hover(control->statusTip()); // as the pointer crossing it sends
+        QCoreApplication::sendEvent(control, &hover);
+        QCOMPARE(m_window->statusBar()->currentMessage(), control->statusTip());
+    }
+    QStatusTipEvent left{QString()};
+    QCoreApplication::sendEvent(Child<QWidget>(u"ToolButtonHtmlPreview"_s), &left);
+    QCOMPARE(m_window->statusBar()->currentMessage(), QString());
+    QCOMPARE(bar->Text(), HolidayYearWarning(year));
+
+    if (ending == u"close"_s) {
+        bar->findChild<QPushButton *>(u"ButtonMessageClose"_s)->click();
+    } else if (ending == u"new"_s) {
+        Action(u"ActionFileNew"_s)->trigger();
+    } else {
+        auto *add = bar->findChild<QPushButton *>(u"ButtonMessageAction"_s);
+        QCOMPARE(add->text(), u"祝日を追加…"_s);
+        const int chosen = ending == u"next year"_s ? year + 1 : year;
+        bool answered = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            dialog->findChild<QSpinBox *>(u"SpinEditFirstYear"_s)->setValue(chosen);
+            dialog->findChild<QSpinBox *>(u"SpinEditLastYear"_s)->setValue(chosen);
+            dialog->findChild<QPushButton *>(u"BitBtn1"_s)->click();
+            answered = true;
+        });
+        add->click();
+        QVERIFY(answered);
+        QCOMPARE(m_window->Project().Holidays.last().Year, chosen);
+    }
+    QCOMPARE(bar->isVisibleTo(m_window.get()), !gone);
+    QCOMPARE(bar->Text(), gone ? QString() : HolidayYearWarning(year));
+}
+
+void TestQuorvelMainWindow::tagIdWarning_forWhatNoIdHolds_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("committed"); // as the input method hands it over
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("ASCII") << u"EditTagIdPrevMonth"_s << u"prev-month_1"_s << false;
+    QTest::newRow("spaces the page trims") << u"EditTagIdDays"_s << u" days "_s << false;
+    QTest::newRow("kana left on from a link text") << u"EditTagIdYear"_s << u"だy"_s << true;
+    QTest::newRow("full-width letters") << u"EditTagIdMonth"_s << u"ｍｏｎｔｈ"_s << true;
+    QTest::newRow("a full-width space after it") << u"EditTagIdNextMonth"_s << u"next\u3000"_s << true;
+    QTest::newRow("half-width katakana") << u"EditTagIdPresentMonth"_s << u"ｶﾚﾝﾀﾞｰ"_s << true;
+}
+
+// Shown under the edit as the user types, gone once the text is an ID again.
+void TestQuorvelMainWindow::tagIdWarning_forWhatNoIdHolds()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, committed);
+    QFETCH(bool, warned);
+    m_window = StartWindowUnpreviewed();
+    Child<QTabWidget>(u"PageControl1"_s)->setCurrentWidget(Child<QWidget>(u"TabSheetTagId"_s));
+    QLineEdit *field = Edit(edit);
+    auto *warning = Child<QLabel>(u"Label"_s + edit.mid(4) + u"Warning"_s);
+    QVERIFY(warning->isHidden());
+
+    field->setFocus();
+    field->selectAll();
+    QInputMethodEvent commit;
+    commit.setCommitString(committed);
+    QCoreApplication::sendEvent(field, &commit);
+    QCOMPARE(field->text(), committed);
+    QCOMPARE(warning->isVisibleTo(m_window.get()), warned);
+    QCOMPARE(warning->text().isEmpty(), !warned);
+    if (warned)
+        QCOMPARE(warning->text(), u"半角英数記号以外の文字が含まれています"_s);
+
+    // Only the ID's own warning: the others stay hidden.
+    for (QLabel *other : m_window->findChildren<QLabel *>()) {
+        if (other != warning && other->objectName().startsWith(u"LabelTagId"_s))
+            QVERIFY2(!other->isVisibleTo(m_window.get()), qPrintable(other->objectName()));
+    }
+    field->selectAll();
+    QTest::keyClicks(field, u"id"_s);
+    QVERIFY(warning->isHidden());
 }
 
 void TestQuorvelMainWindow::unreadableFiles_refusedAtOnce_data()
@@ -1326,6 +1561,90 @@ void TestQuorvelMainWindow::mnemonics_eachLetterDoesOneThing()
     QVERIFY(!QApplication::activePopupWidget());
 }
 
+// Alt and a letter reach one control on each page, and a letter within a menu one item: a letter twice in sight
+// would only move the focus between its owners.
+void TestQuorvelMainWindow::mnemonics_noLetterTwiceInSight()
+{
+    m_window = StartWindowUnpreviewed();
+    OpenProjectWithHolidayGap(); // the warning's buttons in sight as well
+    QVERIFY(HolidayBar()->isVisibleTo(m_window.get()));
+    const auto letter = [](const QString &text) {
+        for (qsizetype i = text.indexOf(u'&'); i >= 0 && i + 1 < text.size(); i = text.indexOf(u'&', i + 2)) {
+            if (text.at(i + 1) != u'&')
+                return text.at(i + 1).toUpper();
+        }
+        return QChar();
+    };
+    // Each letter with the texts that carry it; a letter of two texts is a clash.
+    using TOwners = QMap<QChar, QStringList>;
+    const auto clashes = [](const TOwners &owners) {
+        QStringList found;
+        for (auto it = owners.cbegin(); it != owners.cend(); ++it) {
+            if (it.value().size() > 1)
+                found << it.value().join(u" / "_s);
+        }
+        return found;
+    };
+
+    auto *pages = Child<QTabWidget>(u"PageControl1"_s);
+    for (int page = 0; page < pages->count(); ++page) {
+        pages->setCurrentIndex(page);
+        TOwners owners;
+        const auto add = [&](const QString &text) {
+            if (const QChar key = letter(text); !key.isNull())
+                owners[key] << text;
+        };
+        for (const QAction *menu : m_window->menuBar()->actions())
+            add(menu->text());
+        for (const QAbstractButton *button : m_window->findChildren<QAbstractButton *>()) {
+            if (button->isVisibleTo(m_window.get()))
+                add(button->text());
+        }
+        for (const QLabel *label : m_window->findChildren<QLabel *>()) {
+            if (label->buddy() && label->isVisibleTo(m_window.get()))
+                add(label->text());
+        }
+        QVERIFY2(owners.size() > 5, qPrintable(QString::number(owners.size())));
+        QCOMPARE(clashes(owners), QStringList());
+    }
+    for (const QAction *menuAction : m_window->menuBar()->actions()) {
+        TOwners owners;
+        for (const QAction *item : menuAction->menu()->actions()) {
+            if (const QChar key = letter(item->text()); !key.isNull())
+                owners[key] << item->text();
+        }
+        QCOMPARE(clashes(owners), QStringList());
+    }
+}
+
+void TestQuorvelMainWindow::widthWarning_saysWhatThePageDrops_data()
+{
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("shown"); // empty: no warning
+    QTest::newRow("pixels") << u"160px"_s << QString();
+    QTest::newRow("percent, trimmed") << u" 50% "_s << QString();
+    QTest::newRow("a second declaration") << u"160px;color:red"_s << u"160pxcolorred"_s;
+    QTest::newRow("the end of the style element") << u"1px}</style><img src=x onerror=f()>"_s
+                                                  << u"1pxstyleimgsrcxonerrorf"_s;
+}
+
+void TestQuorvelMainWindow::widthWarning_saysWhatThePageDrops()
+{
+    QFETCH(QString, width);
+    QFETCH(QString, shown);
+    m_window = StartWindow();
+    auto *warning = Child<QLabel>(u"LabelCssCalendarWidthWarning"_s);
+    Edit(u"EditCssCalendarWidth"_s)->setText(width);
+    QCOMPARE(!warning->isHidden(), !shown.isEmpty());
+    if (!shown.isEmpty())
+        QVERIFY2(warning->text().contains(u"「%1」"_s.arg(shown)), qPrintable(warning->text()));
+    // The page gets what the warning says, from the window as from the tool.
+    QVERIFY(m_window->MakeScriptFromControls().MakeCss().contains(
+        u"width:%1;"_s.arg(shown.isEmpty() ? width.trimmed() : shown)));
+    Edit(u"EditCssCalendarWidth"_s)->setText(u"160px"_s);
+    QVERIFY(warning->isHidden());
+}
+
 void TestQuorvelMainWindow::menuItemNames()
 {
     m_window = StartWindow();
@@ -1337,10 +1656,56 @@ void TestQuorvelMainWindow::menuItemNames()
     };
     QCOMPARE(names(Child<QMenu>(u"MenuFile"_s)).mid(0, 4), QStringList({u"N1"_s, u"O1"_s, u"S1"_s, u"A1"_s}));
     QCOMPARE(names(Child<QMenu>(u"T1"_s)), QStringList({u"H3"_s, u"HTML1"_s}));
-    QCOMPARE(Child<QAction>(u"H3"_s)->text(), u"プレビュー(&H)\tF5"_s);
+    // The preview and the tag commands have one letter each, in the menu as on the command bar.
+    QCOMPARE(Child<QAction>(u"H3"_s)->text(), u"プレビュー(&P)\tF5"_s);
+    QCOMPARE(Child<QToolButton>(u"ToolButtonHtmlPreview"_s)->text(), u"プレビュー(&P)"_s);
+    QCOMPARE(Child<QAction>(u"HTML1"_s)->text(), u"HTMLタグ作成(&L)\tF9"_s);
+    QCOMPARE(Child<QToolButton>(u"ToolButtonShowHtmlTag"_s)->text(), u"HTMLタグ作成(&L)"_s);
     MarkPreview();
     Child<QAction>(u"H3"_s)->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(!PreviewMarked(), 20000);
+}
+
+void TestQuorvelMainWindow::close_unwritableSettingsShownOnceAndClosed_data()
+{
+    QTest::addColumn<bool>("readOnly"); // else a folder where the file should be
+    QTest::newRow("read-only settings folder") << true;
+    QTest::newRow("a folder where the file should be") << false;
+}
+
+// Settings that cannot be written are all the close can lose: their error is shown once, and the window closes.
+void TestQuorvelMainWindow::close_unwritableSettingsShownOnceAndClosed()
+{
+    QFETCH(bool, readOnly);
+    const QString configPath = TQuorvelConfig::GetConfigFileName();
+    QVERIFY(QDir().mkpath(QFileInfo(configPath).path()));
+    const auto tidy = qScopeGuard([&] { QDir().rmdir(configPath); }); // the folder would stay for the next test
+    m_window = StartWindow();
+    std::optional<TReadOnlyFolder> locked;
+    if (readOnly) {
+        locked.emplace(QFileInfo(configPath).path());
+        QVERIFY(locked->IsValid());
+    } else {
+        QVERIFY(QDir().mkpath(configPath));
+    }
+
+    // One box is answered; any further one would really be shown, and is counted and closed here.
+    TDialogs::SetNextAnswer(QMessageBox::Ok);
+    int furtherBoxes = 0;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            ++furtherBoxes;
+            box->reject();
+        }
+    });
+    watch.start(20);
+    QVERIFY(m_window->close());
+    watch.stop();
+    QVERIFY(!m_window->isVisible());
+    QCOMPARE(furtherBoxes, 0);
+    QVERIFY2(TDialogs::LastMessage().startsWith(u"ファイル "_s) && TDialogs::LastMessage().contains(configPath),
+             qPrintable(TDialogs::LastMessage()));
 }
 
 int main(int argc, char *argv[])

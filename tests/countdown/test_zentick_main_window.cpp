@@ -1,9 +1,13 @@
 #include "../support/file_faults.h"
+#include "../support/preview_test_support.h"
 #include "../support/web_test_support.h"
+#include "core/japan_time.h"
+#include "core/file_utility.h"
 #include "core/program_folder.h"
 #include "quorvel_project.h"
 #include "rules/holiday_csv.h"
 #include "ui/dialogs.h"
+#include "ui/memo_text.h"
 #include "ui/program_entry.h"
 #include "ui/settings_dialog.h"
 #include "zentick_id_dialog.h"
@@ -13,13 +17,18 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QDateEdit>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QDateTimeEdit>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -28,6 +37,7 @@
 #include <QSystemTrayIcon>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
@@ -35,8 +45,11 @@
 #include <QTableView>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -52,6 +65,7 @@ private slots:
     void saveAsOpenAndRecentFiles();
     void openingANameThatIsNoFile();
     void previewMoment_showsThePageAtThatMoment();
+    void previewMoment_pickedMinuteExactly();
     void typingRefresh_oneForABurst_data();
     void typingRefresh_oneForABurst();
     void startup_opensTheProjectGiven_data();
@@ -75,8 +89,15 @@ private slots:
     void mnemonics_eachLetterDoesOneThing_data();
     void mnemonics_eachLetterDoesOneThing();
     void inputMethod_directInputFirstNeverBlocked();
+    void idWarning_besideTheEdit_data();
+    void idWarning_besideTheEdit();
     void menusAndDetails();
-    void close_unwritableSettingsKeepWindowOpen();
+    void close_unwritableSettingsShownOnceAndClosed_data();
+    void close_unwritableSettingsShownOnceAndClosed();
+    void sessionEnd_failedWriteToldNowAndAtNextStart_data();
+    void sessionEnd_failedWriteToldNowAndAtNextStart();
+    void projectCommands_showTheBusyCursor();
+    void longText_keptOutOfTheMemo();
     void htmlTag_showsControlsInChosenEncoding();
     void bulkTagIds_fillEditsOnly();
     void saveCommonScript_copiesBytes();
@@ -91,7 +112,9 @@ private slots:
     void window_dailyTagIsTheTools();
 
 private:
-    static std::unique_ptr<TFormZentickMain> StartWindow() { return StartMainWindow<TFormZentickMain>(); }
+    static std::unique_ptr<TFormZentickMain> StartWindow() { return StartPreviewedWindow<TFormZentickMain>(); }
+    // For a test that never looks at the preview: no wait for its page.
+    static std::unique_ptr<TFormZentickMain> StartWindowUnpreviewed() { return StartMainWindow<TFormZentickMain>(); }
     QString ConfigPath() const { return m_config.filePath(u"Kestrane/Pelmora/Zentick.ini"_s); }
     QString ReadConfig() const;
     template <typename T> T *Child(const QString &name) const { return RequireChild<T>(m_window.get(), name); }
@@ -109,6 +132,7 @@ private:
     }
 
     QTemporaryDir m_config;
+    QTemporaryDir m_state;
     QTemporaryDir m_files;
     std::unique_ptr<TFormZentickMain> m_window;
 };
@@ -116,6 +140,7 @@ private:
 void TestZentickMainWindow::init()
 {
     qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+    qputenv("XDG_STATE_HOME", m_state.path().toUtf8()); // where a notice for the next start may go
     QFile::remove(ConfigPath());
     TProgramFolder::SetPathForTesting(QStringLiteral(PELMORA_BIN_DIR));
     TDialogs::ResetForTesting();
@@ -294,6 +319,44 @@ void TestZentickMainWindow::previewMoment_showsThePageAtThatMoment()
     QTRY_VERIFY(Evaluate(root).toString().contains(u"キャンペーン中"_s));
 }
 
+// 日時を指定 starts at the present minute, and a picked time is that minute to the millisecond, whatever seconds
+// the picker holds out of sight.
+void TestZentickMainWindow::previewMoment_pickedMinuteExactly()
+{
+    m_window = StartWindow();
+    auto *moment = Child<QComboBox>(u"ComboBoxPreviewMoment"_s);
+    auto *picker = Child<QDateTimeEdit>(u"DateTimePickerPreviewMoment"_s);
+    const QDateTime before = JapanNow();
+    moment->setCurrentIndex(1);
+    const QDateTime after = JapanNow();
+    const QDateTime offered = picker->dateTime();
+    QCOMPARE(offered.time().second(), 0);
+    QCOMPARE(offered.time().msec(), 0);
+    const QDateTime earliest(before.date(), QTime(before.time().hour(), before.time().minute()));
+    const QDateTime latest(after.date(), after.time());
+    QVERIFY2(offered >= earliest && offered <= latest, qPrintable(offered.toString(Qt::ISODateWithMs)));
+
+    // Seconds a picker can hold without showing them, as it did from the window's opening time.
+    QElapsedTimer sincePick;
+    sincePick.start();
+    picker->setDateTime(QDateTime(QDate(2030, 1, 5), QTime(10, 0, 37, 500)));
+    const qint64 chosen = FromJapanTime(QDate(2030, 1, 5), QTime(10, 0)).toMSecsSinceEpoch();
+    const auto pageNow = [this] { return qint64(Evaluate(u"Date.now()"_s).toDouble()); };
+    // Only the picked page's clock is in 2030; it runs on from the moment it was written.
+    QTRY_VERIFY_WITH_TIMEOUT(pageNow() >= chosen && pageNow() < chosen + 3600 * 1000, 20000);
+    const qint64 shown = pageNow();
+    const qint64 elapsed = sincePick.elapsed();
+    QVERIFY2(shown - chosen <= elapsed + 1000,
+             qPrintable(u"%1 ms after the minute, %2 ms after the pick"_s.arg(shown - chosen).arg(elapsed)));
+
+    // The user's pick stays the picker's, through 現在 and back.
+    moment->setCurrentIndex(0);
+    moment->setCurrentIndex(1);
+    QCOMPARE(picker->dateTime().date(), QDate(2030, 1, 5));
+    QCOMPARE(picker->dateTime().time().minute(), 0);
+    QCOMPARE(picker->dateTime().time().hour(), 10);
+}
+
 void TestZentickMainWindow::typingRefresh_oneForABurst_data()
 {
     QTest::addColumn<bool>("followsTyping");
@@ -342,7 +405,7 @@ void TestZentickMainWindow::startup_opensTheProjectGiven()
     const QString given = kind == u"project"_s ? WriteProject(u"given.ztkprj"_s, "[PARAMETER]\r\nID_DAY=given\r\n")
                                                : MakeUnreadableFile(m_files.path(), kind, u"given-folder.ztkprj"_s);
     TDialogs::SetNextAnswer(QMessageBox::Ok);
-    m_window = StartMainWindow<TFormZentickMain>(given);
+    m_window = StartPreviewedWindow<TFormZentickMain>(given);
     if (kind == u"project"_s) {
         QCOMPARE(Child<QLineEdit>(u"EditIdDay"_s)->text(), u"given"_s);
         QCOMPARE(ShownCaption(m_window.get()), u"Zentick - given.ztkprj"_s);
@@ -897,6 +960,75 @@ void TestZentickMainWindow::inputMethod_directInputFirstNeverBlocked()
     QVERIFY(checked);
 }
 
+void TestZentickMainWindow::idWarning_besideTheEdit_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("before"); // the before- and after-HTML
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("committed"); // the ID, as the input method hands it over
+    QTest::addColumn<QString>("warning");   // empty: none shown
+    const QString missing = u"HTMLにこのIDの要素がありません"_s;
+    const QString characters = u"半角英数記号以外の文字が含まれています"_s;
+    QTest::newRow("held by the before-HTML")
+        << u"EditIdDay"_s << u"あと<span id=\"d1\"></span>日"_s << QString() << u"d1"_s << QString();
+    QTest::newRow("held by the after-HTML only, single quotes")
+        << u"EditIdHour"_s << u"x"_s << u"<b id='h1'></b>"_s << u"h1"_s << QString();
+    QTest::newRow("held without quotes") << u"EditIdMinute"_s << u"<i id=m1>"_s << QString() << u"m1"_s << QString();
+    QTest::newRow("held by no element") << u"EditIdSec"_s << u"<span id=\"sec\">"_s << u"<span id=\"sec\">"_s
+                                        << u"secs"_s << missing;
+    QTest::newRow("only in the text") << u"EditIdDay"_s << u"id=\"d1\" を書き換えます"_s << QString() << u"d1"_s
+                                      << missing;
+    QTest::newRow("kana left on from a text")
+        << u"EditIdDay"_s << u"<span id=\"day\">"_s << QString() << u"だy"_s << characters;
+    QTest::newRow("full-width digits") << u"EditIdHour"_s << u"<span id=\"ｈ１\">"_s << QString() << u"ｈ１"_s
+                                       << characters;
+    QTest::newRow("the root, which the tag makes itself")
+        << u"EditIdRoot"_s << u"x"_s << u"y"_s << u"myroot"_s << QString();
+    QTest::newRow("a root in kana") << u"EditIdRoot"_s << u"x"_s << u"y"_s << u"ルート"_s << characters;
+    QTest::newRow("an empty ID shows no unit") << u"EditIdSec"_s << u"x"_s << u"y"_s << QString() << QString();
+}
+
+// As the user types into the ID or into the texts, without waiting for a preview.
+void TestZentickMainWindow::idWarning_besideTheEdit()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(QString, committed);
+    QFETCH(QString, warning);
+    m_window = StartWindowUnpreviewed();
+    for (const QString &name : {u"LabelIdDayWarning"_s, u"LabelIdHourWarning"_s, u"LabelIdMinuteWarning"_s,
+                                u"LabelIdSecWarning"_s, u"LabelIdRootWarning"_s})
+        QVERIFY2(!Child<QLabel>(name)->isVisibleTo(m_window.get()), qPrintable(name)); // the defaults hold all
+    Child<QPlainTextEdit>(u"MemoBefore"_s)->setPlainText(before);
+    Child<QPlainTextEdit>(u"MemoAfter"_s)->setPlainText(after);
+    auto *field = Child<QLineEdit>(edit);
+    field->setFocus();
+    field->selectAll();
+    QInputMethodEvent commit;
+    commit.setCommitString(committed);
+    QCoreApplication::sendEvent(field, &commit);
+    if (committed.isEmpty())
+        field->clear();
+    QCOMPARE(field->text(), committed);
+
+    auto *label = Child<QLabel>(u"Label"_s + edit.mid(4) + u"Warning"_s);
+    QCOMPARE(label->isVisibleTo(m_window.get()), !warning.isEmpty());
+    if (!warning.isEmpty())
+        QCOMPARE(label->text(), warning);
+    if (warning != u"HTMLにこのIDの要素がありません"_s)
+        return;
+    // Typing the element into the texts takes the warning away, and deleting it brings it back.
+    auto *memo = Child<QPlainTextEdit>(u"MemoAfter"_s);
+    memo->setFocus();
+    memo->moveCursor(QTextCursor::End);
+    QTest::keyClicks(memo, u"<b id=\"%1\">"_s.arg(committed));
+    QVERIFY(!label->isVisibleTo(m_window.get()));
+    QTest::keyClick(memo, Qt::Key_Backspace);
+    QTest::keyClick(memo, Qt::Key_Backspace);
+    QVERIFY(label->isVisibleTo(m_window.get()));
+}
+
 void TestZentickMainWindow::menusAndDetails()
 {
     m_window = StartWindow();
@@ -950,18 +1082,255 @@ void TestZentickMainWindow::menusAndDetails()
     QVERIFY(bar->isVisible());
 }
 
-void TestZentickMainWindow::close_unwritableSettingsKeepWindowOpen()
+void TestZentickMainWindow::close_unwritableSettingsShownOnceAndClosed_data()
 {
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("a folder where the file should be") << u"folder"_s;
+    QTest::newRow("read-only settings folder") << u"read-only"_s;
+    QTest::newRow("full settings folder") << u"full"_s;
+}
+
+// Settings that cannot be written are all the close can lose: their error is shown once, and the window closes.
+void TestZentickMainWindow::close_unwritableSettingsShownOnceAndClosed()
+{
+    QFETCH(QString, fault);
+    TFullDevice device;
+    if (fault == u"full"_s) {
+        if (!device.IsValid())
+            QSKIP("a small tmpfs can be mounted by root only, where the system allows it");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(device.FilePath(u"config"_s)));
+    }
+    const QString configPath = TZentickConfig::GetConfigFileName();
+    QVERIFY(QDir().mkpath(QFileInfo(configPath).path()));
+    const auto tidy = qScopeGuard([&] { QDir().rmdir(configPath); }); // the folder would stay for the next test
     m_window = StartWindow();
-    QVERIFY(QDir().mkpath(ConfigPath())); // a folder where the file should be
+    std::optional<TReadOnlyFolder> readOnly;
+    if (fault == u"folder"_s) {
+        QVERIFY(QDir().mkpath(configPath));
+    } else if (fault == u"read-only"_s) {
+        readOnly.emplace(QFileInfo(configPath).path());
+        QVERIFY(readOnly->IsValid());
+    } else {
+        QVERIFY(device.Fill());
+    }
+
+    // One box is answered; any further one would really be shown, and is counted and closed here.
     TDialogs::SetNextAnswer(QMessageBox::Ok);
-    QVERIFY(!m_window->close());
-    QVERIFY(m_window->isVisible());
-    QVERIFY2(TDialogs::LastMessage().startsWith(u"ファイル "_s) && TDialogs::LastMessage().contains(ConfigPath()),
+    int furtherBoxes = 0;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            ++furtherBoxes;
+            box->reject();
+        }
+    });
+    watch.start(20);
+    QVERIFY(m_window->close());
+    watch.stop();
+    QVERIFY(!m_window->isVisible());
+    QCOMPARE(furtherBoxes, 0);
+    QVERIFY2(TDialogs::LastMessage().startsWith(u"ファイル "_s) && TDialogs::LastMessage().contains(configPath),
              qPrintable(TDialogs::LastMessage()));
-    QVERIFY(QDir().rmdir(ConfigPath()));
-    QVERIFY(m_window->close()); // closing again retries the write
-    QVERIFY(QFile::exists(ConfigPath()));
+}
+
+namespace {
+
+// What this process writes to standard error while it lives.
+class TStandardErrorCapture
+{
+public:
+    TStandardErrorCapture()
+    {
+        std::fflush(stderr);
+        m_saved = ::dup(STDERR_FILENO);
+        m_valid = m_file.open() && m_saved >= 0 && ::dup2(m_file.handle(), STDERR_FILENO) >= 0;
+    }
+    ~TStandardErrorCapture() { Restore(); }
+    TStandardErrorCapture(const TStandardErrorCapture &) = delete;
+    TStandardErrorCapture &operator=(const TStandardErrorCapture &) = delete;
+
+    bool IsValid() const { return m_valid; }
+    QString Text()
+    {
+        Restore();
+        m_file.seek(0);
+        return QString::fromUtf8(m_file.readAll());
+    }
+
+private:
+    void Restore()
+    {
+        std::fflush(stderr);
+        if (m_saved >= 0) {
+            ::dup2(m_saved, STDERR_FILENO);
+            ::close(m_saved);
+            m_saved = -1;
+        }
+    }
+    QTemporaryFile m_file;
+    int m_saved = -1;
+    bool m_valid = false;
+};
+
+} // namespace
+
+namespace {
+
+// The countdown window, noting the override cursor each time a project is read or written.
+class TCursorNotingWindow : public TFormZentickMain
+{
+public:
+    QList<int> shapes; // -1: none
+
+protected:
+    void LoadProject(const QString &path) override
+    {
+        Note();
+        TFormZentickMain::LoadProject(path);
+    }
+    void SaveProject(const QString &path) override
+    {
+        Note();
+        TFormZentickMain::SaveProject(path);
+    }
+
+private:
+    void Note()
+    {
+        const QCursor *cursor = QGuiApplication::overrideCursor();
+        shapes << (cursor ? int(cursor->shape()) : -1);
+    }
+};
+
+} // namespace
+
+// Reading or writing a long project takes a while: the busy cursor shows meanwhile, and goes afterwards, also
+// when the write fails.
+void TestZentickMainWindow::projectCommands_showTheBusyCursor()
+{
+    const std::unique_ptr<TCursorNotingWindow> window = StartMainWindow<TCursorNotingWindow>();
+    const auto trigger = [&](const QString &name) { RequireChild<QAction>(window.get(), name)->trigger(); };
+    const QString path = m_files.filePath(u"cursor.ztkprj"_s);
+    TDialogs::SetNextSaveFileName(path);
+    trigger(u"ActionFileSaveAs"_s);
+    trigger(u"ActionFileSave"_s);
+    TDialogs::SetNextOpenFileName(path);
+    trigger(u"ActionFileOpen"_s);
+    TFileUtility::FailNextWriteForTesting(TFileUtility::TWriteStep::Write);
+    TDialogs::SetNextAnswer(QMessageBox::Ok);
+    trigger(u"ActionFileSave"_s);
+    QVERIFY2(TDialogs::LastMessage().startsWith(u"ファイル \"%1\" を作成できません。"_s.arg(path)),
+             qPrintable(TDialogs::LastMessage()));
+    const int wait = int(Qt::WaitCursor);
+    QCOMPARE(window->shapes, QList<int>({wait, wait, wait, wait}));
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// A text too long for the memo is not put into it: the memo says so and takes no edit, and the text goes on to
+// the preview and, unchanged, to the file.
+void TestZentickMainWindow::longText_keptOutOfTheMemo()
+{
+    const QByteArray longText = QByteArray(TMemoText::MaxShownLength, 'x') + "<br>";
+    const QString path = WriteProject(u"long.ztkprj"_s, "[PARAMETER]\r\nPERIOD=2031/4/5 6:07:00\r\nHTML_BEFORE=" +
+                                                            longText + "\r\nHTML_AFTER=short\r\n");
+    m_window = StartWindow();
+    TDialogs::SetNextOpenFileName(path);
+    Action(u"ActionFileOpen"_s)->trigger();
+    auto *memo = Child<QPlainTextEdit>(u"MemoBefore"_s);
+    QVERIFY(memo->isReadOnly());
+    QVERIFY2(memo->toPlainText().contains(u"1,048,580 文字"_s), qPrintable(memo->toPlainText()));
+    QVERIFY(!Child<QPlainTextEdit>(u"MemoAfter"_s)->isReadOnly());
+    QCOMPARE(Child<QPlainTextEdit>(u"MemoAfter"_s)->toPlainText(), u"short"_s);
+    QVERIFY(m_window->MakeScriptFromControls().HtmlBefore == QString::fromLatin1(longText));
+    QVERIFY(!m_window->isWindowModified());
+
+    Child<QLineEdit>(u"EditIdDay"_s)->setText(u"d2"_s);
+    Action(u"ActionFileSave"_s)->trigger();
+    const QByteArray saved = ReadFile(path);
+    QVERIFY(saved.contains("\r\nID_DAY=d2\r\n"));
+    QVERIFY(saved.contains("\r\nHTML_BEFORE=" + longText + "\r\n"));
+
+    // Short texts make the memo an editor again.
+    Action(u"ActionFileNew"_s)->trigger();
+    QVERIFY(!memo->isReadOnly());
+    QCOMPARE(TMemoText::Get(memo), m_window->Project().HtmlBefore);
+}
+
+void TestZentickMainWindow::sessionEnd_failedWriteToldNowAndAtNextStart_data()
+{
+    QTest::addColumn<bool>("named");     // the project has a file of its own, in a folder that takes none
+    QTest::addColumn<QString>("kept");   // where the notice goes: "settings", "state" or nowhere
+    QTest::addColumn<QString>("failed"); // the file whose write failed: "project" or "recovery"
+    QTest::newRow("recovery file in a read-only settings folder: the notice goes to the state folder")
+        << false << u"state"_s << u"recovery"_s;
+    QTest::newRow("project's own folder read-only: the notice goes beside the settings")
+        << true << u"settings"_s << u"project"_s;
+    QTest::newRow("nowhere to keep the notice: standard error only") << false << QString() << u"recovery"_s;
+}
+
+// A session that ends without a question, with a save that fails: standard error says so at once, and the next
+// start's status bar says it once more, also when the settings folder took nothing at the time.
+void TestZentickMainWindow::sessionEnd_failedWriteToldNowAndAtNextStart()
+{
+    QFETCH(bool, named);
+    QFETCH(QString, kept);
+    QFETCH(QString, failed);
+    const bool keepable = !kept.isEmpty();
+    const QString settingsFolder = QFileInfo(ConfigPath()).path();
+    QVERIFY(QDir().mkpath(settingsFolder));
+    const QString projectFolder = m_files.filePath(u"locked"_s);
+    QVERIFY(QDir().mkpath(projectFolder));
+    const QString own = QDir(projectFolder).filePath(u"own.ztkprj"_s);
+    if (!keepable) {
+        // A file where the state folder should be: no folder can be made there.
+        QFile blocker(m_files.filePath(u"state-is-a-file"_s));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        qputenv("XDG_STATE_HOME", QFile::encodeName(blocker.fileName()));
+    }
+    m_window = StartWindow();
+    if (named) {
+        TDialogs::SetNextSaveFileName(own);
+        Action(u"ActionFileSaveAs"_s)->trigger();
+        QCOMPARE(m_window->Project().FileName, own);
+    }
+    Child<QLineEdit>(u"EditIdDay"_s)->setText(u"unsaved"_s);
+    TDialogs::ResetForTesting();
+    const QString failedPath = failed == u"project"_s ? own : m_window->RecoveryFileName();
+    QFile::remove(m_window->RecoveryFileName()); // another test's
+
+    QString written;
+    {
+        TReadOnlyFolder readOnly(named ? projectFolder : settingsFolder);
+        QVERIFY(readOnly.IsValid());
+        TStandardErrorCapture captured;
+        QVERIFY(captured.IsValid());
+        QVERIFY(m_window->CommitSession(false));
+        written = captured.Text();
+    }
+    QCOMPARE(TDialogs::LastMessage(), QString()); // no box: nobody could answer it
+    QVERIFY(m_window->isWindowModified());
+    const QString told = u"ログアウト時の保存に失敗しました。ファイル \"%1\" を作成できません。"_s.arg(failedPath);
+    QVERIFY2(written.startsWith(u"Zentick: "_s + told), qPrintable(written));
+    QCOMPARE(written.contains(u"次の起動時に知らせるための記録も書き込めませんでした。"_s), !keepable);
+    QVERIFY(!ReadFile(failedPath).contains("unsaved"));
+    const QString besideSettings = QDir(settingsFolder).filePath(u"Zentick-notice.txt"_s);
+    const QString inState = m_state.filePath(u"Kestrane/Pelmora/Zentick-notice.txt"_s);
+    QCOMPARE(QFile::exists(besideSettings), kept == u"settings"_s);
+    QCOMPARE(QFile::exists(inState), kept == u"state"_s);
+
+    m_window->setWindowModified(false);
+    m_window.reset();
+    // The folders take files again; the next start says what happened, and only that start does.
+    m_window = StartWindow();
+    const QString status = m_window->statusBar()->currentMessage();
+    if (keepable)
+        QVERIFY2(status.startsWith(u"前回の"_s + told), qPrintable(status));
+    else
+        QCOMPARE(status, u"プロジェクトを新規に作成しました。"_s);
+    QVERIFY(!QFile::exists(besideSettings) && !QFile::exists(inState));
+    m_window.reset();
+    m_window = StartWindow();
+    QCOMPARE(m_window->statusBar()->currentMessage(), u"プロジェクトを新規に作成しました。"_s);
 }
 
 void TestZentickMainWindow::htmlTag_showsControlsInChosenEncoding()

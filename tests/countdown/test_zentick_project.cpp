@@ -73,12 +73,6 @@ QString Field(const TZentickProject &project, const QString &name)
     qFatal("unknown field");
 }
 
-// Today by Japan's clock, whatever the zone of the machine (the test runs in New York's).
-QDate JapanToday()
-{
-    return QDateTime::currentDateTimeUtc().toOffsetFromUtc(9 * 3600).date();
-}
-
 // The fallback deadline is read from the clock; the test samples the day on both sides of the call.
 bool IsTomorrowMidnight(const QDateTime &period, const QDate &before, const QDate &after)
 {

@@ -22,6 +22,17 @@ namespace {
 constexpr int CsvFirstYear = 2026;
 constexpr int CsvLastYear = 2036;
 
+// The text of the EGeneralError the call raises; empty when it raises none.
+template <typename Call> QString GeneralErrorText(Call call)
+{
+    try {
+        call();
+    } catch (const EGeneralError &error) {
+        return error.message();
+    }
+    return {};
+}
+
 QStringList Describe(const QList<TNationalHoliday> &holidays)
 {
     QStringList lines;
@@ -249,17 +260,25 @@ void TestNationalHolidays::derivedHolidays()
     QCOMPARE(name, expected);
 }
 
+// The texts reach the user as they are (the window's message box, the tool's standard error): Japanese.
 void TestNationalHolidays::uncoveredYearsRaise()
 {
-    QVERIFY_THROWS_EXCEPTION(EGeneralError, TNationalHolidays::NationalHolidays(1947));
-    QVERIFY_THROWS_EXCEPTION(EGeneralError, TNationalHolidays::NationalHolidays(2100));
-    QVERIFY_THROWS_EXCEPTION(EGeneralError, TNationalHolidays::NationalHolidays(2027, 2026));
-    QVERIFY_THROWS_EXCEPTION(EGeneralError, TNationalHolidays::MissingHolidays({}, 2099, 2100));
-    QVERIFY_THROWS_EXCEPTION(EGeneralError, TNationalHolidays::LastYearHeld({}, 1947));
-    QVERIFY_THROWS_EXCEPTION(EGeneralError, TNationalHolidays::MakeHolidaysCsv(2027, 2026));
+    const auto uncovered = [](int year) {
+        return u"%1年の祝日は求められません。祝日は1948年から2099年までの間で求められます。"_s.arg(year);
+    };
+    QCOMPARE(GeneralErrorText([] { TNationalHolidays::NationalHolidays(1947); }), uncovered(1947));
+    QCOMPARE(GeneralErrorText([] { TNationalHolidays::NationalHolidays(2100); }), uncovered(2100));
+    QCOMPARE(GeneralErrorText([] { TNationalHolidays::MissingHolidays({}, 2099, 2100); }), uncovered(2100));
+    QCOMPARE(GeneralErrorText([] { TNationalHolidays::LastYearHeld({}, 1947); }), uncovered(1947));
+    QCOMPARE(GeneralErrorText([] { TNationalHolidays::VernalEquinoxDay(1947); }), uncovered(1947));
+    QCOMPARE(GeneralErrorText([] { TNationalHolidays::AutumnalEquinoxDay(2100); }), uncovered(2100));
+    const QString reversed = u"最初の年 (2027年) が最後の年 (2026年) より後になっています。"_s;
+    QCOMPARE(GeneralErrorText([] { TNationalHolidays::NationalHolidays(2027, 2026); }), reversed);
+    QCOMPARE(GeneralErrorText([] { TNationalHolidays::MakeHolidaysCsv(2027, 2026); }), reversed);
     // Before 2022 the every-year rules of the file would close days that were no holidays then.
-    QVERIFY_THROWS_EXCEPTION(EGeneralError, TNationalHolidays::MakeHolidaysCsv(2021, 2026));
-    QVERIFY_THROWS_EXCEPTION(EGeneralError, TNationalHolidays::VernalEquinoxDay(1947));
+    QCOMPARE(GeneralErrorText([] { TNationalHolidays::MakeHolidaysCsv(2021, 2026); }),
+             u"2021年は2022年より前のため、毎年の祝日の規則が当てはまりません。"_s);
+    QCOMPARE(GeneralErrorText([] { TNationalHolidays::MakeHolidaysCsv(2022, 2026); }), QString());
 }
 
 void TestNationalHolidays::yearRange()

@@ -1,3 +1,4 @@
+#include "core/japan_time.h"
 #include "rules/ui/quorvel_holiday_dialog.h"
 #include "ui/dialogs.h"
 
@@ -58,10 +59,15 @@ TQuorvelHoliday NoKind()
     return rule;
 }
 
+// The dialogs' clock is fixed at 2031-02-28 23:00 UTC: already 1 March in Japan, still 28 February in UTC and
+// in Honolulu, where the test runs. A date from the machine's clock, or from UTC, shows as a wrong day.
+const QDateTime FixedMoment(QDate(2031, 2, 28), QTime(23, 0), Qt::UTC);
+const QDate JapanDay(2031, 3, 1);
+
 // The first leap year from the current one on.
 int LeapYearFromNow()
 {
-    int year = QDate::currentDate().year();
+    int year = JapanDay.year();
     while (!QDate::isLeapYear(year))
         ++year;
     return year;
@@ -74,6 +80,8 @@ class TestQuorvelHolidayDialog : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { SetJapanClockForTesting(FixedMoment); }
+    void cleanupTestCase() { SetJapanClockForTesting(QDateTime()); }
     void form_designAndItems();
     void open_showsTheRule_data();
     void open_showsTheRule();
@@ -134,19 +142,18 @@ void TestQuorvelHolidayDialog::open_showsTheRule_data()
     QTest::addColumn<QDate>("pickerDate");
     QTest::addColumn<int>("weekday");
 
-    const int year = QDate::currentDate().year();
+    const int year = JapanDay.year();
     QTest::newRow("every Friday: the picker starts on today")
-        << EveryWeek(5) << 2 << false << QString() << QDate::currentDate() << 5;
+        << EveryWeek(5) << 2 << false << QString() << JapanDay << 5;
     QTest::newRow("specific date 2011-05-03")
         << SpecificDate(2011, 5, 3) << 0 << true << u"2011年05月03日"_s << QDate(2011, 5, 3) << 0;
     QTest::newRow("every year 1 January: in the current year")
         << EveryYear(1, 1) << 1 << true << u"01月01日"_s << QDate(year, 1, 1) << 0;
     QTest::newRow("every year 29 February: in the next leap year when need be")
         << EveryYear(2, 29) << 1 << true << u"02月29日"_s << QDate(LeapYearFromNow(), 2, 29) << 0;
-    QTest::newRow("no kind: every Sunday, picker on today")
-        << NoKind() << 2 << false << QString() << QDate::currentDate() << 0;
+    QTest::newRow("no kind: every Sunday, picker on today") << NoKind() << 2 << false << QString() << JapanDay << 0;
     QTest::newRow("every month, last Friday: the weekday list")
-        << EveryMonth(5, 5) << 3 << false << QString() << QDate::currentDate() << 5;
+        << EveryMonth(5, 5) << 3 << false << QString() << JapanDay << 5;
     QTest::newRow("a year before the picker's range shows its first day")
         << SpecificDate(5, 1, 1) << 0 << true << u"0100年01月01日"_s << QDate(100, 1, 1) << 0;
 }
@@ -188,10 +195,10 @@ void TestQuorvelHolidayDialog::getHoliday_afterEdits_data()
     QTest::newRow("specific date to every year drops the year")
         << SpecificDate(2011, 5, 3) << 1 << QDate() << u"c"_s << EveryYear(5, 3, u"c"_s);
     QTest::newRow("every year to specific date takes the picker's year")
-        << EveryYear(1, 1) << 0 << QDate() << QString() << SpecificDate(QDate::currentDate().year(), 1, 1);
+        << EveryYear(1, 1) << 0 << QDate() << QString() << SpecificDate(JapanDay.year(), 1, 1);
     QTest::newRow("to every week untouched gives the weekday the list showed")
         << SpecificDate(2011, 5, 3) << 2 << QDate() << QString() << EveryWeek(0);
-    const QDate today = QDate::currentDate();
+    const QDate today = JapanDay;
     QTest::newRow("new closed day switched to specific date: today")
         << EveryWeek(0) << 0 << QDate() << QString() << SpecificDate(today.year(), today.month(), today.day());
     QTest::newRow("new closed day switched to every year: today's month and day")
@@ -420,8 +427,8 @@ void TestQuorvelHolidayDialog::span_endFollowsTheStart()
     // A new closed day starts every Sunday; switched to a date, both ends are today.
     TFormQuorvelHoliday fresh(&owner, EveryWeek(0), TFormQuorvelHoliday::TPurpose::Add);
     fresh.findChild<QComboBox *>(u"ComboBoxType"_s)->setCurrentIndex(0);
-    QCOMPARE(fresh.findChild<QDateEdit *>(u"DateTimePicker1"_s)->date(), QDate::currentDate());
-    QCOMPARE(fresh.findChild<QDateEdit *>(u"DateTimePicker2"_s)->date(), QDate::currentDate());
+    QCOMPARE(fresh.findChild<QDateEdit *>(u"DateTimePicker1"_s)->date(), JapanDay);
+    QCOMPARE(fresh.findChild<QDateEdit *>(u"DateTimePicker2"_s)->date(), JapanDay);
 
     // Changing one rule offers no span: ticked or not, one rule comes back.
     TFormQuorvelHoliday changing(&owner, SpecificDate(2026, 8, 13));

@@ -1,5 +1,6 @@
 #include "rules/ui/quorvel_holiday_dialog.h"
 
+#include "core/japan_time.h"
 #include "ui/dialogs.h"
 
 #include <QButtonGroup>
@@ -65,8 +66,8 @@ TFormQuorvelHoliday::TFormQuorvelHoliday(QWidget *owner, const TQuorvelHoliday &
     // The widest range the picker takes; rules reach back to the year 1, the picker to the year 100 only.
     DateTimePicker1->setDateRange(QDate(100, 1, 1), QDate(9999, 12, 31));
     DateTimePicker1->setDisplayFormat(LongDateFormat);
-    // A weekly rule switched to a dated one starts from today.
-    DateTimePicker1->setDate(QDate::currentDate());
+    // A weekly rule switched to a dated one starts from today, Japan's as on the page.
+    DateTimePicker1->setDate(JapanToday());
     layout->addWidget(DateTimePicker1, 0, 1);
 
     // Shares the picker's cell; only one of the two is ever shown.
@@ -144,7 +145,7 @@ TFormQuorvelHoliday::TFormQuorvelHoliday(QWidget *owner, const TQuorvelHoliday &
     } else if (rule.Month != -1 && rule.Day != -1) {
         ComboBoxType->setCurrentIndex(KindEveryYear);
         ComboBoxTypeChange();
-        DateTimePicker1->setDate(EveryYearPickerDate(rule.Month, rule.Day, QDate::currentDate().year()));
+        DateTimePicker1->setDate(EveryYearPickerDate(rule.Month, rule.Day, JapanToday().year()));
     } else if (rule.IsEveryMonth()) {
         ComboBoxType->setCurrentIndex(KindEveryMonth);
         ComboBoxTypeChange();
@@ -157,7 +158,7 @@ TFormQuorvelHoliday::TFormQuorvelHoliday(QWidget *owner, const TQuorvelHoliday &
         ComboBoxType->setCurrentIndex(KindEveryWeek);
         ComboBoxTypeChange();
         ComboBoxDayOfWeek->setCurrentIndex(0);
-        DateTimePicker1->setDate(QDate::currentDate());
+        DateTimePicker1->setDate(JapanToday());
     }
     EditComment->setText(rule.Comment);
     const int week = rule.IsEveryMonth() && rule.WeekOfMonth >= 1 && rule.WeekOfMonth <= 5 ? rule.WeekOfMonth : 1;

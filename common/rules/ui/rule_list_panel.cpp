@@ -5,6 +5,7 @@
 #include "rules/ui/quorvel_holiday_model.h"
 #include "ui/cursor_hourglass.h"
 #include "ui/dialogs.h"
+#include "ui/message_bar.h"
 #include "ui/run_command.h"
 
 #include <QAction>
@@ -29,9 +30,15 @@ TRuleListPanel::TRuleListPanel(THolidayListModel *model, const QString &listName
                                QWidget *parent, TButtons buttons)
     : QWidget(parent), m_model(model), m_placement(buttons)
 {
-    QBoxLayout *layout = buttons == TButtons::Beside ? static_cast<QBoxLayout *>(new QHBoxLayout(this))
-                                                     : static_cast<QBoxLayout *>(new QVBoxLayout(this));
-    layout->setContentsMargins(4, 4, 4, 4);
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(4, 4, 4, 4);
+    m_messageBar = new TMessageBar(this);
+    m_messageBar->setObjectName(listName + u"MessageBar"_s);
+    page->addWidget(m_messageBar);
+    QBoxLayout *layout = buttons == TButtons::Beside ? static_cast<QBoxLayout *>(new QHBoxLayout)
+                                                     : static_cast<QBoxLayout *>(new QVBoxLayout);
+    layout->setContentsMargins(0, 0, 0, 0);
+    page->addLayout(layout, 1);
 
     // A table keeps nothing per row (a tree keeps an item for every row, 40 bytes each): a million imported
     // rules cost the view no memory of their own. Its look is that of a plain list.
@@ -106,6 +113,18 @@ void TRuleListPanel::ShowList()
         m_view->resizeColumnToContents(0);
 }
 
+void TRuleListPanel::ShowAppended(int first)
+{
+    const QModelIndex index = m_model->index(first, 0);
+    if (!index.isValid())
+        return;
+    // The view widens its scroll range for new rows only at its next layout: scrolled before that, a row past
+    // the old end could not come to the top.
+    m_view->doItemsLayout();
+    m_view->setCurrentIndex(index);
+    m_view->scrollTo(index, QAbstractItemView::PositionAtTop);
+}
+
 void TRuleListPanel::SelectRow(int row)
 {
     const QModelIndex index = m_model->index(row, 0);
@@ -178,10 +197,19 @@ void TRuleListPanel::ImportRules(QString &lastPath)
     lastPath = path;
     TCursorHourGlass hourGlass;
     // Read whole first: a bad line stops the import with the list as it was.
-    THolidayList imported = LoadHolidaysCsv(path);
-    const bool any = !imported.isEmpty();
-    m_model->Append(std::move(imported));
-    if (any)
+    THolidayCsv read = ReadHolidaysCsv(path);
+    const qsizetype added = read.Rules.size();
+    const int first = m_model->rowCount();
+    m_model->Append(std::move(read.Rules));
+    if (added > 0)
         emit RulesChanged();
     ShowList();
+    ShowAppended(first);
+
+    const QString rules = m_model->headerData(0, Qt::Horizontal).toString();
+    QString text = added > 0 ? u"CSVファイルから%1件の%2を追加しました"_s.arg(added).arg(rules)
+                             : u"CSVファイルに%1はありませんでした"_s.arg(rules);
+    if (read.SkippedLines > 0)
+        text += u"（%1行を読み飛ばしました）"_s.arg(read.SkippedLines);
+    emit StatusMessage(text + u"。"_s);
 }

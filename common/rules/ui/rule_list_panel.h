@@ -7,6 +7,7 @@
 class QAction;
 class QTableView;
 class THolidayListModel;
+class TMessageBar;
 
 // One rule list as a page: the list view over its model, with a column of buttons beside it, and the commands
 // that change the list through the rule dialog. Both the calendar's rule pages and the countdown's closed days
@@ -24,6 +25,8 @@ public:
                    QWidget *parent = nullptr, TButtons buttons = TButtons::Beside);
 
     QTableView *View() const { return m_view; }
+    // Above the list, hidden until the window has something to say about it that must not be missed.
+    TMessageBar *MessageBar() const { return m_messageBar; }
     THolidayListModel *Model() const { return m_model; }
 
     // A button per action, in this order.
@@ -38,11 +41,16 @@ public:
     // The look after a refill: no selection, the first column as wide as its texts.
     void ShowList();
     void SelectRow(int row);
+    // The rules appended from row first on, after ShowList: the first one selected, and scrolled as near the
+    // top of the view as the list allows.
+    void ShowAppended(int first);
     int SelectedRow() const;
 
 signals:
     // After every change the commands made to the list.
     void RulesChanged();
+    // What a command did, for the window's status bar.
+    void StatusMessage(const QString &text);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -50,6 +58,7 @@ protected:
 private:
     THolidayListModel *m_model;
     QTableView *m_view;
+    TMessageBar *m_messageBar;
     QWidget *m_buttons;
     TButtons m_placement;
 };
