@@ -89,9 +89,15 @@ void TestPreviewBrowser::laterPagesReplaceEarlier()
     if (!afterFirst.isEmpty())
         QVERIFY(WaitForPreviewPage(&view));
     if (afterFirst == u"leave"_s) {
-        QSignalSpy left(view.page(), &QWebEnginePage::loadFinished);
+        // Waited for by its content: the first page's own load may still be finishing when this one starts.
         view.setHtml(u"<html><body>elsewhere</body></html>"_s);
-        QVERIFY(left.wait(20000));
+        QVERIFY(RunEventLoopUntil(
+            [&] {
+                return view.url().scheme() != QString::fromLatin1(TPreviewBrowser::SchemeName) &&
+                       Evaluate(view, u"document.body ? document.body.textContent : ''"_s).toString() ==
+                           u"elsewhere"_s;
+            },
+            20000));
     }
     for (int i = 2; i <= pages; ++i)
         TPreviewBrowser::ShowPreviewPage(&view, page.arg(i));
