@@ -1689,21 +1689,9 @@ void TestQuorvelMainWindow::close_unwritableSettingsShownOnceAndClosed()
         QVERIFY(QDir().mkpath(configPath));
     }
 
-    // One box is answered; any further one would really be shown, and is counted and closed here.
+    // One box is answered; a further one fails the test.
     TDialogs::SetNextAnswer(QMessageBox::Ok);
-    int furtherBoxes = 0;
-    QTimer watch;
-    connect(&watch, &QTimer::timeout, this, [&] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            ++furtherBoxes;
-            box->reject();
-        }
-    });
-    watch.start(20);
-    QVERIFY(m_window->close());
-    watch.stop();
-    QVERIFY(!m_window->isVisible());
-    QCOMPARE(furtherBoxes, 0);
+    QCOMPARE(CloseCountingFurtherBoxes(m_window.get()), 0);
     QVERIFY2(TDialogs::LastMessage().startsWith(u"ファイル "_s) && TDialogs::LastMessage().contains(configPath),
              qPrintable(TDialogs::LastMessage()));
 }

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
+#include <QMessageBox>
 #include <QObject>
 #include <QStatusBar>
 #include <QTest>
@@ -121,3 +122,21 @@ public:
 private:
     QTimer m_timer;
 };
+
+// Closes the window with the next message box answered through TDialogs; a further box would really be shown, so
+// it is counted and rejected here. Returns how many there were, or -1 when the window stayed open.
+inline int CloseCountingFurtherBoxes(QWidget *window)
+{
+    int furtherBoxes = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            ++furtherBoxes;
+            box->reject();
+        }
+    });
+    watch.start(20);
+    const bool closed = window->close();
+    watch.stop();
+    return closed && !window->isVisible() ? furtherBoxes : -1;
+}
