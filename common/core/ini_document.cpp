@@ -380,18 +380,13 @@ void TIniDocument::SaveToFile(const QString &path) const
     struct TLosesCharacter
     {
     };
+    const TTextCodec::TPieces pieces = [&](const TTextCodec::TPieceSink &handOn) {
+        ForEachTextPiece(TextPieceSize, handOn);
+    };
     const auto write = [&](TTextEncoding encoding) {
         TFileUtility::WriteFile(path, [&](const TFileUtility::TWrite &write) {
-            bool first = true;
-            ForEachTextPiece(TextPieceSize, [&](const QString &piece) {
-                const QByteArray encoded = TTextCodec::EncodePiece(piece, encoding, first);
-                first = false;
-                if (encoding == TTextEncoding::Ansi && TTextCodec::Decode(encoded, encoding) != piece)
-                    throw TLosesCharacter();
-                write(encoded);
-            });
-            if (first)
-                write(TTextCodec::Encode(QString(), encoding)); // no piece: the mark alone
+            if (!TTextCodec::EncodePieces(pieces, encoding, [&](const QByteArray &bytes) { write(bytes); }))
+                throw TLosesCharacter();
         });
     };
     try {

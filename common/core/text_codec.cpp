@@ -384,26 +384,33 @@ QByteArray TTextCodec::EncodeForSave(const QString &text, TTextEncoding preferre
     return EncodeForSaveInPieces([&](const TPieceSink &handOn) { handOn(text); }, preferred);
 }
 
+bool TTextCodec::EncodePieces(const TPieces &forEachPiece, TTextEncoding encoding,
+                              const std::function<void(const QByteArray &bytes)> &put)
+{
+    // The round trip that tells a lost character also gives the bytes to put.
+    bool first = true;
+    bool lost = false;
+    forEachPiece([&](const QString &piece) {
+        if (lost)
+            return;
+        const QByteArray encoded = EncodePiece(piece, encoding, first);
+        first = false;
+        lost = encoding == TTextEncoding::Ansi && Decode(encoded, encoding) != piece;
+        if (!lost)
+            put(encoded);
+    });
+    if (first)
+        put(Encode(QString(), encoding)); // no piece: the mark alone
+    return !lost;
+}
+
 QByteArray TTextCodec::EncodeForSaveInPieces(const TPieces &forEachPiece, TTextEncoding preferred)
 {
-    // The round trip that tells a lost character also gives the bytes to write.
-    const auto encode = [&](TTextEncoding encoding) -> std::optional<QByteArray> {
-        QByteArray bytes;
-        bool first = true;
-        bool lost = false;
-        forEachPiece([&](const QString &piece) {
-            if (lost)
-                return;
-            const QByteArray encoded = EncodePiece(piece, encoding, first);
-            first = false;
-            lost = encoding == TTextEncoding::Ansi && Decode(encoded, encoding) != piece;
-            bytes += encoded;
-        });
-        if (first)
-            bytes = Encode(QString(), encoding); // no piece: the mark alone
-        return lost ? std::nullopt : std::optional<QByteArray>(std::move(bytes));
-    };
-    if (std::optional<QByteArray> bytes = encode(preferred))
-        return *std::move(bytes);
-    return *encode(TTextEncoding::Utf8Bom);
+    QByteArray bytes;
+    const auto append = [&](const QByteArray &encoded) { bytes += encoded; };
+    if (EncodePieces(forEachPiece, preferred, append))
+        return bytes;
+    bytes.clear();
+    EncodePieces(forEachPiece, TTextEncoding::Utf8Bom, append);
+    return bytes;
 }

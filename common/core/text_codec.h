@@ -53,6 +53,11 @@ public:
     using TPieceSink = std::function<void(const QString &piece)>;
     using TPieces = std::function<void(const TPieceSink &handOn)>;
     static QByteArray EncodeForSaveInPieces(const TPieces &forEachPiece, TTextEncoding preferred);
+    // Such a text in the encoding, each piece's bytes (the mark with the first; the mark alone for no piece) given
+    // to put as they are made: false once an ANSI piece loses a character, the pieces after it then not put.
+    // EncodeForSaveInPieces and a file written as it is encoded share the rule through this.
+    static bool EncodePieces(const TPieces &forEachPiece, TTextEncoding encoding,
+                             const std::function<void(const QByteArray &bytes)> &put);
 
     // One UTF-16 unit that is not a surrogate, written at out as UTF-8 (one to three bytes); returns the end.
     static char *PutUtf8(char *out, char16_t unit)
