@@ -194,17 +194,13 @@ void TFormQuorvelMain::BuildControls()
     cssLayout->setVerticalSpacing(2);
     EditCssCalendarWidth = AddLabelledEdit(cssPage, cssLayout, 0, 0, u"EditCssCalendarWidth"_s, u"カレンダーの幅"_s);
     // The page takes the width without what could end its style rule; the user sees what is dropped.
-    auto *widthWarning = new QLabel(cssPage);
-    widthWarning->setObjectName(u"LabelCssCalendarWidthWarning"_s);
-    widthWarning->setStyleSheet(u"color:#b00000;"_s);
-    widthWarning->hide();
+    QLabel *widthWarning = TEditWarning::Make(cssPage, u"LabelCssCalendarWidthWarning"_s);
     cssLayout->addWidget(widthWarning, 1, 1, 1, 2);
     connect(EditCssCalendarWidth, &QLineEdit::textChanged, widthWarning, [widthWarning](const QString &text) {
         const QString width = TStringUtility::Trim(text);
         const QString clean = TQuorvelScript::CleanCssWidth(width);
-        widthWarning->setVisible(clean != width);
-        if (clean != width)
-            widthWarning->setText(u"半角英数字と . % - 以外の文字は取り除きます（ページでは「%1」）。"_s.arg(clean));
+        TEditWarning::Show(widthWarning, clean == width ? QString()
+                                                        : u"半角英数字と . % - 以外の文字は取り除きます（ページでは「%1」）。"_s.arg(clean));
     });
     EditTextPrevMonth = AddLabelledEdit(cssPage, cssLayout, 2, 0, u"EditTextPrevMonth"_s, u"先月リンクの文字"_s);
     EditTextNextMonth = AddLabelledEdit(cssPage, cssLayout, 2, 1, u"EditTextNextMonth"_s, u"翌月リンクの文字"_s);
