@@ -116,14 +116,14 @@ QString TQuorvelScript::MakeTable() const
                                  ? u"<td>月</td><td>火</td><td>水</td><td>木</td><td>金</td><td>土</td><td>日</td>"_s
                                  : u"<td>日</td><td>月</td><td>火</td><td>水</td><td>木</td><td>金</td><td>土</td>"_s;
     // The script copies this table for the further months; only it gives their elements IDs of their own.
-    const QString table = u"<table class=\"pelmora-quorvel\" border=\"0\" cellpadding=\"0\" cellspacing=\"0\"><thead><tr>"
-           "<td colspan=\"7\">"_s +
-           u"<div class=\"calendar-date\"><span id=\""_s + EscapeHtmlAttribute(TagIdYear) + u"\"></span>年<span id=\""_s +
-           EscapeHtmlAttribute(TagIdMonth) + u"\"></span>月</div>"_s + u"<div class=\"calendar-navi\">"_s +
-           link(TagIdPrevMonth, u"前月"_s, TextPrevMonth) + link(TagIdPresentMonth, u"当月"_s, TextPresentMonth) +
-           link(TagIdNextMonth, u"翌月"_s, TextNextMonth) +
-           u"</div></td></tr><tr>"_s + weekdays + u"</tr></thead>"_s + u"<tbody id=\""_s + EscapeHtmlAttribute(TagIdDays) + u"\">"_s +
-           u"<tr><td colspan=\"7\">JavaScriptが無効です。</td></tr></tbody></table>"_s;
+    const QString table =
+        u"<table class=\"pelmora-quorvel\" border=\"0\" cellpadding=\"0\" cellspacing=\"0\"><thead><tr>"
+        "<td colspan=\"7\"><div class=\"calendar-date\"><span id=\""_s +
+        EscapeHtmlAttribute(TagIdYear) + u"\"></span>年<span id=\""_s + EscapeHtmlAttribute(TagIdMonth) +
+        u"\"></span>月</div><div class=\"calendar-navi\">"_s + link(TagIdPrevMonth, u"前月"_s, TextPrevMonth) +
+        link(TagIdPresentMonth, u"当月"_s, TextPresentMonth) + link(TagIdNextMonth, u"翌月"_s, TextNextMonth) +
+        u"</div></td></tr><tr>"_s + weekdays + u"</tr></thead><tbody id=\""_s + EscapeHtmlAttribute(TagIdDays) +
+        u"\"><tr><td colspan=\"7\">JavaScriptが無効です。</td></tr></tbody></table>"_s;
     if (layout.Months == 1)
         return table;
     return u"<div class=\"pelmora-quorvel-months\">"_s + table + u"</div>"_s;
