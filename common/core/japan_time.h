@@ -14,5 +14,5 @@ QDateTime ToJapanTime(const QDateTime &moment);
 // The moment at which Japan's clock shows this date and time.
 QDateTime FromJapanTime(QDate date, QTime time);
 
-// Tests fix the clock at a moment (of any time spec); an invalid one gives back the real clock.
+// Tests fix the clock at a moment (UTC, local or with an offset); an invalid one gives back the real clock.
 void SetJapanClockForTesting(const QDateTime &moment);
