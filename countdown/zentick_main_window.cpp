@@ -402,7 +402,8 @@ bool TFormZentickMain::RepeatDailyChosen() const
 
 TZentickRepeat TFormZentickMain::RepeatFromControls() const
 {
-    return {RepeatDailyChosen(), m_closedDays, m_openDays};
+    // The closed-day text and the days of delivery have no controls yet: the project's go through as they are.
+    return {RepeatDailyChosen(), m_closedDays, m_openDays, m_project.HtmlClosed, m_project.ShipDays};
 }
 
 void TFormZentickMain::ShowRepeat()
@@ -416,9 +417,11 @@ void TFormZentickMain::ShowRepeat()
 
 void TFormZentickMain::FollowDefaultTexts()
 {
-    const TZentickTexts shown{TMemoText::Get(MemoBefore), TMemoText::Get(MemoAfter), TMemoText::Get(MemoNoScript)};
     const bool daily = RepeatDailyChosen();
     const QTime time = DateTimePickerTime->time();
+    // No control edits the closed-day text here: it is taken as untouched.
+    const TZentickTexts shown{TMemoText::Get(MemoBefore), TMemoText::Get(MemoAfter), TMemoText::Get(MemoNoScript),
+                              TZentickProject::DefaultTexts(m_textsDaily, m_textsTime).HtmlClosed};
     if (shown == TZentickProject::DefaultTexts(m_textsDaily, m_textsTime)) {
         const TZentickTexts texts = TZentickProject::DefaultTexts(daily, time);
         if (texts != shown) {

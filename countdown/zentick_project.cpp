@@ -5,6 +5,7 @@
 #include "core/pelmora_error.h"
 #include "core/text_utilities.h"
 #include "rules/holiday_csv.h"
+#include "rules/day_status.h"
 #include "rules/holiday_list.h"
 
 #include <QStringList>
@@ -22,6 +23,8 @@ const QString SectionParameter = u"PARAMETER"_s;
 const QString SectionClosedDay = u"CLOSED_DAY"_s;
 const QString SectionOpenDay = u"OPEN_DAY"_s;
 const QString KeyRepeat = u"Repeat"_s;
+const QString KeyHtmlClosed = u"HTML_CLOSED"_s;
+const QString KeyShipDays = u"ShipDays"_s;
 const QString RepeatDailyValue = u"daily"_s;
 const QString ClosedDaysName = u"定休日"_s;
 const QString OpenDaysName = u"定休日の例外"_s;
@@ -123,25 +126,50 @@ THolidayList TZentickProject::DefaultClosedDays()
 TZentickTexts TZentickProject::DefaultTexts(bool repeatDaily, const QTime &cutOff)
 {
     if (!repeatDaily)
-        return {DefaultHtmlBefore, DefaultHtmlAfter, DefaultHtmlNoScript};
+        return {DefaultHtmlBefore, DefaultHtmlAfter, DefaultHtmlNoScript, QString()};
     const QTime time = cutOff.isValid() ? cutOff : QTime(14, 0);
     QString hour = QString::number(time.hour()) + u'時';
     if (time.minute() != 0)
         hour += QString::number(time.minute()) + u'分';
     // The before-text lasts one day at most, so it needs no days; the wait from Friday evening does.
     return {
-        u"本日<b>"_s + hour + u"</b>までのご注文で当日発送！<br>\r\n"
-                              u"締切まで あと\r\n"
-                              u"<span id=\"hour\"></span>時間\r\n"
-                              u"<span id=\"min\"></span>分\r\n"
-                              u"<span id=\"sec\"></span>秒\r\n"_s,
-        u"本日の発送受付は終了しました。<br>\r\n"
+        u"本日<b><span class=\"pelmora-cutoff\"></span></b>までのご注文で"
+        u"<span class=\"pelmora-ship\"></span>発送！<br>\r\n"
+        u"締切まで あと\r\n"
+        u"<span id=\"hour\"></span>時間\r\n"
+        u"<span id=\"min\"></span>分\r\n"
+        u"<span id=\"sec\"></span>秒\r\n"_s,
+        u"本日の発送受付は終了しました。"
+        u"ご注文は<span class=\"pelmora-ship\"></span>の発送です。<br>\r\n"
         u"次の締切まで あと\r\n"
         u"<span id=\"day\"></span>日\r\n"
         u"<span id=\"hour\"></span>時間\r\n"
         u"<span id=\"min\"></span>分\r\n"_s,
+        // Read where no script runs: the hour has to be written.
         u"営業日の"_s + hour + u"までのご注文は当日発送いたします。"_s,
+        u"本日は休業日です。ご注文は<span class=\"pelmora-ship\"></span>に発送します。"_s,
     };
+}
+
+QDateTime TZentickProject::NextCutOff(const TZentickRepeat &repeat, const QTime &cutOff, const QDate &firstDate,
+                                      const QDateTime &fromJapan)
+{
+    if (!cutOff.isValid() || !firstDate.isValid() || !fromJapan.isValid())
+        return {};
+    // The wall time as it reads, whatever zone the caller's value carries.
+    const QDateTime from(fromJapan.date(), fromJapan.time(), Qt::UTC);
+    const QTime usual(cutOff.hour(), cutOff.minute());
+    const TDayMatcher matcher(repeat.ClosedDays, repeat.OpenDays);
+    QDate day = std::max(from.date(), firstDate);
+    for (int i = 0; i <= 366; ++i, day = day.addDays(1)) {
+        const TDayStatus status = matcher.StatusOf(day);
+        if (status.Closed && status.Kind != TDayKind::Short)
+            continue;
+        const QDateTime cut(day, status.Closed ? status.Until : usual, Qt::UTC);
+        if (cut > from)
+            return cut;
+    }
+    return {};
 }
 
 QDateTime TZentickProject::DefaultPeriod(const QDateTime &now)
@@ -160,8 +188,10 @@ void TZentickProject::Load(const QString &fileName)
     const bool repeatDaily = ini.ReadString(SectionParameter, KeyRepeat, QString()) == RepeatDailyValue;
     THolidayList closedDays;
     THolidayList openDays;
+    int shipDays = 0;
     if (repeatDaily) {
         ReadHolidayLists(ini, {SectionClosedDay, SectionOpenDay}, closedDays, openDays);
+        shipDays = std::clamp(ini.ReadInteger(SectionParameter, KeyShipDays, 0), 0, MaxShipDays);
     } else {
         closedDays = DefaultClosedDays();
     }
@@ -185,6 +215,7 @@ void TZentickProject::Load(const QString &fileName)
     IdRoot = ini.ReadString(SectionParameter, u"ID_ROOT"_s, DefaultIdRoot);
     for (int digit = 0; digit < 10; ++digit)
         TimeText[digit] = ini.ReadString(SectionParameter, TimeTextKey(digit), DefaultTimeText[digit]);
+    HtmlClosed = repeatDaily ? html(KeyHtmlClosed, QString()) : QString();
     // The longest text that is its own HTML (one plain item) comes last and takes the document's text with it,
     // so that a project of one long text is not held twice while it loads.
     const std::array<std::pair<QString, QString *>, 3> texts{{
@@ -211,6 +242,7 @@ void TZentickProject::Load(const QString &fileName)
     RepeatDaily = repeatDaily;
     ClosedDays = std::move(closedDays);
     OpenDays = std::move(openDays);
+    ShipDays = shipDays;
     FileName = fileName;
 }
 
@@ -242,10 +274,23 @@ void TZentickProject::Save(const QString &fileName)
     bool reread = ini.RemoveSections([](QStringView name) {
         return IsListSection(name, SectionClosedDay) || IsListSection(name, SectionOpenDay);
     });
+    const bool writeClosed = RepeatDaily && !HtmlClosed.isEmpty();
+    const bool writeShipDays = RepeatDaily && ShipDays > 0;
+    // Keys of an earlier save that this one does not write go, as Repeat does; ShipDays also when the text is new
+    // to the file, so that it comes back after the text.
+    const bool hasClosed = ini.Value(SectionParameter, KeyHtmlClosed).has_value();
+    if (!writeClosed && hasClosed)
+        reread = ini.RemoveKey(SectionParameter, KeyHtmlClosed) || reread;
+    if ((!writeShipDays || (writeClosed && !hasClosed)) && ini.Value(SectionParameter, KeyShipDays))
+        reread = ini.RemoveKey(SectionParameter, KeyShipDays) || reread;
     if (RepeatDaily) {
         CheckHolidayListSize(ClosedDays.size(), ClosedDaysName);
         CheckHolidayListSize(OpenDays.size(), OpenDaysName);
         ini.WriteString(SectionParameter, KeyRepeat, RepeatDailyValue);
+        if (writeClosed)
+            ini.WriteString(SectionParameter, KeyHtmlClosed, QString());
+        if (writeShipDays)
+            ini.WriteInteger(SectionParameter, KeyShipDays, std::clamp(ShipDays, 0, MaxShipDays));
         WriteHolidayList(ini, SectionClosedDay, ClosedDays);
         WriteHolidayList(ini, SectionOpenDay, OpenDays);
     } else if (ini.Value(SectionParameter, KeyRepeat) == RepeatDailyValue) {
@@ -253,11 +298,15 @@ void TZentickProject::Save(const QString &fileName)
         reread = ini.RemoveKey(SectionParameter, KeyRepeat) || reread;
     }
     ini.Compact();
-    for (const auto &[key, text] : texts) {
+    const auto writeText = [&](const QString &key, const QString &text) {
         // A removal above read the document again, which trims a value's ends; a text written before it was.
-        const QString value = HtmlToIniValue(*text);
+        const QString value = HtmlToIniValue(text);
         ini.WriteString(SectionParameter, key, reread ? TStringUtility::Trim(value) : value);
-    }
+    };
+    for (const auto &[key, text] : texts)
+        writeText(key, *text);
+    if (writeClosed)
+        writeText(KeyHtmlClosed, HtmlClosed);
     ini.SaveToFile(fileName);
     FileName = fileName; // only once the file is safely written
 }

@@ -10,12 +10,13 @@
 #include <array>
 #include <optional>
 
-// The three HTML texts of a new countdown, as a set so that a window can tell untouched texts from edited ones.
+// The HTML texts of a new countdown, as a set so that a window can tell untouched texts from edited ones.
 struct TZentickTexts
 {
     QString HtmlBefore;
     QString HtmlAfter;
     QString HtmlNoScript;
+    QString HtmlClosed{}; // empty for a single deadline
 
     friend bool operator==(const TZentickTexts &, const TZentickTexts &) = default;
 };
@@ -38,8 +39,17 @@ public:
     // has run without that file, and a single deadline needs no closed days).
     TZentickProject();
 
-    // The texts a new countdown starts with; a daily one's name the cut-off's time of day ("14時", "14時30分").
+    static constexpr int MaxShipDays = 14;
+
+    // The texts a new countdown starts with. A daily one's leave the cut-off and the ship day to the page's
+    // elements, so that they follow any change of the time; only the no-script text names the cut-off's time
+    // of day ("14時", "14時30分").
     static TZentickTexts DefaultTexts(bool repeatDaily, const QTime &cutOff = QTime(14, 0));
+    // The next cut-off strictly after fromJapan (Japan wall time, held in UTC as Period is), on a day from
+    // firstDate on that ships: open, or a short day, whose cut-off is then its own end instead of cutOff. Looks
+    // 366 days past the first day it may use, as the page does; invalid when none comes.
+    static QDateTime NextCutOff(const TZentickRepeat &repeat, const QTime &cutOff, const QDate &firstDate,
+                                const QDateTime &fromJapan);
     // The rules of data/holidays.csv, or none when it cannot be read.
     static THolidayList DefaultClosedDays();
 
@@ -48,7 +58,8 @@ public:
     // A file without Repeat=daily gives the default closed days, ready for a switch to daily.
     void Load(const QString &fileName);
     // Keeps what the file holds besides our keys; raises EFileOpenError or EFileCreateError, and FileName
-    // then stays as it was. Repeat and the two lists are written only for a daily countdown.
+    // then stays as it was. Repeat, the closed-day text, the days of delivery and the two lists are written only
+    // for a daily countdown, the text only when not empty and the days only above 0.
     void Save(const QString &fileName);
 
     QDate GetDate() const;
@@ -89,8 +100,10 @@ public:
     bool RepeatDaily = false;
     THolidayList ClosedDays;
     THolidayList OpenDays; // exceptions that open a closed day
+    QString HtmlClosed;    // a daily countdown's text for a day without a cut-off
+    int ShipDays = 0;      // 0 to MaxShipDays
 
-    TZentickRepeat Repeat() const { return {RepeatDaily, ClosedDays, OpenDays}; }
+    TZentickRepeat Repeat() const { return {RepeatDaily, ClosedDays, OpenDays, HtmlClosed, ShipDays}; }
 };
 
 // The generator as the main window builds it from its controls right after the project was opened.

@@ -68,7 +68,12 @@ void TZentickScript::AppendRepeat(TPageText &page) const
     AppendHolidayListLiteral(page, Repeat.ClosedDays);
     page += u"],exceptions:["_s;
     AppendHolidayListLiteral(page, Repeat.OpenDays);
-    page += u"]}"_s;
+    page += u']';
+    if (Repeat.ShipDays > 0) {
+        page += u",shipDays:"_s;
+        page += QString::number(Repeat.ShipDays);
+    }
+    page += u'}';
 }
 
 QString TZentickScript::MakeScriptCall() const
@@ -98,7 +103,13 @@ void TZentickScript::AppendScriptCall(TPageText &page) const
     AppendEscapedJs(page, HtmlAfter);
     page += u"',timetext:["_s;
     page += MakeTimeTextList();
-    page += u"]}"_s;
+    page += u']';
+    if (Repeat.Daily && !Repeat.HtmlClosed.isEmpty()) {
+        page += u",closed:'"_s;
+        AppendEscapedJs(page, Repeat.HtmlClosed);
+        page += u'\'';
+    }
+    page += u'}';
     if (Repeat.Daily) {
         page += u',';
         AppendRepeat(page);
@@ -148,7 +159,8 @@ void TZentickScript::WritePreviewPage(TPageText &page) const
 void TZentickScript::WritePage(const QString &head, TPageText &page) const
 {
     // One buffer for the whole page: the texts may be long, and each copy of them would stay until the end.
-    page.ReserveMore(head.size() + HtmlNoScript.size() + (HtmlBefore.size() + HtmlAfter.size()) * 17 / 16 + 1024);
+    page.ReserveMore(head.size() + HtmlNoScript.size() +
+                     (HtmlBefore.size() + HtmlAfter.size() + Repeat.HtmlClosed.size()) * 17 / 16 + 1024);
     page += head;
     page += u"\r\n"_s;
     page += MakeNoScriptBlock();

@@ -10,18 +10,21 @@
 #include <array>
 
 // The daily cut-off: every day at the deadline's time of day, from the deadline's date on, on the days that no
-// closed-day rule takes or that an exception opens again. Without Daily the lists are not written anywhere.
+// closed-day rule takes or that an exception opens again. Without Daily the lists are not written anywhere, nor
+// are the closed-day text and the days of delivery.
 struct TZentickRepeat
 {
     bool Daily = false;
     THolidayList ClosedDays;
     THolidayList OpenDays; // exceptions to ClosedDays
+    QString HtmlClosed{};  // shown on a day without a cut-off; the after-HTML when empty
+    int ShipDays = 0;      // calendar days from shipping to arrival, 0 to 14; 0 shows no arrival
 
     friend bool operator==(const TZentickRepeat &, const TZentickRepeat &) = default;
 };
 
-// The countdown page: one call Zentick({...}) built from a deadline, five tag IDs, three HTML texts and the
-// display texts of the digits. A value object, built anew for every preview and tag request.
+// The countdown page: one call Zentick({...}) built from a deadline, five tag IDs, three HTML texts (four with a
+// closed-day text) and the display texts of the digits. A value object, built anew for every preview and tag request.
 class TZentickScript final : public TPelmoraBase
 {
 public:

@@ -76,7 +76,8 @@ int ReadHolidayListCount(const TIniDocument &ini, const QString &section, const 
     return count;
 }
 
-void ReadHolidayList(const TIniDocument &ini, const QString &section, int count, THolidayList &list)
+void ReadHolidayList(const TIniDocument &ini, const QString &section, int count, THolidayList &list,
+                     bool readKinds)
 {
     list.clear();
     if (count <= 0)
@@ -92,7 +93,7 @@ void ReadHolidayList(const TIniDocument &ini, const QString &section, int count,
         list.resize(number, missing);
         name.resize(prefix);
         AppendNumber(name, unsigned(number));
-        list.append(TQuorvelHoliday::FromIni(ini, name));
+        list.append(TQuorvelHoliday::FromIni(ini, name, readKinds));
     }
     list.resize(count, missing);
 }
@@ -110,7 +111,7 @@ void ReadHolidayLists(const TIniDocument &ini, const THolidayListSections &secti
     const int holidayCount = ReadHolidayListCount(ini, sections.Holidays, u"定休日"_s);
     const int exceptionCount = ReadHolidayListCount(ini, sections.ExceptionalHolidays, u"定休日の例外"_s);
     ReadHolidayList(ini, sections.Holidays, holidayCount, holidays);
-    ReadHolidayList(ini, sections.ExceptionalHolidays, exceptionCount, exceptionalHolidays);
+    ReadHolidayList(ini, sections.ExceptionalHolidays, exceptionCount, exceptionalHolidays, false);
 }
 
 void AppendHolidayListLiteral(TPageText &out, const THolidayList &list, bool withNames)

@@ -33,10 +33,13 @@ extern const THolidayListSections CalendarHolidayListSections;
 int ReadHolidayListCount(const TIniDocument &ini, const QString &section, const QString &listName);
 // Replaces list with count rules. The count, not the sections present, decides: a missing section still gives a
 // (Sunday) rule. A rule with an invalid date raises EDateConversionError; list then holds the rules before it.
-void ReadHolidayList(const TIniDocument &ini, const QString &section, int count, THolidayList &list);
+// Without readKinds every rule is read as a closed day, as an exception list is: an exception only opens a day.
+void ReadHolidayList(const TIniDocument &ini, const QString &section, int count, THolidayList &list,
+                     bool readKinds = true);
 void WriteHolidayList(TIniDocument &ini, const QString &section, const THolidayList &list);
 // Both lists of a file: both counts are checked before either list changes, so a damaged count changes nothing;
-// an invalid date then raises with the list being read holding the rules before it. The calendar's load and the
+// an invalid date then raises with the list being read holding the rules before it. The exceptions are read
+// without kinds. The calendar's load and the
 // countdown's reading of a calendar project both come through here.
 void ReadHolidayLists(const TIniDocument &ini, const THolidayListSections &sections, THolidayList &holidays,
                       THolidayList &exceptionalHolidays);

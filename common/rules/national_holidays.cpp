@@ -234,6 +234,10 @@ QList<TNationalHoliday> TNationalHolidays::MissingHolidays(const THolidayList &c
                                                            int lastYear)
 {
     RequireRange(firstYear, lastYear);
+    // The national rule is computed for every year, whatever its kind.
+    const auto national = [](const TQuorvelHoliday &rule) { return rule.IsNational(); };
+    if (std::any_of(closedDays.cbegin(), closedDays.cend(), national))
+        return {};
     QSet<QDate> dates;
     QSet<int> everyYear; // month * 100 + day
     for (const TQuorvelHoliday &rule : closedDays) {

@@ -48,7 +48,7 @@ public:
     // The holidays of firstYear..lastYear that closedDays does not hold on their date, in date order. A date is
     // held by a specific-date rule of that date or an every-year rule of its month and day; an every-week rule
     // does not count, since the holiday's own rule is what carries its name to the page and outlives a change
-    // of the weekly closing. Raises EGeneralError as NationalHolidays does.
+    // of the weekly closing. A national rule holds them all. Raises EGeneralError as NationalHolidays does.
     static QList<TNationalHoliday> MissingHolidays(const THolidayList &closedDays, int firstYear, int lastYear);
     // The last year from fromYear on up to which closedDays holds every holiday: fromYear - 1 when fromYear
     // itself lacks one, LastYear when none is missing. Raises EGeneralError unless fromYear is covered.

@@ -5,6 +5,7 @@
 #include "core/text_codec.h"
 
 #include <algorithm>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -85,7 +86,10 @@ Char *WriteDisplayTextOf(const TQuorvelHoliday &rule, Char *out)
 {
     static constexpr char16_t weekdayNames[7] = {u'日', u'月', u'火', u'水', u'木', u'金', u'土'};
     const int dayOfWeek = rule.DayOfWeek;
-    if (rule.IsSpecificDate()) {
+    Char *const begin = out;
+    if (rule.IsNational()) {
+        out = WriteText(out, u"国民の祝日");
+    } else if (rule.IsSpecificDate()) {
         out = WriteNumber(out, rule.Year, 4);
         out = Put(out, u'年');
         out = WriteNumber(out, rule.Month, 2);
@@ -115,13 +119,33 @@ Char *WriteDisplayTextOf(const TQuorvelHoliday &rule, Char *out)
         out = Put(out, weekdayNames[dayOfWeek]);
         out = WriteText(out, u"曜日");
     }
+    // A rule without a text of its own gets no kind either: a bare "（発送休み）" would name no day.
+    if (out == begin)
+        return out;
+    switch (rule.EffectiveKind()) {
+    case TDayKind::Closed:
+        break;
+    case TDayKind::NoShip:
+        out = WriteText(out, u"（発送休み）");
+        break;
+    case TDayKind::Short:
+        out = Put(out, u'（');
+        out = WriteNumber(out, rule.Until.hour(), 2);
+        out = Put(out, u':');
+        out = WriteNumber(out, rule.Until.minute(), 2);
+        out = WriteText(out, u"まで）");
+        break;
+    }
     return out;
 }
 
 template <typename Char>
 Char *WriteJavaScriptOf(const TQuorvelHoliday &rule, Char *out)
 {
-    if (rule.IsSpecificDate()) {
+    const Char *const begin = out;
+    if (rule.IsNational()) {
+        out = WriteText(out, u"{national:true}");
+    } else if (rule.IsSpecificDate()) {
         out = WriteText(out, u"{year:");
         out = WriteNumber(out, rule.Year);
         out = WriteText(out, u",month:");
@@ -146,14 +170,45 @@ Char *WriteJavaScriptOf(const TQuorvelHoliday &rule, Char *out)
         out = WriteNumber(out, rule.WeekOfMonth);
         *out++ = Char(u'}');
     }
+    const TDayKind kind = rule.EffectiveKind();
+    if (out == begin || kind == TDayKind::Closed)
+        return out;
+    --out; // the kind goes inside the braces
+    if (kind == TDayKind::NoShip) {
+        out = WriteText(out, u",kind:'noship'}");
+    } else {
+        out = WriteText(out, u",kind:'short',time:[");
+        out = WriteNumber(out, rule.Until.hour());
+        *out++ = Char(u',');
+        out = WriteNumber(out, rule.Until.minute());
+        out = WriteText(out, u"]}");
+    }
     return out;
+}
+
+// H:MM or HH:MM within one day; invalid for anything else.
+QTime ParseUntil(QStringView text)
+{
+    const qsizetype colon = text.indexOf(u':');
+    if (colon < 1 || colon > 2 || text.size() != colon + 3)
+        return {};
+    int numbers[2] = {0, 0};
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (i == colon)
+            continue;
+        const QChar c = text[i];
+        if (c < u'0' || c > u'9')
+            return {};
+        numbers[i > colon] = numbers[i > colon] * 10 + (c.unicode() - u'0');
+    }
+    return QTime::isValid(numbers[0], numbers[1], 0) ? QTime(numbers[0], numbers[1]) : QTime();
 }
 
 QString ToString(const TQuorvelHoliday &rule, qsizetype maxLength,
                  char16_t *(TQuorvelHoliday::*write)(char16_t *) const)
 {
-    char16_t buffer[64];
-    Q_ASSERT(maxLength <= 64);
+    char16_t buffer[TQuorvelHoliday::MaxJavaScriptLength];
+    Q_ASSERT(maxLength <= TQuorvelHoliday::MaxJavaScriptLength);
     const char16_t *end = (rule.*write)(buffer);
     return QString(reinterpret_cast<const QChar *>(buffer), end - buffer);
 }
@@ -191,6 +246,14 @@ TQuorvelHoliday TQuorvelHoliday::EveryMonth(int weekOfMonth, int dayOfWeek, cons
     return rule;
 }
 
+TQuorvelHoliday TQuorvelHoliday::NationalHolidays(const QString &comment)
+{
+    TQuorvelHoliday rule(0, comment);
+    rule.DayOfWeek = -1;
+    rule.National = true;
+    return rule;
+}
+
 TQuorvelHoliday TQuorvelHoliday::FromFields(int year, int month, int day, int dayOfWeek, const QString &comment)
 {
     if (year != -1 && month != -1 && day != -1)
@@ -205,32 +268,64 @@ bool TQuorvelHoliday::IsValidFields(int /*year*/, int month, int day, int dayOfW
     return (month >= 1 && month <= 12 && day >= 1 && day <= 31) || (dayOfWeek >= 0 && dayOfWeek <= 6);
 }
 
-TQuorvelHoliday TQuorvelHoliday::FromIni(const TIniDocument &ini, const QString &section)
+TQuorvelHoliday TQuorvelHoliday::FromIni(const TIniDocument &ini, const QString &section, bool readKind)
 {
     const qsizetype found = ini.FindSection(section);
     const QString comment = ini.ReadString(found, u"COMMENT", QString());
-    const int dayOfWeek = ini.ReadInteger(found, u"DAY_OF_WEEK", -1);
-    const int day = ini.ReadInteger(found, u"DAY", -1);
-    const int month = ini.ReadInteger(found, u"MONTH", -1);
-    const int year = ini.ReadInteger(found, u"YEAR", -1);
-    TQuorvelHoliday rule = FromFields(year, month, day, dayOfWeek, comment);
-    // Files of earlier versions have no such key; a value out of range leaves the rule every week.
-    const int weekOfMonth = ini.ReadInteger(found, u"WEEK_OF_MONTH", -1);
-    if (rule.IsEveryWeek() && dayOfWeek >= 0 && dayOfWeek <= 6 && weekOfMonth >= 1 && weekOfMonth <= 5)
-        rule.WeekOfMonth = weekOfMonth;
+    TQuorvelHoliday rule = NationalHolidays(comment);
+    // The national rule's date keys, should a hand-edited file have any, mean nothing.
+    if (ini.ReadInteger(found, u"NATIONAL", 0) != 1) {
+        const int dayOfWeek = ini.ReadInteger(found, u"DAY_OF_WEEK", -1);
+        const int day = ini.ReadInteger(found, u"DAY", -1);
+        const int month = ini.ReadInteger(found, u"MONTH", -1);
+        const int year = ini.ReadInteger(found, u"YEAR", -1);
+        rule = FromFields(year, month, day, dayOfWeek, comment);
+        // Files of earlier versions have no such key; a value out of range leaves the rule every week.
+        const int weekOfMonth = ini.ReadInteger(found, u"WEEK_OF_MONTH", -1);
+        if (rule.IsEveryWeek() && dayOfWeek >= 0 && dayOfWeek <= 6 && weekOfMonth >= 1 && weekOfMonth <= 5)
+            rule.WeekOfMonth = weekOfMonth;
+    }
+    if (!readKind)
+        return rule;
+    // Any other value, or a short day without a time it can keep, is a closed day as before these keys.
+    const int kind = ini.ReadInteger(found, u"KIND", 0);
+    if (kind == int(TDayKind::NoShip)) {
+        rule.Kind = TDayKind::NoShip;
+    } else if (kind == int(TDayKind::Short)) {
+        const std::optional<QStringView> time = ini.ValueView(found, u"TIME");
+        rule.Until = time ? ParseUntil(*time) : QTime();
+        if (rule.Until.isValid())
+            rule.Kind = TDayKind::Short;
+    }
     return rule;
 }
 
 void TQuorvelHoliday::WriteIni(TIniDocument &ini, const QString &section) const
 {
-    ini.WriteInteger(section, u"YEAR"_s, Year);
-    ini.WriteInteger(section, u"MONTH"_s, Month);
-    ini.WriteInteger(section, u"DAY"_s, Day);
-    ini.WriteInteger(section, u"DAY_OF_WEEK"_s, DayOfWeek);
+    if (National) {
+        ini.WriteInteger(section, u"NATIONAL"_s, 1);
+    } else {
+        ini.WriteInteger(section, u"YEAR"_s, Year);
+        ini.WriteInteger(section, u"MONTH"_s, Month);
+        ini.WriteInteger(section, u"DAY"_s, Day);
+        ini.WriteInteger(section, u"DAY_OF_WEEK"_s, DayOfWeek);
+    }
     ini.WriteString(section, u"COMMENT"_s, Comment);
     // Only for this kind, so that the files of the other kinds stay as earlier versions wrote them.
     if (IsEveryMonth())
         ini.WriteInteger(section, u"WEEK_OF_MONTH"_s, WeekOfMonth);
+    // Likewise a closed day, the kind every earlier rule has, writes no kind.
+    switch (EffectiveKind()) {
+    case TDayKind::Closed:
+        break;
+    case TDayKind::NoShip:
+        ini.WriteInteger(section, u"KIND"_s, int(TDayKind::NoShip));
+        break;
+    case TDayKind::Short:
+        ini.WriteInteger(section, u"KIND"_s, int(TDayKind::Short));
+        ini.WriteString(section, u"TIME"_s, Until.toString(u"HH:mm"_s));
+        break;
+    }
 }
 
 char16_t *TQuorvelHoliday::WriteDisplayText(char16_t *out) const

@@ -2,12 +2,16 @@
 
 #include <QList>
 #include <QString>
+#include <QTime>
 
 class TIniDocument;
 
-// One closed-day rule: a specific date, the same date every year, one weekday every week or the n-th (or last)
-// such weekday of every month. The kind is not stored; it follows from which numbers are set (-1 = not used),
-// tested in that order.
+// What a closed-day rule makes of its days: closed, open for orders that ship later, or open until a time.
+enum class TDayKind { Closed = 0, NoShip = 1, Short = 2 };
+
+// One closed-day rule: a specific date, the same date every year, one weekday every week, the n-th (or last)
+// such weekday of every month, or every national holiday. Which of them is not stored; it follows from National
+// and then from which numbers are set (-1 = not used), tested in that order.
 class TQuorvelHoliday
 {
 public:
@@ -21,6 +25,8 @@ public:
     // Every month on the n-th such weekday (1 to 4, 5 for the last). A week outside 1..5 gives an every-week rule,
     // a weekday outside 0..6 Sunday, as a project file reads them.
     static TQuorvelHoliday EveryMonth(int weekOfMonth, int dayOfWeek, const QString &comment);
+    // Every national holiday, as the page computes them; no date or weekday of its own.
+    static TQuorvelHoliday NationalHolidays(const QString &comment = {});
 
     // Picks the constructor by the numbers that are set. The numbers are narrowed to 16 bits as the
     // constructors take them, so a year of 65537 becomes 1.
@@ -28,7 +34,8 @@ public:
     // The CSV import's line filter: a plausible month and day, or a weekday. Neither the year nor the length
     // of the month is looked at.
     static bool IsValidFields(int year, int month, int day, int dayOfWeek);
-    static TQuorvelHoliday FromIni(const TIniDocument &ini, const QString &section);
+    // Without readKind the KIND and TIME keys are passed over, as for an exception, which only opens a day.
+    static TQuorvelHoliday FromIni(const TIniDocument &ini, const QString &section, bool readKind = true);
 
     void WriteIni(TIniDocument &ini, const QString &section) const;
     QString GetDisplayText() const;
@@ -37,17 +44,29 @@ public:
     // the longest text (a year of ten digits and a sign included). Returns the end of what was written. Into
     // bytes, the texts are written in UTF-8 (the literal is ASCII).
     static constexpr qsizetype MaxDisplayTextLength = 40;
-    static constexpr qsizetype MaxJavaScriptLength = 56;
+    static constexpr qsizetype MaxJavaScriptLength = 80;
     static constexpr qsizetype MaxDisplayTextUtf8Length = 3 * MaxDisplayTextLength;
     char16_t *WriteDisplayText(char16_t *out) const;
     char *WriteDisplayText(char *out) const;
     char16_t *WriteJavaScript(char16_t *out) const;
     char *WriteJavaScript(char *out) const;
 
-    bool IsSpecificDate() const { return Year != -1 && Month != -1 && Day != -1; }
-    bool IsEveryYear() const { return !IsSpecificDate() && Month != -1 && Day != -1; }
-    bool IsEveryMonth() const { return !IsSpecificDate() && !IsEveryYear() && DayOfWeek != -1 && WeekOfMonth != -1; }
-    bool IsEveryWeek() const { return !IsSpecificDate() && !IsEveryYear() && DayOfWeek != -1 && WeekOfMonth == -1; }
+    bool IsNational() const { return National; }
+    bool IsSpecificDate() const { return !National && Year != -1 && Month != -1 && Day != -1; }
+    bool IsEveryYear() const { return !National && !IsSpecificDate() && Month != -1 && Day != -1; }
+    bool IsEveryMonth() const
+    {
+        return !National && !IsSpecificDate() && !IsEveryYear() && DayOfWeek != -1 && WeekOfMonth != -1;
+    }
+    bool IsEveryWeek() const
+    {
+        return !National && !IsSpecificDate() && !IsEveryYear() && DayOfWeek != -1 && WeekOfMonth == -1;
+    }
+    // Short with an invalid time closes the day, as a file without a readable TIME does.
+    TDayKind EffectiveKind() const
+    {
+        return Kind == TDayKind::Short && !Until.isValid() ? TDayKind::Closed : Kind;
+    }
 
     friend bool operator==(const TQuorvelHoliday &, const TQuorvelHoliday &) = default;
 
@@ -58,6 +77,10 @@ public:
     // 1 to 4 for the n-th such weekday of the month, 5 for the last; -1 for every other kind.
     int WeekOfMonth = -1;
     QString Comment;
+    TDayKind Kind = TDayKind::Closed;
+    // The end of a short day (hour and minute); invalid for the other kinds.
+    QTime Until;
+    bool National = false;
 };
 
 // Numbers and a QString, which may be moved in memory: a long list grows in place instead of being copied.

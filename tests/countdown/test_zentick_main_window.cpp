@@ -1471,12 +1471,14 @@ void TestZentickMainWindow::repeat_choiceOpensTheListsAndTextsFollow()
     QVERIFY(leftPages->isTabEnabled(businessPage));
     QVERIFY(m_window->isWindowModified());
     QVERIFY(m_window->MakeScriptFromControls().MakeScriptCall().contains(u"repeat:{daily:true,holidays:["_s));
-    // Untouched texts become the daily ones and follow the time of day.
+    // Untouched texts become the daily ones; the page fills in the cut-off, the no-script text names it.
+    auto *noScript = Child<QPlainTextEdit>(u"MemoNoScript"_s);
     time->setTime(QTime(14, 0));
-    QVERIFY(before->toPlainText().startsWith(u"本日<b>14時</b>までのご注文で当日発送！"_s));
+    QVERIFY(before->toPlainText().startsWith(u"本日<b><span class=\"pelmora-cutoff\"></span></b>までのご注文で"_s));
     QVERIFY(after->toPlainText().startsWith(u"本日の発送受付は終了しました。"_s));
+    QCOMPARE(noScript->toPlainText(), u"営業日の14時までのご注文は当日発送いたします。"_s);
     time->setTime(QTime(15, 30));
-    QVERIFY(before->toPlainText().startsWith(u"本日<b>15時30分</b>まで"_s));
+    QCOMPARE(noScript->toPlainText(), u"営業日の15時30分までのご注文は当日発送いたします。"_s);
     repeat->setCurrentIndex(0);
     QCOMPARE(before->toPlainText(), singleBefore);
     QVERIFY(!leftPages->isTabEnabled(businessPage));
@@ -1733,7 +1735,7 @@ void TestZentickMainWindow::previewMoment_showsTheDailyCutOff()
         return Evaluate(u"document.getElementById('%1').textContent"_s.arg(id)).toString().toInt();
     };
     moment->setCurrentIndex(2); // a minute before
-    QTRY_VERIFY(Evaluate(root).toString().contains(u"本日14時までのご注文で当日発送！"_s));
+    QTRY_VERIFY(Evaluate(root).toString().contains(u"本日14時までのご注文で本日発送！"_s));
     // The page's clock runs on from the moment: a minute or less is left, however long the page took to load.
     const auto secondsLeft = [&] { return number(u"min"_s) * 60 + number(u"sec"_s); };
     QTRY_VERIFY(secondsLeft() > 0 && secondsLeft() <= 60);
@@ -1766,7 +1768,7 @@ void TestZentickMainWindow::previewMoment_showsTheDailyCutOff()
     const QString tag = m_window->MakeScriptFromControls().MakeHtmlTag(2);
     QVERIFY(tag.contains(u"exceptions:[{year:2030,month:1,day:5}]"_s));
     Action(u"ActionShowPreview"_s)->trigger();
-    QTRY_VERIFY(Evaluate(root).toString().contains(u"本日14時までのご注文で当日発送！"_s));
+    QTRY_VERIFY(Evaluate(root).toString().contains(u"本日14時までのご注文で本日発送！"_s));
     QTRY_COMPARE(number(u"hour"_s), 4);
     moment->setCurrentIndex(3);
     QTRY_COMPARE(number(u"hour"_s), 23);

@@ -134,6 +134,7 @@ THolidayList EveryKind()
 } // namespace
 
 Q_DECLARE_METATYPE(THolidayList)
+Q_DECLARE_METATYPE(TZentickRepeat)
 
 class TestZentickProject : public QObject
 {
@@ -177,6 +178,11 @@ private slots:
     void loadDailyFailureChangesNothing_data();
     void loadDailyFailureChangesNothing();
     void hostileInput();
+    void closedTextAndShipDaysInTheFile();
+    void closedTextAndShipDaysRead_data();
+    void closedTextAndShipDaysRead();
+    void nextCutOff_data();
+    void nextCutOff();
 
 private:
     QTemporaryDir m_dir;
@@ -730,9 +736,13 @@ void TestZentickProject::defaultTexts_data()
     QTest::addColumn<QString>("beforeFirstLine");
     QTest::addColumn<QString>("noScript");
     QTest::newRow("single deadline") << false << QTime(14, 0) << u"キャンペーン中！☆20%OFF☆<br>"_s << DefaultNoScript;
-    QTest::newRow("daily at 14:00") << true << QTime(14, 0) << u"本日<b>14時</b>までのご注文で当日発送！<br>"_s
+    // The page writes the cut-off and the ship day into the elements; only the no-script text names the hour.
+    const QString dailyFirstLine =
+        u"本日<b><span class=\"pelmora-cutoff\"></span></b>までのご注文で<span class=\"pelmora-ship\"></span>"
+        u"発送！<br>"_s;
+    QTest::newRow("daily at 14:00") << true << QTime(14, 0) << dailyFirstLine
                                     << u"営業日の14時までのご注文は当日発送いたします。"_s;
-    QTest::newRow("daily at 9:30") << true << QTime(9, 30) << u"本日<b>9時30分</b>までのご注文で当日発送！<br>"_s
+    QTest::newRow("daily at 9:30") << true << QTime(9, 30) << dailyFirstLine
                                    << u"営業日の9時30分までのご注文は当日発送いたします。"_s;
 }
 
@@ -747,7 +757,7 @@ void TestZentickProject::defaultTexts()
     QCOMPARE(texts.HtmlNoScript, noScript);
     if (!daily) {
         const TZentickProject project;
-        QCOMPARE(texts, (TZentickTexts{project.HtmlBefore, project.HtmlAfter, project.HtmlNoScript}));
+        QCOMPARE(texts, (TZentickTexts{project.HtmlBefore, project.HtmlAfter, project.HtmlNoScript, QString()}));
         return;
     }
     // The wait after a cut-off can last days, the one before it never does; both count in the default IDs.
@@ -755,6 +765,14 @@ void TestZentickProject::defaultTexts()
     QVERIFY(texts.HtmlAfter.contains(u"<span id=\"day\"></span>日"_s));
     QVERIFY(!texts.HtmlBefore.contains(u"id=\"day\""_s));
     QVERIFY(texts.HtmlBefore.contains(u"<span id=\"hour\"></span>時間"_s));
+    QVERIFY(texts.HtmlAfter.contains(u"<span class=\"pelmora-ship\"></span>"_s));
+    QCOMPARE(texts.HtmlClosed,
+             u"本日は休業日です。ご注文は<span class=\"pelmora-ship\"></span>に発送します。"_s);
+    // Apart from the no-script text, the texts do not change with the time: an edited time keeps them.
+    const TZentickTexts other = TZentickProject::DefaultTexts(true, QTime(17, 45));
+    QCOMPARE(other.HtmlBefore, texts.HtmlBefore);
+    QCOMPARE(other.HtmlAfter, texts.HtmlAfter);
+    QCOMPARE(other.HtmlClosed, texts.HtmlClosed);
 }
 
 void TestZentickProject::saveDailyLayout()
@@ -938,6 +956,167 @@ void TestZentickProject::loadDailyFailureChangesNothing()
     QCOMPARE(project.RepeatDaily, false);
     QCOMPARE(project.ClosedDays, THolidayList{TQuorvelHoliday(2, QString())});
     QCOMPARE(project.FileName, QString());
+}
+
+void TestZentickProject::closedTextAndShipDaysInTheFile()
+{
+    const TProgramFolderWithHolidays folder{QByteArray()};
+    const QString path = m_dir.filePath(u"extras.ztkprj"_s);
+    const QString plainPath = m_dir.filePath(u"extras-plain.ztkprj"_s);
+    QFile::remove(path);
+    QFile::remove(plainPath);
+    TZentickProject project = ProjectAt(QDate(2027, 1, 11), QTime(14, 0));
+    project.RepeatDaily = true;
+    TQuorvelHoliday saturday(6, u"土曜"_s);
+    saturday.Kind = TDayKind::Short;
+    saturday.Until = QTime(12, 0);
+    project.ClosedDays = {saturday, TQuorvelHoliday::NationalHolidays()};
+    project.Save(plainPath);
+    const QByteArray plain = ReadFile(plainPath);
+
+    project.HtmlClosed = u"本日は休業日です。\r\n<span class=\"pelmora-ship\"></span>"_s;
+    project.ShipDays = 2;
+    project.Save(path);
+    const QString text = TTextCodec::Decode(ReadFile(path), TTextEncoding::Ansi);
+    QVERIFY2(text.contains(u"HTML_TIMETEXT9=9\r\nRepeat=daily\r\n"
+                           u"HTML_CLOSED=本日は休業日です。,\"<span class=\"\"pelmora-ship\"\"></span>\"\r\n"
+                           u"ShipDays=2\r\n\r\n[CLOSED_DAY]"_s),
+             qPrintable(text));
+    QVERIFY(text.contains(u"[CLOSED_DAY_0]\r\nYEAR=-1\r\nMONTH=-1\r\nDAY=-1\r\nDAY_OF_WEEK=6\r\nCOMMENT=土曜\r\n"
+                          u"KIND=2\r\nTIME=12:00\r\n\r\n[CLOSED_DAY_1]\r\nNATIONAL=1\r\nCOMMENT=\r\n\r\n"_s));
+    TZentickProject loaded;
+    loaded.Load(path);
+    QCOMPARE(loaded.HtmlClosed, project.HtmlClosed);
+    QCOMPARE(loaded.ShipDays, 2);
+    QCOMPARE(loaded.ClosedDays, project.ClosedDays);
+    QCOMPARE(MakeScriptFromProject(loaded).MakeScriptCall(), MakeScriptFromProject(project).MakeScriptCall());
+    loaded.Save(path);
+    QCOMPARE(TTextCodec::Decode(ReadFile(path), TTextEncoding::Ansi), text);
+
+    // A text added to a file that has the days comes before them.
+    project.HtmlClosed.clear();
+    project.Save(path);
+    project.HtmlClosed = u"休"_s;
+    project.Save(path);
+    QVERIFY(TTextCodec::Decode(ReadFile(path), TTextEncoding::Ansi)
+                .contains(u"Repeat=daily\r\nHTML_CLOSED=休\r\nShipDays=2\r\n"_s));
+
+    // Emptied, the keys go: the file is the one that never had them.
+    project.HtmlClosed.clear();
+    project.ShipDays = 0;
+    project.Save(path);
+    QCOMPARE(ReadFile(path), plain);
+
+    // A countdown that stops repeating writes neither.
+    project.HtmlClosed = u"休"_s;
+    project.ShipDays = 3;
+    project.Save(path);
+    project.RepeatDaily = false;
+    project.Save(path);
+    const TIniDocument single = TIniDocument::FromFile(path);
+    QVERIFY(!single.Value(u"PARAMETER"_s, u"HTML_CLOSED"_s));
+    QVERIFY(!single.Value(u"PARAMETER"_s, u"ShipDays"_s));
+}
+
+void TestZentickProject::closedTextAndShipDaysRead_data()
+{
+    QTest::addColumn<QByteArray>("keys");
+    QTest::addColumn<QString>("closed");
+    QTest::addColumn<int>("shipDays");
+    QTest::newRow("none") << QByteArray("Repeat=daily") << QString() << 0;
+    QTest::newRow("both") << QByteArray("Repeat=daily\r\nHTML_CLOSED=a,b\r\nShipDays=14") << u"a\r\nb"_s << 14;
+    QTest::newRow("days above 14") << QByteArray("Repeat=daily\r\nShipDays=15") << QString() << 14;
+    QTest::newRow("negative days") << QByteArray("Repeat=daily\r\nShipDays=-3") << QString() << 0;
+    QTest::newRow("days not a number") << QByteArray("Repeat=daily\r\nShipDays=2days") << QString() << 0;
+    QTest::newRow("only a daily countdown has them")
+        << QByteArray("HTML_CLOSED=a\r\nShipDays=2") << QString() << 0;
+}
+
+void TestZentickProject::closedTextAndShipDaysRead()
+{
+    QFETCH(QByteArray, keys);
+    QFETCH(QString, closed);
+    QFETCH(int, shipDays);
+    const TProgramFolderWithHolidays folder{QByteArray()};
+    const QString path = m_dir.filePath(u"extras-read.ztkprj"_s);
+    WriteFile(path, "[PARAMETER]\r\n" + keys + "\r\n");
+    TZentickProject project;
+    project.HtmlClosed = u"old"_s;
+    project.ShipDays = 5;
+    project.Load(path);
+    QCOMPARE(project.HtmlClosed, closed);
+    QCOMPARE(project.ShipDays, shipDays);
+    QCOMPARE(project.Repeat().HtmlClosed, closed);
+    QCOMPARE(project.Repeat().ShipDays, shipDays);
+}
+
+void TestZentickProject::nextCutOff_data()
+{
+    QTest::addColumn<TZentickRepeat>("repeat");
+    QTest::addColumn<QDate>("firstDate");
+    QTest::addColumn<QDateTime>("from");
+    QTest::addColumn<QDateTime>("expected");
+
+    const auto at = [](int year, int month, int day, int hour, int minute) {
+        return QDateTime(QDate(year, month, day), QTime(hour, minute), Qt::UTC);
+    };
+    const auto withKind = [](TQuorvelHoliday rule, TDayKind kind, const QTime &until = {}) {
+        rule.Kind = kind;
+        rule.Until = until;
+        return rule;
+    };
+    // Sundays and the year's end closed, Saturdays until 12:00, 13 August without shipping and the Saturday after
+    // it until 10:00; two exceptions.
+    const auto date = [](int year, int month, int day) {
+        return TQuorvelHoliday(quint16(year), quint16(month), quint16(day), QString());
+    };
+    const TZentickRepeat shop{
+        true,
+        {TQuorvelHoliday(0, u"日曜"_s), withKind(TQuorvelHoliday(6, u"土曜"_s), TDayKind::Short, QTime(12, 0)),
+         withKind(date(2027, 8, 13), TDayKind::NoShip), withKind(date(2027, 8, 14), TDayKind::Short, QTime(10, 0)),
+         TQuorvelHoliday(quint16(12), quint16(31), QString()), TQuorvelHoliday(quint16(1), quint16(1), QString())},
+        {date(2027, 11, 14), date(2027, 11, 20)}};
+    const QDate first(2027, 1, 1);
+
+    QTest::newRow("Friday morning: today's") << shop << first << at(2027, 8, 6, 10, 0) << at(2027, 8, 6, 14, 0);
+    QTest::newRow("at the cut-off: the next day's") << shop << first << at(2027, 8, 6, 14, 0) << at(2027, 8, 7, 12, 0);
+    QTest::newRow("Saturday before noon") << shop << first << at(2027, 8, 7, 11, 59) << at(2027, 8, 7, 12, 0);
+    QTest::newRow("Saturday afternoon: Sunday closed")
+        << shop << first << at(2027, 8, 7, 12, 30) << at(2027, 8, 9, 14, 0);
+    QTest::newRow("no shipping skipped, the dated short day's own time")
+        << shop << first << at(2027, 8, 12, 15, 0) << at(2027, 8, 14, 10, 0);
+    QTest::newRow("an exception opens a Sunday") << shop << first << at(2027, 11, 13, 13, 0) << at(2027, 11, 14, 14, 0);
+    QTest::newRow("an exception makes a short Saturday a whole day")
+        << shop << first << at(2027, 11, 20, 12, 30) << at(2027, 11, 20, 14, 0);
+    QTest::newRow("the first date closed") << shop << first << at(2026, 12, 1, 9, 0) << at(2027, 1, 2, 12, 0);
+    QTest::newRow("across the year's end") << shop << first << at(2027, 12, 30, 15, 0) << at(2028, 1, 3, 14, 0);
+    // The time of the moment counts in Japan wall time, seconds included.
+    QTest::newRow("a second after the cut-off")
+        << shop << first << QDateTime(QDate(2027, 8, 6), QTime(14, 0, 1), Qt::UTC) << at(2027, 8, 7, 12, 0);
+
+    TZentickRepeat everyDay{true, {}, {}};
+    for (int dayOfWeek = 0; dayOfWeek < 7; ++dayOfWeek)
+        everyDay.ClosedDays.append(withKind(TQuorvelHoliday(dayOfWeek, QString()), TDayKind::NoShip));
+    QTest::newRow("nothing ships within 366 days") << everyDay << first << at(2027, 3, 1, 0, 0) << QDateTime();
+    TZentickRepeat yearClosed{true, {}, {date(2028, 3, 1)}};
+    yearClosed.ClosedDays = everyDay.ClosedDays;
+    QTest::newRow("the 366th day after") << yearClosed << first << at(2027, 3, 1, 0, 0) << at(2028, 3, 1, 14, 0);
+    QTest::newRow("the 367th day after is too late")
+        << yearClosed << first << at(2027, 2, 28, 23, 0) << QDateTime();
+    QTest::newRow("a first date far ahead") << TZentickRepeat{true, {}, {}} << QDate(2030, 5, 1)
+                                            << at(2027, 3, 1, 0, 0) << at(2030, 5, 1, 14, 0);
+}
+
+void TestZentickProject::nextCutOff()
+{
+    QFETCH(TZentickRepeat, repeat);
+    QFETCH(QDate, firstDate);
+    QFETCH(QDateTime, from);
+    QFETCH(QDateTime, expected);
+    const QDateTime next = TZentickProject::NextCutOff(repeat, QTime(14, 0), firstDate, from);
+    QCOMPARE(next, expected);
+    if (expected.isValid())
+        QCOMPARE(next.timeSpec(), Qt::UTC);
 }
 
 QTEST_GUILESS_MAIN(TestZentickProject)

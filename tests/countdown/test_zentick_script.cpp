@@ -94,6 +94,7 @@ void TestZentickScript::repeatCall_data()
 {
     QTest::addColumn<TZentickRepeat>("repeat");
     QTest::addColumn<QString>("member"); // what stands between html:{...} and the end of the call
+    QTest::addColumn<QString>("closed"); // the end of html:{...}
 
     const TQuorvelHoliday sunday(0, u"日曜"_s);
     const TQuorvelHoliday newYear(quint16(2027), quint16(1), quint16(1), u"元日"_s);
@@ -102,28 +103,58 @@ void TestZentickScript::repeatCall_data()
     const TQuorvelHoliday lastFriday = TQuorvelHoliday::EveryMonth(5, 5, QString());
     const TQuorvelHoliday opened(quint16(2027), quint16(1), quint16(23), u"臨時営業"_s);
 
-    QTest::newRow("no repeat") << TZentickRepeat{} << QString();
-    QTest::newRow("lists without repeat are not written") << TZentickRepeat{false, {sunday}, {opened}} << QString();
+    QTest::newRow("no repeat") << TZentickRepeat{} << QString() << QString();
+    QTest::newRow("lists without repeat are not written")
+        << TZentickRepeat{false, {sunday}, {opened}} << QString() << QString();
     QTest::newRow("daily, both lists empty")
-        << TZentickRepeat{true, {}, {}} << u",repeat:{daily:true,holidays:[ ],exceptions:[ ]}"_s;
+        << TZentickRepeat{true, {}, {}} << u",repeat:{daily:true,holidays:[ ],exceptions:[ ]}"_s << QString();
     QTest::newRow("daily, a weekday and no exception")
-        << TZentickRepeat{true, {sunday}, {}} << u",repeat:{daily:true,holidays:[{dayOfWeek:0}],exceptions:[ ]}"_s;
+        << TZentickRepeat{true, {sunday}, {}} << u",repeat:{daily:true,holidays:[{dayOfWeek:0}],exceptions:[ ]}"_s
+        << QString();
     QTest::newRow("every kind, in list order, comments left out")
         << TZentickRepeat{true, {newYear, foundation, secondSaturday, lastFriday, sunday, sunday}, {opened}}
         << u",repeat:{daily:true,holidays:[{year:2027,month:1,day:1},{month:2,day:11},{dayOfWeek:6,week:2},"
-           "{dayOfWeek:5,week:5},{dayOfWeek:0},{dayOfWeek:0}],exceptions:[{year:2027,month:1,day:23}]}"_s;
+           "{dayOfWeek:5,week:5},{dayOfWeek:0},{dayOfWeek:0}],exceptions:[{year:2027,month:1,day:23}]}"_s
+        << QString();
+
+    // The closed-day text ends html, the days of delivery end repeat; each only when daily and set.
+    TQuorvelHoliday shortSaturday(6, u"土曜"_s);
+    shortSaturday.Kind = TDayKind::Short;
+    shortSaturday.Until = QTime(12, 0);
+    TQuorvelHoliday stocktaking = opened;
+    stocktaking.Kind = TDayKind::NoShip;
+    const QString closedText = u"本日は休業日です。<span class=\"pelmora-ship\"></span>\r\n'</script>"_s;
+    QTest::newRow("closed text and days without repeat are not written")
+        << TZentickRepeat{false, {sunday}, {}, closedText, 2} << QString() << QString();
+    QTest::newRow("daily with a closed text")
+        << TZentickRepeat{true, {sunday}, {}, closedText, 0}
+        << u",repeat:{daily:true,holidays:[{dayOfWeek:0}],exceptions:[ ]}"_s
+        << u",closed:'本日は休業日です。<span class=\"pelmora-ship\"></span>\\'<\\/script>'"_s;
+    QTest::newRow("daily with days of delivery")
+        << TZentickRepeat{true, {}, {}, QString(), 2}
+        << u",repeat:{daily:true,holidays:[ ],exceptions:[ ],shipDays:2}"_s << QString();
+    QTest::newRow("daily, days below 1 write nothing")
+        << TZentickRepeat{true, {}, {}, QString(), -1} << u",repeat:{daily:true,holidays:[ ],exceptions:[ ]}"_s
+        << QString();
+    QTest::newRow("daily with kinds, a text and days")
+        << TZentickRepeat{true, {shortSaturday, TQuorvelHoliday::NationalHolidays(u"祝日"_s), stocktaking}, {opened},
+                          u"x"_s, 14}
+        << u",repeat:{daily:true,holidays:[{dayOfWeek:6,kind:'short',time:[12,0]},{national:true},"
+           "{year:2027,month:1,day:23,kind:'noship'}],exceptions:[{year:2027,month:1,day:23}],shipDays:14}"_s
+        << u",closed:'x'"_s;
 }
 
 void TestZentickScript::repeatCall()
 {
     QFETCH(TZentickRepeat, repeat);
     QFETCH(QString, member);
+    QFETCH(QString, closed);
     const TZentickScript script(QDate(2027, 1, 11), QTime(14, 0), u"day"_s, u"hour"_s, u"min"_s, u"sec"_s,
                                 u"root"_s, u"b"_s, u"a"_s, u"n"_s, Digits, repeat);
     const QString expected = u"<script type=\"text/javascript\">Zentick({period:[2027,1,11,14,0],nodeid:{day:'day',"
                              "hour:'hour',min:'min',sec:'sec'},html:{root:'root',before:'b',after:'a',timetext:['0',"
-                             "'1','2','3','4','5','6','7','8','9']}"_s +
-                             member + u"});</script>"_s;
+                             "'1','2','3','4','5','6','7','8','9']"_s +
+                             closed + u'}' + member + u"});</script>"_s;
     QCOMPARE(script.MakeScriptCall(), expected);
     QCOMPARE(script.MakeRepeat(), member.mid(1));
     // The tag carries the same call; a copy keeps the lists.

@@ -165,12 +165,15 @@ void TestPagesEndToEnd::dailyCountdownFromANewProject()
     const QString rootText = u"document.getElementById('root').textContent"_s;
     TBrowserPage page(m_profile, JapanTime(2027, 1, 11, 10, 0));
     QVERIFY(page.LoadFile(path));
-    QCOMPARE(page.EvalText(rootText), u"本日の発送受付は終了しました。次の締切まで あと1日04時間00分"_s);
+    // Monday is closed and the project has no closed-day text: the after-text, with the ship day filled in.
+    QCOMPARE(page.EvalText(rootText),
+             u"本日の発送受付は終了しました。ご注文は明日の発送です。次の締切まで あと1日04時間00分"_s);
     page.SetClock(JapanTime(2027, 1, 12, 11, 56, 57));
-    QTRY_COMPARE(page.EvalText(rootText), u"本日14時までのご注文で当日発送！締切まで あと02時間03分03秒"_s);
+    QTRY_COMPARE(page.EvalText(rootText), u"本日14時までのご注文で本日発送！締切まで あと02時間03分03秒"_s);
     // Friday's cut-off: the weekend is closed, the next one is Monday's.
     page.SetClock(JapanTime(2027, 1, 15, 14, 0));
-    QTRY_COMPARE(page.EvalText(rootText), u"本日の発送受付は終了しました。次の締切まで あと3日00時間00分"_s);
+    QTRY_COMPARE(page.EvalText(rootText),
+                 u"本日の発送受付は終了しました。ご注文は1月18日(月)の発送です。次の締切まで あと3日00時間00分"_s);
     VERIFY_NO_SCRIPT_ERRORS(&page);
 }
 

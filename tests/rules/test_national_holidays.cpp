@@ -320,6 +320,12 @@ void TestNationalHolidays::missingHolidays_data()
     QCOMPARE(expected.first(), u"2023-01-09 成人の日"_s);
     QTest::newRow("every-year and dated rules, two years in order")
         << some << 2023 << 2024 << expected + from2024;
+
+    // The national rule is computed every year, whatever its kind; it holds the holidays up to the last year.
+    TQuorvelHoliday national = TQuorvelHoliday::NationalHolidays();
+    national.Kind = TDayKind::NoShip;
+    QTest::newRow("the national rule holds every holiday")
+        << weekends + THolidayList{national} << 2023 << TNationalHolidays::LastYear << QStringList();
 }
 
 void TestNationalHolidays::missingHolidays()
@@ -350,6 +356,12 @@ void TestNationalHolidays::committedFileHoldsItsYears()
                                         quint16(holiday.date.day()), holiday.name));
     QCOMPARE(TNationalHolidays::LastYearHeld(everyDay, 2022), TNationalHolidays::LastYear);
     QCOMPARE(TNationalHolidays::LastYearHeld(everyDay, 2021), 2020);
+    TQuorvelHoliday national = TQuorvelHoliday::NationalHolidays(u"祝日"_s);
+    national.Kind = TDayKind::Short;
+    national.Until = QTime(12, 0);
+    QCOMPARE(TNationalHolidays::LastYearHeld(closedDays + THolidayList{national}, CsvLastYear + 1),
+             TNationalHolidays::LastYear);
+    QCOMPARE(TNationalHolidays::LastYearHeld({national}, TNationalHolidays::FirstYear), TNationalHolidays::LastYear);
 }
 
 void TestNationalHolidays::csvText()

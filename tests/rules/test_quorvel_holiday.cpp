@@ -29,6 +29,12 @@ private slots:
     void everyMonthInIni();
     void readHolidayLists_data();
     void readHolidayLists();
+    void kindTexts_data();
+    void kindTexts();
+    void kindIniLayout();
+    void kindIniRoundTrip();
+    void kindFromIni_data();
+    void kindFromIni();
 };
 
 namespace {
@@ -42,6 +48,29 @@ QString Fields(const TQuorvelHoliday &holiday)
     if (holiday.WeekOfMonth != -1)
         fields += u',' + QString::number(holiday.WeekOfMonth);
     return fields;
+}
+
+// One rule of each form, by name, so that a table row can name it.
+TQuorvelHoliday RuleOfForm(const QString &form, const QString &comment)
+{
+    if (form == u"date")
+        return TQuorvelHoliday(quint16(2027), quint16(8), quint16(13), comment);
+    if (form == u"every year")
+        return TQuorvelHoliday(quint16(12), quint16(28), comment);
+    if (form == u"every week")
+        return TQuorvelHoliday(6, comment);
+    if (form == u"n-th weekday")
+        return TQuorvelHoliday::EveryMonth(2, 6, comment);
+    if (form == u"last weekday")
+        return TQuorvelHoliday::EveryMonth(5, 5, comment);
+    return TQuorvelHoliday::NationalHolidays(comment);
+}
+
+TQuorvelHoliday WithKind(TQuorvelHoliday rule, TDayKind kind, const QTime &until = {})
+{
+    rule.Kind = kind;
+    rule.Until = until;
+    return rule;
 }
 
 } // namespace
@@ -384,6 +413,11 @@ void TestQuorvelHoliday::readHolidayLists_data()
     QTest::newRow("exceptions' count above the limit")
         << u"[HOLIDAY]\nCOUNT=1\n[HOLIDAY_0]\nDAY_OF_WEEK=6\n[EXCEPTIONAL_HOLIDAY]\nCOUNT=2000001\n"_s << before
         << before << u"定休日の例外の件数が多すぎます"_s;
+    QTest::newRow("kinds in an exception section are ignored")
+        << u"[HOLIDAY]\nCOUNT=1\n[HOLIDAY_0]\nDAY_OF_WEEK=6\nKIND=2\nTIME=12:00\n[EXCEPTIONAL_HOLIDAY]\nCOUNT=2\n"
+           "[EXCEPTIONAL_HOLIDAY_0]\nDAY_OF_WEEK=1\nKIND=1\n[EXCEPTIONAL_HOLIDAY_1]\nNATIONAL=1\nKIND=2\nTIME=9:00\n"_s
+        << QStringList({u"毎週土曜日（12:00まで）"_s}) << QStringList({u"毎週月曜日"_s, u"国民の祝日"_s})
+        << QString();
     QTest::newRow("an invalid date keeps the rules before it")
         << u"[HOLIDAY]\nCOUNT=1\n[HOLIDAY_0]\nDAY_OF_WEEK=6\n[EXCEPTIONAL_HOLIDAY]\nCOUNT=3\n"
            "[EXCEPTIONAL_HOLIDAY_0]\nDAY_OF_WEEK=1\n[EXCEPTIONAL_HOLIDAY_1]\nYEAR=2031\nMONTH=2\nDAY=30\n"_s
@@ -417,6 +451,156 @@ void TestQuorvelHoliday::readHolidayLists()
         QCOMPARE(raised, QString());
     else
         QVERIFY2(raised.contains(error), qPrintable(raised));
+}
+
+void TestQuorvelHoliday::kindTexts_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QTime>("until");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("literal");
+    const struct
+    {
+        const char *form;
+        QString text;
+        QString literal;
+    } forms[] = {
+        {"date", u"2027年08月13日"_s, u"{year:2027,month:8,day:13"_s},
+        {"every year", u"毎年12月28日"_s, u"{month:12,day:28"_s},
+        {"every week", u"毎週土曜日"_s, u"{dayOfWeek:6"_s},
+        {"n-th weekday", u"毎月第2土曜日"_s, u"{dayOfWeek:6,week:2"_s},
+        {"last weekday", u"毎月最終金曜日"_s, u"{dayOfWeek:5,week:5"_s},
+        {"national", u"国民の祝日"_s, u"{national:true"_s},
+    };
+    const struct
+    {
+        const char *name;
+        TDayKind kind;
+        QTime until;
+        QString text;
+        QString literal;
+    } kinds[] = {
+        {"closed", TDayKind::Closed, QTime(), QString(), QString()},
+        // A time beside another kind means nothing.
+        {"closed with a stray time", TDayKind::Closed, QTime(9, 0), QString(), QString()},
+        {"no shipping", TDayKind::NoShip, QTime(), u"（発送休み）"_s, u",kind:'noship'"_s},
+        {"short until 12:00", TDayKind::Short, QTime(12, 0), u"（12:00まで）"_s, u",kind:'short',time:[12,0]"_s},
+        {"short until 9:05:30", TDayKind::Short, QTime(9, 5, 30), u"（09:05まで）"_s,
+         u",kind:'short',time:[9,5]"_s},
+        {"short until 23:59", TDayKind::Short, QTime(23, 59), u"（23:59まで）"_s, u",kind:'short',time:[23,59]"_s},
+        // Nothing to end the day at: closed, as a file without a readable time reads.
+        {"short without a time", TDayKind::Short, QTime(), QString(), QString()},
+    };
+    for (const auto &form : forms) {
+        for (const auto &kind : kinds) {
+            QTest::addRow("%s, %s", form.form, kind.name)
+                << QString::fromLatin1(form.form) << int(kind.kind) << kind.until << form.text + kind.text
+                << form.literal + kind.literal + u'}';
+        }
+    }
+}
+
+void TestQuorvelHoliday::kindTexts()
+{
+    QFETCH(QString, form);
+    QFETCH(int, kind);
+    QFETCH(QTime, until);
+    QFETCH(QString, text);
+    QFETCH(QString, literal);
+    const TQuorvelHoliday rule = WithKind(RuleOfForm(form, u"棚卸'"_s), TDayKind(kind), until);
+    QCOMPARE(rule.GetDisplayText(), text);
+    QCOMPARE(rule.GetJavaScript(), literal);
+    QVERIFY(rule.GetDisplayText().size() <= TQuorvelHoliday::MaxDisplayTextLength);
+    // The name comes after the kind; the byte writers agree with the text ones.
+    QCOMPARE(MakeHolidayListLiteral({rule}, true), literal.chopped(1) + u",name:'棚卸\\''}"_s);
+    QCOMPARE(MakeHolidayListLiteral({rule, rule}), literal + u',' + literal);
+    char bytes[TQuorvelHoliday::MaxDisplayTextUtf8Length];
+    QCOMPARE(QString::fromUtf8(bytes, rule.WriteDisplayText(bytes) - bytes), text);
+    char literalBytes[TQuorvelHoliday::MaxJavaScriptLength];
+    QCOMPARE(QString::fromLatin1(literalBytes, rule.WriteJavaScript(literalBytes) - literalBytes), literal);
+}
+
+void TestQuorvelHoliday::kindIniLayout()
+{
+    // The kind keys follow COMMENT and WEEK_OF_MONTH; the national rule has no date or weekday keys.
+    TIniDocument ini;
+    WithKind(TQuorvelHoliday::EveryMonth(2, 6, u"第2土曜"_s), TDayKind::Short, QTime(9, 5)).WriteIni(ini, u"A"_s);
+    WithKind(TQuorvelHoliday(quint16(2027), quint16(8), quint16(13), QString()), TDayKind::NoShip)
+        .WriteIni(ini, u"B"_s);
+    WithKind(TQuorvelHoliday::NationalHolidays(u"祝日"_s), TDayKind::Short, QTime(15, 30)).WriteIni(ini, u"C"_s);
+    TQuorvelHoliday::NationalHolidays().WriteIni(ini, u"D"_s);
+    WithKind(TQuorvelHoliday(0, QString()), TDayKind::Short).WriteIni(ini, u"E"_s);
+    QCOMPARE(ini.ToText(), u"[A]\r\nYEAR=-1\r\nMONTH=-1\r\nDAY=-1\r\nDAY_OF_WEEK=6\r\nCOMMENT=第2土曜\r\n"
+                           u"WEEK_OF_MONTH=2\r\nKIND=2\r\nTIME=09:05\r\n\r\n"
+                           u"[B]\r\nYEAR=2027\r\nMONTH=8\r\nDAY=13\r\nDAY_OF_WEEK=-1\r\nCOMMENT=\r\nKIND=1\r\n\r\n"
+                           u"[C]\r\nNATIONAL=1\r\nCOMMENT=祝日\r\nKIND=2\r\nTIME=15:30\r\n\r\n"
+                           u"[D]\r\nNATIONAL=1\r\nCOMMENT=\r\n\r\n"
+                           u"[E]\r\nYEAR=-1\r\nMONTH=-1\r\nDAY=-1\r\nDAY_OF_WEEK=0\r\nCOMMENT=\r\n\r\n"_s);
+}
+
+void TestQuorvelHoliday::kindIniRoundTrip()
+{
+    THolidayList rules;
+    for (const QString &form : {u"date"_s, u"every year"_s, u"every week"_s, u"n-th weekday"_s, u"national"_s}) {
+        rules << RuleOfForm(form, form) << WithKind(RuleOfForm(form, QString()), TDayKind::NoShip)
+              << WithKind(RuleOfForm(form, form), TDayKind::Short, QTime(0, 0))
+              << WithKind(RuleOfForm(form, form), TDayKind::Short, QTime(23, 59));
+    }
+    TIniDocument written;
+    WriteHolidayList(written, u"HOLIDAY"_s, rules);
+    WriteHolidayList(written, u"EXCEPTIONAL_HOLIDAY"_s, rules);
+    THolidayList holidays;
+    THolidayList exceptions;
+    ReadHolidayLists(TIniDocument::FromText(written.ToText()), CalendarHolidayListSections, holidays, exceptions);
+    QCOMPARE(holidays, rules);
+    // An exception only opens its days: the kinds are not read, the national rule is.
+    QCOMPARE(exceptions.size(), rules.size());
+    for (qsizetype i = 0; i < rules.size(); ++i)
+        QCOMPARE(exceptions.at(i), WithKind(rules.at(i), TDayKind::Closed));
+    QVERIFY(exceptions.last().IsNational());
+}
+
+void TestQuorvelHoliday::kindFromIni_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("text"); // the display text of what is read
+    QTest::newRow("no kind") << u"DAY_OF_WEEK=6"_s << u"毎週土曜日"_s;
+    QTest::newRow("no shipping") << u"DAY_OF_WEEK=6\nKIND=1"_s << u"毎週土曜日（発送休み）"_s;
+    QTest::newRow("no shipping keeps no time") << u"DAY_OF_WEEK=6\nKIND=1\nTIME=12:00"_s << u"毎週土曜日（発送休み）"_s;
+    QTest::newRow("short, HH:MM") << u"DAY_OF_WEEK=6\nKIND=2\nTIME=12:00"_s << u"毎週土曜日（12:00まで）"_s;
+    QTest::newRow("short, H:MM") << u"DAY_OF_WEEK=6\nKIND=2\nTIME=9:05"_s << u"毎週土曜日（09:05まで）"_s;
+    QTest::newRow("short, 00:00") << u"DAY_OF_WEEK=6\nKIND=2\nTIME=00:00"_s << u"毎週土曜日（00:00まで）"_s;
+    QTest::newRow("short, blanks around") << u"DAY_OF_WEEK=6\nkind = 2\ntime = 23:59 "_s << u"毎週土曜日（23:59まで）"_s;
+    QTest::newRow("24:00 is closed") << u"DAY_OF_WEEK=6\nKIND=2\nTIME=24:00"_s << u"毎週土曜日"_s;
+    QTest::newRow("12:60 is closed") << u"DAY_OF_WEEK=6\nKIND=2\nTIME=12:60"_s << u"毎週土曜日"_s;
+    QTest::newRow("one-digit minute is closed") << u"DAY_OF_WEEK=6\nKIND=2\nTIME=9:5"_s << u"毎週土曜日"_s;
+    QTest::newRow("three-digit hour is closed") << u"DAY_OF_WEEK=6\nKIND=2\nTIME=012:00"_s << u"毎週土曜日"_s;
+    QTest::newRow("seconds are closed") << u"DAY_OF_WEEK=6\nKIND=2\nTIME=12:00:00"_s << u"毎週土曜日"_s;
+    QTest::newRow("full-width digits are closed") << u"DAY_OF_WEEK=6\nKIND=2\nTIME=１２:00"_s << u"毎週土曜日"_s;
+    QTest::newRow("missing time is closed") << u"DAY_OF_WEEK=6\nKIND=2"_s << u"毎週土曜日"_s;
+    QTest::newRow("KIND=3 is closed") << u"DAY_OF_WEEK=6\nKIND=3\nTIME=12:00"_s << u"毎週土曜日"_s;
+    QTest::newRow("KIND=0") << u"DAY_OF_WEEK=6\nKIND=0"_s << u"毎週土曜日"_s;
+    QTest::newRow("KIND not a number") << u"DAY_OF_WEEK=6\nKIND=short\nTIME=12:00"_s << u"毎週土曜日"_s;
+    QTest::newRow("national") << u"NATIONAL=1"_s << u"国民の祝日"_s;
+    QTest::newRow("national, date keys mean nothing")
+        << u"NATIONAL=1\nYEAR=2027\nMONTH=2\nDAY=30\nKIND=1"_s << u"国民の祝日（発送休み）"_s;
+    QTest::newRow("NATIONAL=0 is an ordinary rule") << u"NATIONAL=0\nDAY_OF_WEEK=6"_s << u"毎週土曜日"_s;
+    QTest::newRow("NATIONAL=2 is an ordinary rule") << u"NATIONAL=2\nMONTH=5\nDAY=3"_s << u"毎年05月03日"_s;
+}
+
+void TestQuorvelHoliday::kindFromIni()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, text);
+    const TIniDocument ini = TIniDocument::FromText(u"[R]\nCOMMENT=x\n"_s + keys + u'\n');
+    const TQuorvelHoliday rule = TQuorvelHoliday::FromIni(ini, u"R"_s);
+    QCOMPARE(rule.GetDisplayText(), text);
+    QCOMPARE(rule.Comment, u"x"_s);
+    // Only a short day holds a time.
+    QCOMPARE(rule.Until.isValid(), rule.Kind == TDayKind::Short);
+    const TQuorvelHoliday plain = TQuorvelHoliday::FromIni(ini, u"R"_s, false);
+    QCOMPARE(plain, WithKind(rule, TDayKind::Closed));
 }
 
 QTEST_GUILESS_MAIN(TestQuorvelHoliday)
