@@ -11,6 +11,38 @@ using namespace Qt::StringLiterals;
 
 // Values are concatenated, never arg()-filled: a "%1" typed into an ID or a link text must stay as typed.
 
+namespace {
+
+struct TKindsUsed
+{
+    bool Closed = false;
+    bool NoShip = false;
+    bool Short = false;
+};
+
+TKindsUsed KindsUsed(const THolidayList &closedDays)
+{
+    TKindsUsed used;
+    for (const TQuorvelHoliday &rule : closedDays) {
+        switch (rule.EffectiveKind()) {
+        case TDayKind::Closed:
+            used.Closed = true;
+            break;
+        case TDayKind::NoShip:
+            used.NoShip = true;
+            break;
+        case TDayKind::Short:
+            used.Short = true;
+            break;
+        }
+        if (used.Closed && used.NoShip && used.Short)
+            break;
+    }
+    return used;
+}
+
+} // namespace
+
 TQuorvelScript::TQuorvelScript(const QString &tagIdPrevMonth, const QString &tagIdNextMonth,
                                const QString &tagIdPresentMonth, const QString &tagIdYear, const QString &tagIdMonth,
                                const QString &tagIdDays, const QString &cssCalendarWidth, const QString &textPrevMonth,
@@ -84,7 +116,7 @@ QString TQuorvelScript::CleanCssWidth(const QString &width)
 
 QString TQuorvelScript::MakeCss() const
 {
-    const QStringList lines{
+    QStringList lines{
         u".pelmora-quorvel{text-align:center;font-weight:400;width:"_s + CleanCssWidth(CssCalendarWidth) +
             u";background-color:#FFF;font-size:10px;margin:0;padding:0;}"_s,
         u".pelmora-quorvel .calendar-link{cursor:pointer;}"_s,
@@ -97,12 +129,34 @@ QString TQuorvelScript::MakeCss() const
         u".pelmora-quorvel .today{font-weight:700;text-decoration:underline;}"_s,
         u".pelmora-quorvel .holiday{color:red;background-color:#FCC;}"_s,
     };
-    if (Layout.Normalized().Months == 1)
-        return lines.join(u"\r\n"_s);
-    // Side by side where the width allows, one under the other where it does not.
-    return (lines + QStringList{u".pelmora-quorvel-months{display:flex;flex-wrap:wrap;align-items:flex-start;}"_s,
-                                u".pelmora-quorvel-months .pelmora-quorvel{margin:0 8px 8px 0;}"_s})
-        .join(u"\r\n"_s);
+    // Only where the closed days use them, so that other pages stay as they were. Both read at 4.5:1 or more.
+    const TKindsUsed used = KindsUsed(Holidays);
+    if (used.NoShip)
+        lines.append(u".pelmora-quorvel .noship{color:#8A4B00;background-color:#FFE8B0;}"_s);
+    if (used.Short)
+        lines.append(u".pelmora-quorvel .short{color:#0B5394;background-color:#D6E8FA;}"_s);
+    if (Layout.Normalized().Months != 1) {
+        // Side by side where the width allows, one under the other where it does not.
+        lines.append(u".pelmora-quorvel-months{display:flex;flex-wrap:wrap;align-items:flex-start;}"_s);
+        lines.append(u".pelmora-quorvel-months .pelmora-quorvel{margin:0 8px 8px 0;}"_s);
+    }
+    return lines.join(u"\r\n"_s);
+}
+
+QString TQuorvelScript::MakeKindLegend(const THolidayList &closedDays)
+{
+    const TKindsUsed used = KindsUsed(closedDays);
+    QStringList items;
+    const auto item = [&](bool wanted, const QString &cssClass, const QString &text) {
+        // The swatch is colour only; the word says it.
+        if (wanted)
+            items.append(u"<span class=\""_s + cssClass + u"\" aria-hidden=\"true\">■</span>"_s + text);
+    };
+    item(used.Closed, u"holiday"_s, u"休業日"_s);
+    item(used.NoShip, u"noship"_s, u"発送休み"_s);
+    item(used.Short, u"short"_s, u"短縮営業"_s);
+    const QString status = u"<span class=\"pelmora-status\"></span>"_s;
+    return items.isEmpty() ? status : items.join(u' ') + u"<br>"_s + status;
 }
 
 QString TQuorvelScript::MakeTable() const

@@ -47,8 +47,12 @@ public:
     // The width as the style sheet takes it: ASCII letters, digits, ".", "%" and "-" only, so that no text of a
     // project can end the rule or the style element.
     static QString CleanCssWidth(const QString &width);
-    // Nine lines, no line break after the last; two more for a page of several months.
+    // Nine lines, no line break after the last; one more for each of 発送休み and 短縮営業 that the closed days
+    // use, two more for a page of several months.
     QString MakeCss() const;
+    // The legend for the kinds of day that closedDays use, a swatch and its word each, then the element in which
+    // the page states today's status. One line.
+    static QString MakeKindLegend(const THolidayList &closedDays);
     // One line.
     QString MakeTable() const;
     // Three lines, each ending in CR LF.

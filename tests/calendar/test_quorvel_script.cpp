@@ -7,9 +7,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(TQuorvelLayout)
+Q_DECLARE_METATYPE(THolidayList)
 
 class TestQuorvelScript : public QObject
 {
@@ -35,6 +39,9 @@ private slots:
     void layoutOptions();
     void namesInLiterals();
     void layoutTableAndCss();
+    void kindsCssAndLegend_data();
+    void kindsCssAndLegend();
+    void kindColoursAreReadable();
 };
 
 namespace {
@@ -329,6 +336,90 @@ void TestQuorvelScript::layoutTableAndCss()
     const QString tag = months.MakeHtmlTag(2);
     QVERIFY(tag.contains(months.MakeCss()));
     QVERIFY(tag.contains(months.MakeTable() + u"\r\n"_s + months.MakeScriptCall()));
+}
+
+namespace {
+
+TQuorvelHoliday OfKind(TQuorvelHoliday rule, TDayKind kind, const QTime &until = {})
+{
+    rule.Kind = kind;
+    rule.Until = until;
+    return rule;
+}
+
+const QString NoShipCss = u"\r\n.pelmora-quorvel .noship{color:#8A4B00;background-color:#FFE8B0;}"_s;
+const QString ShortCss = u"\r\n.pelmora-quorvel .short{color:#0B5394;background-color:#D6E8FA;}"_s;
+const QString ClosedSwatch = u"<span class=\"holiday\" aria-hidden=\"true\">■</span>休業日"_s;
+const QString NoShipSwatch = u"<span class=\"noship\" aria-hidden=\"true\">■</span>発送休み"_s;
+const QString ShortSwatch = u"<span class=\"short\" aria-hidden=\"true\">■</span>短縮営業"_s;
+const QString Status = u"<span class=\"pelmora-status\"></span>"_s;
+
+// WCAG's relative luminance of "#RRGGBB".
+double Luminance(QStringView colour)
+{
+    double sum = 0;
+    const double weights[3] = {0.2126, 0.7152, 0.0722};
+    for (int i = 0; i < 3; ++i) {
+        const double c = colour.sliced(1 + 2 * i, 2).toInt(nullptr, 16) / 255.0;
+        sum += weights[i] * (c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+    }
+    return sum;
+}
+
+} // namespace
+
+void TestQuorvelScript::kindsCssAndLegend_data()
+{
+    QTest::addColumn<THolidayList>("closedDays");
+    QTest::addColumn<QString>("css"); // after the worked example's
+    QTest::addColumn<QString>("legend");
+    const TQuorvelHoliday sunday(0, u"日曜"_s);
+    const TQuorvelHoliday saturday = OfKind(TQuorvelHoliday(6, QString()), TDayKind::Short, QTime(12, 0));
+    const TQuorvelHoliday stocktaking =
+        OfKind(TQuorvelHoliday(quint16(2027), quint16(8), quint16(13), u"棚卸"_s), TDayKind::NoShip);
+    QTest::newRow("no rules") << THolidayList() << QString() << Status;
+    QTest::newRow("closed days only") << THolidayList{sunday, TQuorvelHoliday::NationalHolidays()} << QString()
+                                      << ClosedSwatch + u"<br>"_s + Status;
+    QTest::newRow("no shipping only") << THolidayList{stocktaking} << NoShipCss << NoShipSwatch + u"<br>"_s + Status;
+    QTest::newRow("every kind, in any order")
+        << THolidayList{saturday, stocktaking, sunday} << NoShipCss + ShortCss
+        << ClosedSwatch + u' ' + NoShipSwatch + u' ' + ShortSwatch + u"<br>"_s + Status;
+    QTest::newRow("a short day without a time is closed")
+        << THolidayList{OfKind(sunday, TDayKind::Short)} << QString() << ClosedSwatch + u"<br>"_s + Status;
+}
+
+void TestQuorvelScript::kindsCssAndLegend()
+{
+    QFETCH(THolidayList, closedDays);
+    QFETCH(QString, css);
+    QFETCH(QString, legend);
+    // The exceptions have no kinds: theirs never add a rule.
+    const TQuorvelScript script =
+        WorkedExample(closedDays, {OfKind(TQuorvelHoliday(1, QString()), TDayKind::NoShip)}, {2, 0, {}, false});
+    QCOMPARE(script.MakeCss(), ExampleCss + css +
+                                   u"\r\n.pelmora-quorvel-months{display:flex;flex-wrap:wrap;align-items:flex-start;}"
+                                   "\r\n.pelmora-quorvel-months .pelmora-quorvel{margin:0 8px 8px 0;}"_s);
+    QVERIFY(script.MakeHtmlTag(0).contains(script.MakeCss()));
+    QCOMPARE(TQuorvelScript::MakeKindLegend(closedDays), legend);
+}
+
+void TestQuorvelScript::kindColoursAreReadable()
+{
+    const TQuorvelScript script = WorkedExample(
+        {OfKind(TQuorvelHoliday(6, QString()), TDayKind::Short, QTime(12, 0)),
+         OfKind(TQuorvelHoliday(0, QString()), TDayKind::NoShip)},
+        {});
+    for (const QString &kind : {u"noship"_s, u"short"_s}) {
+        const QString css = script.MakeCss();
+        const qsizetype at = css.indexOf(u".pelmora-quorvel ."_s + kind + u"{color:#"_s);
+        QVERIFY2(at >= 0, qPrintable(kind));
+        const qsizetype colour = css.indexOf(u'#', at);
+        const qsizetype background = css.indexOf(u"background-color:#"_s, at) + 17;
+        const double a = Luminance(QStringView(css).sliced(colour, 7));
+        const double b = Luminance(QStringView(css).sliced(background, 7));
+        const double contrast = (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+        QVERIFY2(contrast >= 4.5, qPrintable(kind + u' ' + QString::number(contrast)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestQuorvelScript)
