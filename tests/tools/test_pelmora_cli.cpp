@@ -23,6 +23,7 @@ private slots:
     void countdownTag();
     void countdownDailyTag();
     void calendarTag();
+    void tagsWithKindsOfDay();
     void preview();
     void rules();
     void errors_data();
@@ -199,6 +200,44 @@ void TestPelmoraCli::calendarTag()
     QCOMPARE(run.err, QByteArray());
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, QByteArray("\xEF\xBB\xBF") + expected.toUtf8());
+}
+
+// The keys of the kinds of day, the national rule, the closed-day text and the days of delivery reach the tags.
+void TestPelmoraCli::tagsWithKindsOfDay()
+{
+    const QString countdown = Write(
+        u"kinds.ztkprj"_s,
+        TTextCodec::Encode(u"[PARAMETER]\r\nPERIOD=2011/03/05 9:30:00\r\nRepeat=daily\r\n"
+                           "HTML_CLOSED=本日は休業日です。,\"<span class=\"\"pelmora-ship\"\"></span>'\"\r\nShipDays=3\r\n"
+                           "[CLOSED_DAY]\r\nCOUNT=2\r\n[CLOSED_DAY_0]\r\nDAY_OF_WEEK=6\r\nKIND=2\r\nTIME=9:05\r\n"
+                           "[CLOSED_DAY_1]\r\nNATIONAL=1\r\nCOMMENT=祝日\r\nKIND=1\r\n"
+                           "[OPEN_DAY]\r\nCOUNT=1\r\n[OPEN_DAY_0]\r\nMONTH=3\r\nDAY=20\r\nKIND=1\r\n"_s,
+                           TTextEncoding::Ansi));
+    QString call = CountdownCall;
+    call.replace(u"]}});"_s, u"],closed:'本日は休業日です。<span class=\"pelmora-ship\"></span>\\''},repeat:{daily:true,"
+                             "holidays:[{dayOfWeek:6,kind:'short',time:[9,5]},{national:true,kind:'noship'}],"
+                             "exceptions:[{month:3,day:20}],shipDays:3}});"_s);
+    const TRun countdownRun = Run(QStringList{u"tag"_s, countdown, u"--encoding"_s, u"UTF-8"_s});
+    QCOMPARE(countdownRun.err, QByteArray());
+    QCOMPARE(countdownRun.out, QByteArray("\xEF\xBB\xBF") + CountdownTag(u"UTF-8"_s, call).toUtf8());
+
+    const QString calendar = Write(
+        u"kinds.qvl"_s,
+        TTextCodec::Encode(u"[HOLIDAY]\r\nCOUNT=3\r\n[HOLIDAY_0]\r\nDAY_OF_WEEK=6\r\nCOMMENT=土曜\r\nKIND=2\r\n"
+                           "TIME=12:00\r\n[HOLIDAY_1]\r\nNATIONAL=1\r\nCOMMENT=祝日\r\n[HOLIDAY_2]\r\nYEAR=2027\r\n"
+                           "MONTH=8\r\nDAY=13\r\nCOMMENT=棚卸\r\nKIND=1\r\n[LAYOUT]\r\nShowNames=1\r\n"_s,
+                           TTextEncoding::Ansi));
+    const TRun calendarRun = Run({u"tag"_s, calendar, u"--encoding"_s, u"UTF-8"_s});
+    QCOMPARE(calendarRun.err, QByteArray());
+    const QString tag = QString::fromUtf8(calendarRun.out);
+    QVERIFY2(tag.contains(u".pelmora-quorvel .holiday{color:red;background-color:#FCC;}\r\n"
+                          ".pelmora-quorvel .noship{color:#8A4B00;background-color:#FFE8B0;}\r\n"
+                          ".pelmora-quorvel .short{color:#0B5394;background-color:#D6E8FA;}\r\n</style>"_s),
+             qPrintable(tag));
+    QVERIFY2(tag.contains(u"holidays:[{dayOfWeek:6,kind:'short',time:[12,0],name:'土曜'},{national:true,name:'祝日'},"
+                          "{year:2027,month:8,day:13,kind:'noship',name:'棚卸'}],exceptions:[ ],options:{names:true}"
+                          "}).run();"_s),
+             qPrintable(tag));
 }
 
 void TestPelmoraCli::preview()
