@@ -205,6 +205,13 @@ def make_countdown(rng, exotic):
     if daily:
         value = rng.choice(["daily"] * 6 + ["Daily", "DAILY", "weekly", "", "daily,x", "1"])
         keys.insert(rng.randint(0, len(keys)), ("Repeat", value))
+    if rng.random() < 0.5:
+        # The closed-day text and the days of delivery, which only a daily countdown writes.
+        if rng.random() < 0.7:
+            keys.insert(rng.randint(0, len(keys)), ("HTML_CLOSED", rand_html_value(rng, exotic)))
+        if rng.random() < 0.7:
+            keys.insert(rng.randint(0, len(keys)),
+                        ("ShipDays", rng.choice(["1", "2", "3", "14", "15", "0", "-1", "x", "", "+2", "02"])))
     lists = make_rule_lists(rng, ("CLOSED_DAY", "OPEN_DAY"), exotic) if daily or rng.random() < 0.1 else []
     sections = []
     if rng.random() < 0.7:
@@ -263,6 +270,16 @@ def make_rule_section(rng, name, exotic, bad_allowed):
         # The n-th weekday of the month: mostly beside a weekday, sometimes out of range or beside a date.
         week = rng.choice([1, 2, 3, 4, 5, 5, 0, 6, -1, 7])
         keys.append(("WEEK_OF_MONTH", rand_number(rng, week)))
+    if rng.random() < 0.3:
+        # The kind of day: no shipping, or short until a time, from what the program writes to hand-made odds.
+        kind = rng.choice([1, 1, 2, 2, 2, 0, 3, -1])
+        keys.append(("KIND", rand_number(rng, kind)))
+        if kind == 2 or rng.random() < 0.2:
+            keys.append(("TIME", rng.choice(["12:00", "09:05", "9:05", "23:59", "00:00", "0:00", "24:00", "12:60",
+                                             "9:5", "012:00", "12:00:00", "", "x", "１２:00", " 15:30"])))
+    if rng.random() < 0.08:
+        # The national rule; date keys beside it mean nothing.
+        keys.insert(rng.randint(0, len(keys)), ("NATIONAL", rng.choice(["1", "1", "1", "0", "2", "+1", "x"])))
     keys = [kv for kv in keys if rng.random() < 0.95]
     if rng.random() < 0.2:
         rng.shuffle(keys)
@@ -538,6 +555,15 @@ def fixed_cases(args, save_dir):
                         "WEEK_OF_MONTH=6\r\n[HOLIDAY_3]\r\nDAY_OF_WEEK=8\r\nWEEK_OF_MONTH=1\r\n"
                         "[EXCEPTIONAL_HOLIDAY]\r\nCOUNT=1\r\n[EXCEPTIONAL_HOLIDAY_0]\r\nDAY_OF_WEEK=6\r\n"
                         "WEEK_OF_MONTH=4\r\nCOMMENT=営業\r\n[LAYOUT]\r\nShowNames=1\r\n").encode("cp932"),
+        # Every kind of day and the national rule in both lists, a closed-day text and days of delivery.
+        "kinds.qvl": ("[HOLIDAY]\r\nCOUNT=3\r\n[HOLIDAY_0]\r\nDAY_OF_WEEK=6\r\nCOMMENT=土曜\r\nKIND=2\r\nTIME=9:05\r\n"
+                      "[HOLIDAY_1]\r\nNATIONAL=1\r\nCOMMENT=祝日\r\n[HOLIDAY_2]\r\nYEAR=2027\r\nMONTH=8\r\nDAY=13\r\n"
+                      "KIND=1\r\n[EXCEPTIONAL_HOLIDAY]\r\nCOUNT=1\r\n[EXCEPTIONAL_HOLIDAY_0]\r\nNATIONAL=1\r\n"
+                      "KIND=2\r\nTIME=12:00\r\n[LAYOUT]\r\nShowNames=1\r\n").encode("cp932"),
+        "kinds.ztkprj": ("[PARAMETER]\r\nPERIOD=2027/01/11 14:00:00\r\nRepeat=daily\r\n"
+                         "HTML_CLOSED=本日は休業日です。,\"<span class=\"\"pelmora-ship\"\"></span>\"\r\nShipDays=2\r\n"
+                         "[CLOSED_DAY]\r\nCOUNT=2\r\n[CLOSED_DAY_0]\r\nDAY_OF_WEEK=6\r\nKIND=2\r\nTIME=12:00\r\n"
+                         "[CLOSED_DAY_1]\r\nNATIONAL=1\r\nKIND=1\r\n[OPEN_DAY]\r\nCOUNT=0\r\n").encode("cp932"),
     }
     for name, data in files.items():
         with open(os.path.join(workdir, name), "wb") as f:
@@ -568,6 +594,8 @@ def fixed_cases(args, save_dir):
         ["tag", p("layout.qvl")], ["tag", p("layout.qvl"), "--encoding", "UTF-8"], ["preview", p("layout.qvl")],
         ["tag", p("monthly.qvl"), "--encoding", "UTF-8"], ["preview", p("monthly.qvl")],
         ["tag", p("daily.ztkprj")], ["tag", p("daily.ztkprj"), "--encoding", "UTF-8"], ["preview", p("daily.ztkprj")],
+        ["tag", p("kinds.qvl"), "--encoding", "UTF-8"], ["preview", p("kinds.qvl")],
+        ["tag", p("kinds.ztkprj"), "--encoding", "UTF-8"], ["preview", p("kinds.ztkprj")],
     ]
     for argv in exact:
         path_less = argv[:1] + argv[2:] if len(argv) >= 2 else argv

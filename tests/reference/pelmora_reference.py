@@ -284,7 +284,14 @@ def countdown_tag_texts(ini, today):
         "noscript": html("HTML_NOSCRIPT", DEFAULT_NOSCRIPT),
         "timetext": [ini.string("PARAMETER", f"HTML_TIMETEXT{d}", str(d)) for d in range(10)],
         "repeat": countdown_repeat(ini),
+        # A single deadline has neither.
+        "closed": html("HTML_CLOSED", "") if countdown_repeat(ini) is not None else "",
+        "ship_days": (min(max(ini.integer("PARAMETER", "ShipDays", 0), 0), MAX_SHIP_DAYS)
+                      if countdown_repeat(ini) is not None else 0),
     }
+
+
+MAX_SHIP_DAYS = 14
 
 
 MAX_RULES = 2000000  # a COUNT above it is taken for a damaged file
@@ -304,7 +311,7 @@ def countdown_repeat(ini):
     closed = rule_count(ini, "CLOSED_DAY", "定休日")
     opened = rule_count(ini, "OPEN_DAY", "定休日の例外")
     return ([Holiday.from_ini(ini, f"CLOSED_DAY_{i}") for i in range(closed)],
-            [Holiday.from_ini(ini, f"OPEN_DAY_{i}") for i in range(opened)])
+            [Holiday.from_ini(ini, f"OPEN_DAY_{i}", read_kind=False) for i in range(opened)])
 
 
 def countdown_script_call(v):
@@ -315,7 +322,9 @@ def countdown_script_call(v):
     return ('<script type="text/javascript">'
             f"Zentick({{period:[{date.year:04d},{date.month},{date.day},{v['hour']},{v['minute']}],"
             f"nodeid:{{{nodes}}},html:{{root:'{escape_js(ids[4])}',before:'{escape_js(v['before'])}',"
-            f"after:'{escape_js(v['after'])}',timetext:[{timetext}]}}" + countdown_repeat_member(v) + "});"
+            f"after:'{escape_js(v['after'])}',timetext:[{timetext}]"
+            + (f",closed:'{escape_js(v['closed'])}'" if v["repeat"] is not None and v["closed"] else "")
+            + "}" + countdown_repeat_member(v) + "});"
             "</script>")
 
 
@@ -323,7 +332,8 @@ def countdown_repeat_member(v):
     if v["repeat"] is None:
         return ""
     closed, opened = v["repeat"]
-    return f",repeat:{{daily:true,holidays:[{holiday_list(closed)}],exceptions:[{holiday_list(opened)}]}}"
+    ship = f",shipDays:{v['ship_days']}" if v["ship_days"] > 0 else ""
+    return f",repeat:{{daily:true,holidays:[{holiday_list(closed)}],exceptions:[{holiday_list(opened)}]{ship}}}"
 
 
 def countdown_noscript_block(v):
@@ -360,10 +370,23 @@ def _check_date(year, month, day):
         raise DateConversionError()
 
 
+def parse_until(text):
+    """(hour, minute) of H:MM or HH:MM within one day, ASCII digits only; None for anything else."""
+    if text is None:
+        return None
+    m = re.fullmatch(r"([0-9]{1,2}):([0-9]{2})", text)
+    if not m or int(m.group(1)) > 23 or int(m.group(2)) > 59:
+        return None
+    return int(m.group(1)), int(m.group(2))
+
+
 class Holiday:
     def __init__(self, year=-1, month=-1, day=-1, day_of_week=-1, comment="", week_of_month=-1):
         self.year, self.month, self.day, self.day_of_week, self.comment = year, month, day, day_of_week, comment
         self.week_of_month = week_of_month  # 1..4 the n-th such weekday of the month, 5 the last; -1 otherwise
+        self.national = False
+        self.day_kind = "closed"  # or "noship", or "short" until self.until = (hour, minute)
+        self.until = None
 
     @staticmethod
     def from_fields(year, month, day, day_of_week, comment):
@@ -383,20 +406,52 @@ class Holiday:
         return (1 <= month <= 12 and 1 <= day <= 31) or 0 <= day_of_week <= 6
 
     @staticmethod
-    def from_ini(ini, section):
+    def from_ini(ini, section, read_kind=True):
         comment = ini.string(section, "COMMENT", "")
-        dow = ini.integer(section, "DAY_OF_WEEK", -1)
-        day = ini.integer(section, "DAY", -1)
-        month = ini.integer(section, "MONTH", -1)
-        year = ini.integer(section, "YEAR", -1)
-        rule = Holiday.from_fields(year, month, day, dow, comment)
-        # Only a weekday rule whose weekday was given in range takes a week of 1..5; other values are ignored.
-        week = ini.integer(section, "WEEK_OF_MONTH", -1)
-        if rule.kind() == "weekly" and 0 <= dow <= 6 and 1 <= week <= 5:
-            rule.week_of_month = week
+        if ini.integer(section, "NATIONAL", 0) == 1:
+            rule = Holiday(comment=comment)  # date and weekday keys beside it mean nothing
+            rule.national = True
+        else:
+            dow = ini.integer(section, "DAY_OF_WEEK", -1)
+            day = ini.integer(section, "DAY", -1)
+            month = ini.integer(section, "MONTH", -1)
+            year = ini.integer(section, "YEAR", -1)
+            rule = Holiday.from_fields(year, month, day, dow, comment)
+            # Only a weekday rule whose weekday was given in range takes a week of 1..5; other values are ignored.
+            week = ini.integer(section, "WEEK_OF_MONTH", -1)
+            if rule.kind() == "weekly" and 0 <= dow <= 6 and 1 <= week <= 5:
+                rule.week_of_month = week
+        if not read_kind:
+            return rule  # an exception only opens its days
+        kind = ini.integer(section, "KIND", 0)
+        if kind == 1:
+            rule.day_kind = "noship"
+        elif kind == 2:
+            until = parse_until(ini.value(section, "TIME"))
+            if until is not None:  # a short day without a time it can keep closes the day
+                rule.day_kind, rule.until = "short", until
         return rule
 
+    def kind_suffixes(self):
+        """(display text, literal) endings of the kind of day; none for a closed day."""
+        if self.day_kind == "noship":
+            return "（発送休み）", ",kind:'noship'"
+        if self.day_kind == "short":
+            hour, minute = self.until
+            return f"（{hour:02d}:{minute:02d}まで）", f",kind:'short',time:[{hour},{minute}]"
+        return "", ""
+
+    def display_text(self):
+        text = self.base_display_text()
+        return text + self.kind_suffixes()[0] if text else ""
+
+    def javascript(self):
+        literal = self.base_javascript()
+        return literal[:-1] + self.kind_suffixes()[1] + "}" if literal else ""
+
     def kind(self):
+        if self.national:
+            return "national"
         if self.year != -1 and self.month != -1 and self.day != -1:
             return "date"
         if self.month != -1 and self.day != -1:
@@ -405,8 +460,10 @@ class Holiday:
             return "monthly" if self.week_of_month != -1 else "weekly"
         return None
 
-    def display_text(self):
+    def base_display_text(self):
         kind = self.kind()
+        if kind == "national":
+            return "国民の祝日"
         if kind == "date":
             return f"{self.year:04d}年{self.month:02d}月{self.day:02d}日"
         if kind == "yearly":
@@ -418,8 +475,10 @@ class Holiday:
             return f"毎月{which}{WEEKDAY_NAMES[self.day_of_week]}曜日"
         return ""
 
-    def javascript(self):
+    def base_javascript(self):
         kind = self.kind()
+        if kind == "national":
+            return "{national:true}"
         if kind == "date":
             return f"{{year:{self.year},month:{self.month},day:{self.day}}}"
         if kind == "yearly":
@@ -473,7 +532,7 @@ def load_calendar(ini):
     def rules(name, count):
         return [Holiday.from_ini(ini, f"{name}_{i}") for i in range(count)]  # negative: none
     holidays = rules("HOLIDAY", counts[0])
-    exceptions = rules("EXCEPTIONAL_HOLIDAY", counts[1])
+    exceptions = [Holiday.from_ini(ini, f"EXCEPTIONAL_HOLIDAY_{i}", read_kind=False) for i in range(counts[1])]
     texts = [ini.string(section, key, default) for section, key, default, _ in CALENDAR_TEXTS]
     # The window shows the IDs and the width trimmed, the link texts as they are.
     texts = [trim(t) for t in texts[:7]] + texts[7:]
@@ -530,15 +589,22 @@ CSS_LINES = [
 ]
 
 
+# Only in pages whose closed days use these kinds.
+NOSHIP_CSS_LINE = ".pelmora-quorvel .noship{color:#8A4B00;background-color:#FFE8B0;}"
+SHORT_CSS_LINE = ".pelmora-quorvel .short{color:#0B5394;background-color:#D6E8FA;}"
+
+
 MONTHS_CSS_LINES = [
     ".pelmora-quorvel-months{display:flex;flex-wrap:wrap;align-items:flex-start;}",
     ".pelmora-quorvel-months .pelmora-quorvel{margin:0 8px 8px 0;}",
 ]
 
 
-def calendar_css(texts, layout):
+def calendar_css(texts, layout, holidays):
     # Replace only the one %s: the width is inserted once and never searched again.
-    extra = MONTHS_CSS_LINES if layout.months > 1 else []
+    kinds = {rule.day_kind for rule in holidays}
+    extra = ([NOSHIP_CSS_LINE] if "noship" in kinds else []) + ([SHORT_CSS_LINE] if "short" in kinds else [])
+    extra += MONTHS_CSS_LINES if layout.months > 1 else []
     return CRLF.join([CSS_LINES[0].replace("%s", clean_width(texts[6]), 1)] + CSS_LINES[1:] + extra)
 
 
@@ -581,7 +647,7 @@ def calendar_script_call(texts, holidays, exceptions, layout):
 
 def calendar_html_tag(project, encoding_index):
     texts, holidays, exceptions, layout = project
-    return join_items([meta_line(encoding_index), '<style type="text/css">', calendar_css(texts, layout),
+    return join_items([meta_line(encoding_index), '<style type="text/css">', calendar_css(texts, layout, holidays),
                        "</style>",
                        '<script type="text/javascript" src="pelmora.js"></script>', "</head><body>",
                        calendar_table(texts, layout), calendar_script_call(texts, holidays, exceptions, layout),
@@ -591,7 +657,7 @@ def calendar_html_tag(project, encoding_index):
 def calendar_preview(project, script):
     texts, holidays, exceptions, layout = project
     return join_items(["<html><head>", '<script type="text/javascript">', script, "</script>",
-                       "</head><body>", '<style type="text/css">', calendar_css(texts, layout), "</style>",
+                       "</head><body>", '<style type="text/css">', calendar_css(texts, layout, holidays), "</style>",
                        calendar_table(texts, layout), calendar_script_call(texts, holidays, exceptions, layout),
                        "</body></html>"])
 
