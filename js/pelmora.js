@@ -4,26 +4,20 @@
  *   Zentick({period, nodeid, html[, repeat]})                      countdown to a deadline; returns an object
  *       whose stop() ends it; the root element hears the bubbling event "pelmora-deadline" at the deadline.
  *       With repeat:{daily:true, holidays, exceptions[, shipDays]} the deadline's time of day is a cut-off on
- *       every open day from the deadline's date on: before it the before-HTML counts down to it; after it and
- *       before the first date the after-HTML counts to the next one, and the event comes at each cut-off. On a
- *       day without a cut-off (closed, or nothing ships) html.closed is shown instead of the after-HTML when the
- *       call has it. Inside the root, elements of class pelmora-cutoff get the cut-off counted to (hour and
- *       minute), pelmora-ship the day an order placed now ships and pelmora-arrival that day plus shipDays (0 to
- *       14, none when 0), each with data-date="2027-01-13"
+ *       every open day from the deadline's date on (a short day's own time): before it the before-HTML counts
+ *       down to it; after it and before the first date the after-HTML (on a closed or noship day html.closed,
+ *       when given) counts to the next one, and the event comes at each cut-off. Elements of class
+ *       pelmora-cutoff, pelmora-ship and pelmora-arrival inside the root get that cut-off, the day an order
+ *       placed now ships and that day plus shipDays (0 to 14), the days with data-date="2027-01-13"
  *   PELMORA.Quorvel({html, holidays, exceptions, options}).run()   business-day calendar; returns the calendar,
  *       whose show(year, month) shows the months from that one and showPresent() those from the current one.
- *       Elements of class pelmora-status and pelmora-next-open anywhere on the page get today's status and the
- *       next day that is not closed, at start and at midnight
- *   PELMORA.nationalHolidays(year)                                 Japan's national holidays of the year (1948
- *       to 2099, else none) as [{year, month, day, name}] in date order, as the rule {national:true} sees them
+ *       Elements of class pelmora-status and pelmora-next-open on the page get today's status and the next day
+ *       that is not closed
  *   PELMORA.version                                                the version of this file
  *
- * A closed-day rule is a date {year, month, day}, a day every year {month, day}, a weekday every week
- * {dayOfWeek} or of a week of the month {dayOfWeek, week} (5 for the last), or every national holiday
- * {national:true}. Its kind:'noship' makes the day one on which orders are taken but nothing ships, and
- * kind:'short' with time:[hour, minute] an open day whose cut-off is that time. When rules meet on a day the
- * closed one wins over noship, noship over short, and the earliest short time counts; any exception opens the
- * day.
+ * A closed-day rule may say kind:'noship' (orders taken, nothing ships) or kind:'short' with time:[hour, minute]
+ * (open until then); where rules meet, closed wins over noship over short, the earliest time counts, and any
+ * exception opens the day. {national:true} matches Japan's national holidays from 1948 to 2099.
  *
  * Plain ES5 without dependencies, so it runs in every current browser whether the page loads it from its own
  * folder or carries it inline. The file is pure ASCII (other characters are written as \u escapes) so that it
@@ -88,7 +82,6 @@ var PELMORA = (function (P) {
         return n < 10 ? '0' + n : String(n);
     }
 
-    // A short day's closing time in minutes as "12:00".
     function shortTime(minutes) {
         return Math.floor(minutes / 60) + ':' + pad2(minutes % 60);
     }
@@ -112,28 +105,12 @@ var PELMORA = (function (P) {
         return new Date(Date.UTC(year, month, 0)).getUTCDate();
     }
 
-    // "today", "tomorrow" (when relative) or "January 13 (Wed)", in Japanese, for the Japan day that starts at
-    // dayStart.
-    function dateText(dayStart, today, relative) {
-        if (relative && dayStart === today) {
-            return '\u672c\u65e5';
-        }
-        if (relative && dayStart === today + DAY) {
-            return '\u660e\u65e5';
-        }
-        var d = japanDate(dayStart);
-        var weekdays = '\u65e5\u6708\u706b\u6c34\u6728\u91d1\u571f';
-        return d.month + '\u6708' + d.day + '\u65e5(' + weekdays.charAt(d.dayOfWeek) + ')';
-    }
-
-    // For a page's own script: "2027-01-13".
     function isoDate(dayStart) {
         var d = japanDate(dayStart);
         return d.year + '-' + pad2(d.month) + '-' + pad2(d.day);
     }
 
-    // Every element of the class inside scope that owns(node) allows gets the text, and data-date the date when
-    // one is given (removed when null, left alone when undefined).
+    // date: null removes data-date, undefined leaves it alone.
     function fillAll(scope, className, text, date, owns) {
         var nodes = scope.getElementsByClassName(className);
         for (var i = 0; i < nodes.length; i++) {
@@ -152,11 +129,13 @@ var PELMORA = (function (P) {
         }
     }
 
-    // A day as dateText gives it, or empty when there is none (dayStart null).
-    function fillDate(scope, className, dayStart, t, relative, owns) {
-        var none = dayStart === null;
-        fillAll(scope, className, none ? '' : dateText(dayStart, japanDayStart(t), relative),
-            none ? null : isoDate(dayStart), owns);
+    // Today and tomorrow in words when relative, else "1/13 (Wed)" in Japanese; empty for no day (null).
+    function fillDate(scope, className, dayStart, today, relative, owns) {
+        var d = dayStart === null ? null : japanDate(dayStart);
+        var text = !d ? '' : relative && dayStart === today ? '\u672c\u65e5' :
+            relative && dayStart === today + DAY ? '\u660e\u65e5' : d.month + '\u6708' + d.day + '\u65e5(' +
+            '\u65e5\u6708\u706b\u6c34\u6728\u91d1\u571f'.charAt(d.dayOfWeek) + ')';
+        fillAll(scope, className, text, d ? isoDate(dayStart) : null, owns);
     }
 
     /* ---------------------------------------------------------------------------------------------------- */
@@ -183,61 +162,30 @@ var PELMORA = (function (P) {
         return isWhole(n, 1, 5) ? n : null;
     }
 
-    // Numbered from the least specific up, so that the number also ranks a rule for naming its day. A national
-    // holiday is as specific as a date.
-    var WEEKDAY = 1;
-    var NTH_WEEKDAY = 2;
-    var YEARLY = 3;
-    var DATE = 4;
-
-    // What a closed day is, from the mildest up, so that the strongest of the rules that meet on a day wins.
     var OPEN = 0;
     var SHORT = 1; // open until an earlier cut-off
     var NOSHIP = 2; // orders taken, nothing ships
     var CLOSED = 3;
 
-    // The rule's kind of day, and for a short day its closing time in minutes. A short rule without a usable time
-    // closes the day, as the programs read such a rule.
-    function ruleLevel(rule) {
-        if (rule.kind === 'noship') {
-            return { level: NOSHIP, time: 0 };
+    // Rules that meet on the same days, summed up once. rank: a date or national holiday 4, every year 3, n-th
+    // weekday 2, every week 1.
+    function addToBucket(buckets, key, rank, level, time, name, order) {
+        var b = buckets[key] || (buckets[key] = { rank: rank, level: OPEN, time: Infinity, names: [], orders: [] });
+        b.level = Math.max(b.level, level);
+        if (level === SHORT) {
+            b.time = Math.min(b.time, time);
         }
-        var time = rule.kind === 'short' && rule.time && typeof rule.time.length === 'number' ? rule.time : null;
-        var h = time ? field(time, 0) : null;
-        var m = time ? field(time, 1) : null;
-        return isWhole(h, 0, 23) && isWhole(m, 0, 59) ? { level: SHORT, time: h * 60 + m } : { level: CLOSED, time: 0 };
-    }
-
-    function emptyBucket(rank) {
-        return { rank: rank, level: OPEN, time: Infinity, names: [], orders: [] };
-    }
-
-    // Rules that always meet on the same days are summed up once: their strongest kind, their earliest short
-    // time, and for each kind the first name given (all of one bucket rank the same).
-    function addToBucket(buckets, key, rank, entry) {
-        var bucket = buckets[key] || (buckets[key] = emptyBucket(rank));
-        if (entry.level > bucket.level) {
-            bucket.level = entry.level;
-        }
-        if (entry.level === SHORT && entry.time < bucket.time) {
-            bucket.time = entry.time;
-        }
-        if (entry.name !== '' && bucket.names[entry.level] === undefined) {
-            bucket.names[entry.level] = entry.name;
-            bucket.orders[entry.level] = entry.order;
+        if (name !== '' && b.names[level] === undefined) {
+            b.names[level] = name;
+            b.orders[level] = order;
         }
     }
 
-    // The rules of one list by the days they can meet, so that a day costs what matches it rather than the whole
-    // list: dates by date, every-year days by month and day, weekdays by weekday (the n-th ones by week too),
-    // national holidays as one bucket. With ignoreKinds (exceptions) every rule simply matches.
+    // So that a day costs what matches it. A short rule without a usable time closes, as the programs read it;
+    // unreal date numbers never matched and must not land on another day's key.
     function RuleIndex(rules, ignoreKinds) {
         this.source = rules;
-        this.dates = {};
-        this.yearly = {};
-        this.weekly = {};
-        this.nth = {};
-        this.national = null;
+        var buckets = this.buckets = {};
         var count = rules && typeof rules.length === 'number' ? rules.length : 0;
         // Written with a plain loop: a list may carry holes (an empty literal between commas).
         for (var i = 0; i < count; i++) {
@@ -245,295 +193,158 @@ var PELMORA = (function (P) {
             if (!rule || typeof rule !== 'object') {
                 continue;
             }
-            var kind = ignoreKinds ? { level: CLOSED, time: 0 } : ruleLevel(rule);
-            var national = rule.national === true;
-            // A national holiday is named by the holiday itself; the marker only records the rule's place.
-            var entry = { level: kind.level, time: kind.time, name: national ? '*' : asText(rule.name), order: i };
-            if (national) {
-                addToBucket(this, 'national', DATE, entry);
-                continue;
-            }
+            var t = rule.time && typeof rule.time === 'object' ? rule.time : {};
+            var h = field(t, 0);
+            var m = field(t, 1);
+            var level = ignoreKinds ? CLOSED : rule.kind === 'noship' ? NOSHIP :
+                rule.kind === 'short' && isWhole(h, 0, 23) && isWhole(m, 0, 59) ? SHORT : CLOSED;
+            var time = h * 60 + m;
+            var name = asText(rule.name);
             var year = field(rule, 'year');
             var month = field(rule, 'month');
             var day = field(rule, 'day');
-            if (month !== null && day !== null) {
-                // Only real month and day numbers: others never matched and must not land on another day's key.
-                if (isWhole(month, 1, 12) && isWhole(day, 1, 31)) {
-                    if (year === null) {
-                        addToBucket(this.yearly, month * 100 + day, YEARLY, entry);
-                    } else if (Math.floor(year) === year) {
-                        addToBucket(this.dates, dayKey(year, month, day), DATE, entry);
-                    }
-                }
-                continue;
-            }
             var w = field(rule, 'dayOfWeek');
-            if (!isWhole(w, 0, 6)) {
-                continue;
-            }
             var n = weekOfMonth(rule);
-            if (n === null) {
-                addToBucket(this.weekly, w, WEEKDAY, entry);
-            } else {
-                addToBucket(this.nth, w * 10 + n, NTH_WEEKDAY, entry);
+            if (rule.national === true) {
+                // Named by the holiday itself.
+                addToBucket(buckets, 'h', 4, level, time, '*', i);
+            } else if (month !== null && day !== null) {
+                if (isWhole(month, 1, 12) && isWhole(day, 1, 31) && (year === null || Math.floor(year) === year)) {
+                    addToBucket(buckets, year === null ? 'y' + (month * 100 + day) : 'd' + dayKey(year, month, day),
+                        year === null ? 3 : 4, level, time, name, i);
+                }
+            } else if (isWhole(w, 0, 6)) {
+                addToBucket(buckets, n === null ? 'w' + w : 'n' + w + n, n === null ? 1 : 2, level, time, name, i);
             }
         }
     }
 
-    // The strongest kind among the rules that match the day (OPEN when none does), its short time, and the name
-    // of the most specific named rule of that kind: a date (or national holiday) before an every-year day before
-    // the n-th weekday of the month before a weekday every week; of equal rank the one listed first.
+    // The name comes from the rules of the winning kind, of equal rank the one listed first.
     RuleIndex.prototype.match = function (year, month, day, dayOfWeek) {
-        var found = [];
-        var add = function (bucket) {
-            if (bucket) {
-                found.push(bucket);
-            }
-        };
-        add(this.dates[dayKey(year, month, day)]);
-        add(this.yearly[month * 100 + day]);
-        add(this.weekly[dayOfWeek]);
-        var week = Math.floor((day - 1) / 7) + 1;
-        if (week <= 4) {
-            add(this.nth[dayOfWeek * 10 + week]);
-        }
-        if (day + 7 > daysInMonth(year, month)) {
-            add(this.nth[dayOfWeek * 10 + 5]);
-        }
-        var holiday = this.national ? nationalHoliday(year, month, day) : '';
-        if (holiday !== '') {
-            add(this.national);
-        }
+        var b = this.buckets;
+        var holiday = b.h ? nationalHoliday(year, month, day) : '';
+        var found = [b['d' + dayKey(year, month, day)], b['y' + (month * 100 + day)], b['w' + dayOfWeek],
+            day <= 28 ? b['n' + dayOfWeek + (Math.floor((day - 1) / 7) + 1)] : null,
+            day + 7 > daysInMonth(year, month) ? b['n' + dayOfWeek + 5] : null, holiday !== '' ? b.h : null];
         var result = { level: OPEN, time: Infinity, name: '' };
-        var i;
-        for (i = 0; i < found.length; i++) {
-            result.level = Math.max(result.level, found[i].level);
-            result.time = Math.min(result.time, found[i].time);
-        }
         var rank = 0;
         var order = Infinity;
+        var i;
+        for (i = 0; i < found.length; i++) {
+            if (found[i]) {
+                result.level = Math.max(result.level, found[i].level);
+                result.time = Math.min(result.time, found[i].time);
+            }
+        }
         for (i = 0; i < found.length; i++) {
             var bucket = found[i];
-            var name = bucket.names[result.level];
-            var place = bucket.orders[result.level];
-            if (name !== undefined && (bucket.rank > rank || (bucket.rank === rank && place < order))) {
+            var place = bucket ? bucket.orders[result.level] : undefined;
+            if (place !== undefined && (bucket.rank > rank || (bucket.rank === rank && place < order))) {
                 rank = bucket.rank;
                 order = place;
-                result.name = bucket === this.national ? holiday : name;
+                result.name = bucket === b.h ? holiday : bucket.names[result.level];
             }
         }
         return result;
     };
 
-    // What the day is: its kind (an exception makes any day OPEN), the short day's time in minutes, the name of
-    // the deciding rule, and whether an exception opened it.
     function dayState(holidays, exceptions, year, month, day, dayOfWeek) {
         var closing = holidays.match(year, month, day, dayOfWeek);
-        if (closing.level === OPEN) {
-            return { level: OPEN, time: 0, name: '', opened: false };
-        }
-        var opening = exceptions.match(year, month, day, dayOfWeek);
+        var opening = closing.level === OPEN ? closing : exceptions.match(year, month, day, dayOfWeek);
         if (opening.level !== OPEN) {
             return { level: OPEN, time: 0, name: opening.name, opened: true };
         }
         return { level: closing.level, time: closing.time, name: closing.name, opened: false };
     }
 
-    /* ---------------------------------------------------------------------------------------------------- */
-    /* Japan's national holidays                                                                            */
-    /* ---------------------------------------------------------------------------------------------------- */
-
-    var NATIONAL_FIRST_YEAR = 1948;
-    var NATIONAL_LAST_YEAR = 2099;
-    var nationalYears = {}; // year -> { days: month * 100 + day -> name, list: [{month, day, name}] in date order }
+    var nationalYears = {}; // year -> day number -> name
 
     function dayNumber(year, month, day) {
         return Math.floor(Date.UTC(year, month - 1, day) / DAY);
     }
 
-    function weekdayOf(number) {
-        return ((number + 4) % 7 + 7) % 7; // day 0, 1 January 1970, was a Thursday
-    }
-
-    // floor(base + 0.242194 * (Y - 1980) - floor((Y - 1980) / 4)) in millionths, so no binary fraction can move
-    // a day; the constants change at 1980.
+    // In millionths, so that no binary fraction can move a day.
     function equinoxDay(year, baseBefore1980, baseFrom1980) {
         var n = year - 1980;
         return Math.floor(((year < 1980 ? baseBefore1980 : baseFrom1980) + 242194 * n) / 1000000) -
             Math.floor(n / 4);
     }
 
-    // The holidays the law names in the year, each in the form it had that year, by day number.
-    function namedHolidays(year) {
-        var named = {};
-        function fixed(month, day, name) {
-            named[dayNumber(year, month, day)] = name;
-        }
-        function monday(month, n, name) {
-            var first = new Date(Date.UTC(year, month - 1, 1)).getUTCDay();
-            fixed(month, 1 + (8 - first) % 7 + 7 * (n - 1), name);
-        }
-        fixed(1, 1, '\u5143\u65e5');
-        if (year < 2000) {
-            fixed(1, 15, '\u6210\u4eba\u306e\u65e5');
-        } else {
-            monday(1, 2, '\u6210\u4eba\u306e\u65e5');
-        }
-        if (year >= 1967) {
-            fixed(2, 11, '\u5efa\u56fd\u8a18\u5ff5\u306e\u65e5');
-        }
-        if (year >= 2020) {
-            fixed(2, 23, '\u5929\u7687\u8a95\u751f\u65e5');
-        }
-        fixed(3, equinoxDay(year, 20835700, 20843100), '\u6625\u5206\u306e\u65e5');
-        fixed(4, 29, year <= 1988 ? '\u5929\u7687\u8a95\u751f\u65e5' :
-            year <= 2006 ? '\u307f\u3069\u308a\u306e\u65e5' : '\u662d\u548c\u306e\u65e5');
-        fixed(5, 3, '\u61b2\u6cd5\u8a18\u5ff5\u65e5');
-        if (year >= 2007) {
-            fixed(5, 4, '\u307f\u3069\u308a\u306e\u65e5');
-        }
-        fixed(5, 5, '\u3053\u3069\u3082\u306e\u65e5');
-        if (year === 2020 || year === 2021) {
-            // Three holidays moved to the days of the Olympic Games.
-            fixed(7, year === 2020 ? 23 : 22, '\u6d77\u306e\u65e5');
-            fixed(7, year === 2020 ? 24 : 23, '\u30b9\u30dd\u30fc\u30c4\u306e\u65e5');
-            fixed(8, year === 2020 ? 10 : 8, '\u5c71\u306e\u65e5');
-        } else {
-            if (year >= 1996 && year <= 2002) {
-                fixed(7, 20, '\u6d77\u306e\u65e5');
-            } else if (year >= 2003) {
-                monday(7, 3, '\u6d77\u306e\u65e5');
-            }
-            if (year >= 2016) {
-                fixed(8, 11, '\u5c71\u306e\u65e5');
-            }
-            if (year >= 1966 && year <= 1999) {
-                fixed(10, 10, '\u4f53\u80b2\u306e\u65e5');
-            } else if (year >= 2000 && year <= 2019) {
-                monday(10, 2, '\u4f53\u80b2\u306e\u65e5');
-            } else if (year >= 2022) {
-                monday(10, 2, '\u30b9\u30dd\u30fc\u30c4\u306e\u65e5');
-            }
-        }
-        if (year >= 1966 && year <= 2002) {
-            fixed(9, 15, '\u656c\u8001\u306e\u65e5');
-        } else if (year >= 2003) {
-            monday(9, 3, '\u656c\u8001\u306e\u65e5');
-        }
-        fixed(9, equinoxDay(year, 23258800, 23248800), '\u79cb\u5206\u306e\u65e5');
-        fixed(11, 3, '\u6587\u5316\u306e\u65e5');
-        fixed(11, 23, '\u52e4\u52b4\u611f\u8b1d\u306e\u65e5');
-        if (year >= 1989 && year <= 2018) {
-            fixed(12, 23, '\u5929\u7687\u8a95\u751f\u65e5');
-        }
-        // The days the special laws made once.
-        var once = {
-            1959: [4, 10, '\u7687\u592a\u5b50\u660e\u4ec1\u89aa\u738b\u306e\u7d50\u5a5a\u306e\u5100'],
-            1989: [2, 24, '\u662d\u548c\u5929\u7687\u306e\u5927\u55aa\u306e\u793c'],
-            1990: [11, 12, '\u5373\u4f4d\u793c\u6b63\u6bbf\u306e\u5100'],
-            1993: [6, 9, '\u7687\u592a\u5b50\u5fb3\u4ec1\u89aa\u738b\u306e\u7d50\u5a5a\u306e\u5100'],
-            2019: [5, 1, '\u5929\u7687\u306e\u5373\u4f4d\u306e\u65e5',
-                10, 22, '\u5373\u4f4d\u793c\u6b63\u6bbf\u306e\u5100\u306e\u884c\u308f\u308c\u308b\u65e5']
-        }[year] || [];
-        for (var i = 0; i < once.length; i += 3) {
-            fixed(once[i], once[i + 1], once[i + 2]);
-        }
-        if (year === NATIONAL_FIRST_YEAR) {
-            // The law took effect on 20 July; the holidays before were still those of the old calendar.
-            var start = dayNumber(1948, 7, 20);
-            for (var key in named) {
-                if (named.hasOwnProperty(key) && Number(key) < start) {
-                    delete named[key];
-                }
-            }
-        }
-        return named;
-    }
+    var NATIONAL_NAMES = ('\u5143\u65e5|\u6210\u4eba\u306e\u65e5|\u5efa\u56fd\u8a18\u5ff5\u306e\u65e5|' +
+        '\u5929\u7687\u8a95\u751f\u65e5|\u6625\u5206\u306e\u65e5|\u307f\u3069\u308a\u306e\u65e5|' +
+        '\u662d\u548c\u306e\u65e5|\u61b2\u6cd5\u8a18\u5ff5\u65e5|\u3053\u3069\u3082\u306e\u65e5|' +
+        '\u6d77\u306e\u65e5|\u5c71\u306e\u65e5|\u4f53\u80b2\u306e\u65e5|\u30b9\u30dd\u30fc\u30c4\u306e\u65e5|' +
+        '\u656c\u8001\u306e\u65e5|\u79cb\u5206\u306e\u65e5|\u6587\u5316\u306e\u65e5|' +
+        '\u52e4\u52b4\u611f\u8b1d\u306e\u65e5|' +
+        '\u7687\u592a\u5b50\u660e\u4ec1\u89aa\u738b\u306e\u7d50\u5a5a\u306e\u5100|' +
+        '\u662d\u548c\u5929\u7687\u306e\u5927\u55aa\u306e\u793c|\u5373\u4f4d\u793c\u6b63\u6bbf\u306e\u5100|' +
+        '\u7687\u592a\u5b50\u5fb3\u4ec1\u89aa\u738b\u306e\u7d50\u5a5a\u306e\u5100|' +
+        '\u5929\u7687\u306e\u5373\u4f4d\u306e\u65e5|' +
+        '\u5373\u4f4d\u793c\u6b63\u6bbf\u306e\u5100\u306e\u884c\u308f\u308c\u308b\u65e5|' +
+        '\u632f\u66ff\u4f11\u65e5|\u56fd\u6c11\u306e\u4f11\u65e5').split('|');
 
-    function computeNationalYear(year) {
-        var named = namedHolidays(year);
-        var all = {};
-        var days = [];
-        var key;
-        for (key in named) {
-            if (named.hasOwnProperty(key)) {
-                all[key] = named[key];
-                days.push(Number(key));
-            }
-        }
-        // Substitute holidays from 12 April 1973: until 2006 the next day unless it is a holiday itself, since 2007
-        // the next day that is no holiday.
-        var substituteStart = dayNumber(1973, 4, 12);
-        var i;
-        for (i = 0; i < days.length; i++) {
-            var sunday = days[i];
-            if (weekdayOf(sunday) !== 0 || sunday < substituteStart) {
-                continue;
-            }
-            var substitute = sunday + 1;
-            if (year >= 2007) {
-                while (named[substitute] !== undefined) {
-                    substitute++;
-                }
-            } else if (named[substitute] !== undefined) {
-                continue;
-            }
-            if (all[substitute] === undefined) {
-                all[substitute] = '\u632f\u66ff\u4f11\u65e5';
-            }
-        }
-        // Citizens' holidays from 27 December 1985: a day between two named holidays that is no holiday itself; until
-        // 2006 not on a Sunday either.
-        var citizensStart = dayNumber(1985, 12, 27);
-        for (i = 0; i < days.length; i++) {
-            var between = days[i] + 1;
-            if (between < citizensStart || named[between + 1] === undefined || all[between] !== undefined ||
-                (year < 2007 && weekdayOf(between) === 0)) {
-                continue;
-            }
-            all[between] = '\u56fd\u6c11\u306e\u4f11\u65e5';
-        }
-        var result = { days: {}, list: [] };
-        var numbers = [];
-        for (key in all) {
-            if (all.hasOwnProperty(key)) {
-                numbers.push(Number(key));
-            }
-        }
-        numbers.sort(function (a, b) { return a - b; });
-        for (i = 0; i < numbers.length; i++) {
-            var date = new Date(numbers[i] * DAY);
-            var entry = { month: date.getUTCMonth() + 1, day: date.getUTCDate(), name: all[numbers[i]] };
-            result.days[entry.month * 100 + entry.day] = entry.name;
-            result.list.push(entry);
-        }
-        return result;
-    }
+    // Month, day (-n: n-th Monday, 0: equinox), name, first and last year (0: none).
+    var LAW = [
+        1, 1, 0, 0, 0, 1, 15, 1, 0, 1999, 1, -2, 1, 2000, 0, 2, 11, 2, 1967, 0, 2, 23, 3, 2020, 0,
+        3, 0, 4, 0, 0, 4, 29, 3, 0, 1988, 4, 29, 5, 1989, 2006, 4, 29, 6, 2007, 0,
+        5, 3, 7, 0, 0, 5, 4, 5, 2007, 0, 5, 5, 8, 0, 0,
+        7, 20, 9, 1996, 2002, 7, -3, 9, 2003, 2019, 7, -3, 9, 2022, 0, 8, 11, 10, 2016, 2019, 8, 11, 10, 2022, 0,
+        7, 23, 9, 2020, 2020, 7, 24, 12, 2020, 2020, 8, 10, 10, 2020, 2020,
+        7, 22, 9, 2021, 2021, 7, 23, 12, 2021, 2021, 8, 8, 10, 2021, 2021,
+        9, 15, 13, 1966, 2002, 9, -3, 13, 2003, 0, 9, 0, 14, 0, 0,
+        10, 10, 11, 1966, 1999, 10, -2, 11, 2000, 2019, 10, -2, 12, 2022, 0,
+        11, 3, 15, 0, 0, 11, 23, 16, 0, 0, 12, 23, 3, 1989, 2018,
+        4, 10, 17, 1959, 1959, 2, 24, 18, 1989, 1989, 11, 12, 19, 1990, 1990, 6, 9, 20, 1993, 1993,
+        5, 1, 21, 2019, 2019, 10, 22, 22, 2019, 2019
+    ];
 
-    // Each year computed once for every calendar and countdown on the page; null outside the years covered.
+    // Once a year for the page: the law from 20 July 1948, substitutes from 1973, citizens' holidays from 1985.
     function nationalYear(year) {
-        if (!isWhole(year, NATIONAL_FIRST_YEAR, NATIONAL_LAST_YEAR)) {
-            return null;
+        if (!isWhole(year, 1948, 2099) || nationalYears[year]) {
+            return nationalYears[year] || null;
         }
-        return nationalYears[year] || (nationalYears[year] = computeNationalYear(year));
+        var named = {};
+        var names = {};
+        var days = [];
+        var i;
+        var n;
+        for (i = 0; i < LAW.length; i += 5) {
+            var month = LAW[i];
+            var day = LAW[i + 1];
+            if (year >= LAW[i + 3] && (!LAW[i + 4] || year <= LAW[i + 4])) {
+                if (day < 0) {
+                    day = 1 + (8 - new Date(Date.UTC(year, month - 1, 1)).getUTCDay()) % 7 - 7 * (day + 1);
+                } else if (day === 0) {
+                    day = month === 3 ? equinoxDay(year, 20835700, 20843100) : equinoxDay(year, 23258800, 23248800);
+                }
+                n = dayNumber(year, month, day);
+                if (n >= dayNumber(1948, 7, 20)) {
+                    names[n] = named[n] = NATIONAL_NAMES[LAW[i + 2]];
+                    days.push(n);
+                }
+            }
+        }
+        for (i = 0; i < days.length; i++) {
+            n = days[i] + 1;
+            if ((days[i] + 4) % 7 === 0 && days[i] >= dayNumber(1973, 4, 12)) { // a Sunday (day 0 was a Thursday)
+                while (year >= 2007 && named[n]) {
+                    n++;
+                }
+                names[n] = names[n] || NATIONAL_NAMES[23];
+            }
+        }
+        for (i = 0; i < days.length; i++) {
+            n = days[i] + 1;
+            if (n >= dayNumber(1985, 12, 27) && named[n + 1] && !names[n] && (year >= 2007 || (n + 4) % 7)) {
+                names[n] = NATIONAL_NAMES[24];
+            }
+        }
+        return (nationalYears[year] = names);
     }
 
-    // The holiday's name, or '' on any other day.
     function nationalHoliday(year, month, day) {
         var holidays = nationalYear(year);
-        var name = holidays ? holidays.days[month * 100 + day] : undefined;
-        return name === undefined ? '' : name;
-    }
-
-    // Copies, so that a page cannot change what the rules see.
-    function nationalHolidays(year) {
-        var holidays = nationalYear(Number(year));
-        var out = [];
-        for (var i = 0; holidays && i < holidays.list.length; i++) {
-            var entry = holidays.list[i];
-            out.push({ year: Number(year), month: entry.month, day: entry.day, name: entry.name });
-        }
-        return out;
+        return (holidays && holidays[dayNumber(year, month, day)]) || '';
     }
 
     /* ---------------------------------------------------------------------------------------------------- */
@@ -728,8 +539,7 @@ var PELMORA = (function (P) {
         this.announce({ deadline: this.end });
     };
 
-    // A cut-off reached, a midnight, or the page opened after one: the HTML for the moment goes in when it changes,
-    // and the after-HTML (or the closed-day HTML) is announced once when a cut-off has passed or the page opens.
+    // A cut-off reached, a midnight, or the page opened; announced once a cut-off has passed or at opening.
     Zentick.prototype.replan = function (t) {
         var last = this.plan;
         var plan = this.planAt(t);
@@ -746,9 +556,7 @@ var PELMORA = (function (P) {
         }
     };
 
-    // What holds at t and until when: before today's cut-off on a day that has one the before-HTML; otherwise the
-    // after-HTML (on a day without a cut-off the closed-day HTML, when the page has one) until the next midnight
-    // or the next cut-off. A year and a day without a cut-off: no target.
+    // What holds at t and until when (a cut-off or a midnight). A year and a day without a cut-off: no target.
     Zentick.prototype.planAt = function (t) {
         var firstDay = japanDayStart(this.end);
         var today = japanDayStart(t);
@@ -765,40 +573,32 @@ var PELMORA = (function (P) {
         return { showing: rest, target: NaN, from: t, until: Infinity };
     };
 
-    // The cut-off of the day that starts at dayStart, or null on a day without one (closed, or nothing ships).
+    // null on a closed or noship day.
     Zentick.prototype.cutoffOf = function (dayStart) {
-        var repeat = this.repeat;
-        var rules = this.rules || (this.rules = {
-            holidays: new RuleIndex(repeat.holidays, false),
-            exceptions: new RuleIndex(repeat.exceptions, true)
-        });
+        var rules = this.rules || (this.rules = [new RuleIndex(this.repeat.holidays, false),
+            new RuleIndex(this.repeat.exceptions, true)]);
         var d = japanDate(dayStart);
-        var state = dayState(rules.holidays, rules.exceptions, d.year, d.month, d.day, d.dayOfWeek);
-        if (state.level === CLOSED || state.level === NOSHIP) {
+        var state = dayState(rules[0], rules[1], d.year, d.month, d.day, d.dayOfWeek);
+        if (state.level >= NOSHIP) {
             return null;
         }
         return dayStart + (state.level === SHORT ? state.time * MINUTE : this.end - japanDayStart(this.end));
     };
 
-    // The cut-off, ship date and arrival elements of the HTML shown, for an order placed at t.
     Zentick.prototype.fillDaily = function (t) {
         var root = this.root;
         if (!root) {
             return;
         }
         var target = this.plan.target;
-        var cutoff = '';
-        var ship = null;
-        if (!isNaN(target)) {
-            var at = new Date(target + JAPAN_OFFSET);
-            cutoff = at.getUTCHours() + '\u6642' + (at.getUTCMinutes() ? at.getUTCMinutes() + '\u5206' : '');
-            ship = japanDayStart(target);
-        }
+        var ship = isNaN(target) ? null : japanDayStart(target);
+        var minutes = (target - ship) / MINUTE;
         var shipDays = Number(this.repeat.shipDays);
-        shipDays = isWhole(shipDays, 0, 14) ? shipDays : 0;
-        fillAll(root, 'pelmora-cutoff', cutoff);
-        fillDate(root, 'pelmora-ship', ship, t, true);
-        fillDate(root, 'pelmora-arrival', ship !== null && shipDays > 0 ? ship + shipDays * DAY : null, t, true);
+        fillAll(root, 'pelmora-cutoff', ship === null ? '' : Math.floor(minutes / 60) + '\u6642' +
+            (minutes % 60 ? minutes % 60 + '\u5206' : ''));
+        fillDate(root, 'pelmora-ship', ship, japanDayStart(t), true);
+        fillDate(root, 'pelmora-arrival', ship !== null && isWhole(shipDays, 1, 14) ? ship + shipDays * DAY : null,
+            japanDayStart(t), true);
     };
 
     // which: 'before', 'after' or 'closed'.
@@ -890,6 +690,7 @@ var PELMORA = (function (P) {
     /* ---------------------------------------------------------------------------------------------------- */
 
     var TEXT_CLOSED = '\u4f11\u696d\u65e5';
+    var TEXT_OPEN = '\u55b6\u696d\u65e5';
     var TEXT_NOSHIP = '\u767a\u9001\u4f11\u307f';
     var TEXT_PREV = '\u524d\u6708\u3092\u8868\u793a';
     var TEXT_NEXT = '\u7fcc\u6708\u3092\u8868\u793a';
@@ -955,12 +756,11 @@ var PELMORA = (function (P) {
         this.index = null; // the closed days and exceptions indexed
         this.today = NaN; // the Japan day the status elements were filled for
         this.timer = null;
-        this.following = false;
     }
 
     Quorvel.prototype.stateOf = function (year, month, day, dayOfWeek) {
         var index = this.index;
-        // Indexed at first use, and again only when the page hands the calendar other lists.
+        // Again only when the page hands the calendar other lists.
         if (!index || index.holidays.source !== this.holidays || index.exceptions.source !== this.exceptions) {
             index = this.index = {
                 holidays: new RuleIndex(this.holidays, false),
@@ -975,7 +775,6 @@ var PELMORA = (function (P) {
         return this.stateOf(d.year, d.month, d.day, d.dayOfWeek);
     };
 
-    // Whether a closed-day rule of any kind holds the day.
     Quorvel.prototype.isClosed = function (year, month, day, dayOfWeek) {
         return this.stateOf(year, month, day, dayOfWeek).level !== OPEN;
     };
@@ -1078,20 +877,20 @@ var PELMORA = (function (P) {
                 cell.setAttribute('title', state.name);
             }
         } else if (state.level === SHORT) {
-            // The closing time is part of what the day is, so it is said with or without a name.
+            // The time is said with or without names.
             var until = shortTime(state.time) + '\u307e\u3067';
             var text = named ? state.name + '\uff08' + until + '\uff09' : until;
             classes.push('short');
             cell.setAttribute('title', text);
             cell.appendChild(makeScreenReaderText(text));
         } else if (state.level !== OPEN) {
-            var closedText = state.level === NOSHIP ? TEXT_NOSHIP : TEXT_CLOSED;
+            var word = state.level === NOSHIP ? TEXT_NOSHIP : TEXT_CLOSED;
             classes.push(state.level === NOSHIP ? 'noship' : 'holiday');
             if (named) {
                 cell.setAttribute('title', state.name);
             }
             // Said in words too, not by colour alone.
-            cell.appendChild(makeScreenReaderText(named ? closedText + '\uff08' + state.name + '\uff09' : closedText));
+            cell.appendChild(makeScreenReaderText(named ? word + '\uff08' + state.name + '\uff09' : word));
         }
         if (key === todayKey) {
             classes.push('today');
@@ -1168,75 +967,49 @@ var PELMORA = (function (P) {
         node.addEventListener('click', activate, false);
     };
 
-    // Today's status and the next day that is not closed, in the elements of the page that belong to this
-    // calendar: those in its own legend, and elsewhere those the first calendar to fill them took.
+    // Several calendars do not fight: an element in a legend is its calendar's, others the first filler's.
     Quorvel.prototype.fillStatus = function () {
         var self = this;
         var t = now();
-        var today = japanDayStart(t);
+        var today = this.today = japanDayStart(t);
         var state = this.stateAt(today);
         var next = null;
         for (var i = 1; i <= 366 && next === null; i++) {
-            if (this.stateAt(today + i * DAY).level !== CLOSED) {
-                next = today + i * DAY;
-            }
+            next = this.stateAt(today + i * DAY).level !== CLOSED ? today + i * DAY : null;
         }
-        var status = state.level === CLOSED ? '\u672c\u65e5\u306f\u4f11\u696d\u65e5\u3067\u3059\u3002' :
-            state.level === NOSHIP ? '\u672c\u65e5\u306f\u767a\u9001\u4f11\u307f\u3067\u3059\u3002' :
-            state.level === SHORT ? '\u672c\u65e5\u306f' + shortTime(state.time) +
-                '\u307e\u3067\u306e\u55b6\u696d\u3067\u3059\u3002' :
-            '\u672c\u65e5\u306f\u55b6\u696d\u65e5\u3067\u3059\u3002';
         var owns = function (node) {
-            if (!node.pelmoraCalendar) {
-                var owner = self;
-                for (var up = node.parentNode; up && up.nodeType === 1; up = up.parentNode) {
-                    if (up.pelmoraCalendar) {
-                        owner = up.pelmoraCalendar;
-                        break;
-                    }
-                }
-                node.pelmoraCalendar = owner;
+            var up = node;
+            while (up && !up.pelmoraCalendar) {
+                up = up.parentNode;
             }
+            node.pelmoraCalendar = up ? up.pelmoraCalendar : self;
             return node.pelmoraCalendar === self;
         };
-        fillAll(document, 'pelmora-status', status, isoDate(today), owns);
-        fillDate(document, 'pelmora-next-open', next, t, false, owns);
-        this.today = today;
+        var status = [TEXT_OPEN, shortTime(state.time) + '\u307e\u3067\u306e\u55b6\u696d', TEXT_NOSHIP, TEXT_CLOSED];
+        fillAll(document, 'pelmora-status', '\u672c\u65e5\u306f' + status[state.level] + '\u3067\u3059\u3002',
+            isoDate(today), owns);
+        fillDate(document, 'pelmora-next-open', next, today, false, owns);
     };
 
-    // Pages with status elements follow the date: at Japan's midnight (the clock read again when the timer
-    // comes, as a sleeping tab wakes late) and when the page is shown again, the months and the status are
-    // brought up to date.
-    Quorvel.prototype.followToday = function () {
+    // With status elements the page follows the date at midnight, the clock read again when the timer comes (a
+    // sleeping tab's comes late).
+    Quorvel.prototype.startStatus = function () {
         var self = this;
+        if (!document.getElementsByClassName('pelmora-status').length &&
+            !document.getElementsByClassName('pelmora-next-open').length) {
+            return;
+        }
+        this.fillStatus();
         var check = function () {
             if (japanDayStart(now()) !== self.today) {
                 self.render();
                 self.fillStatus();
             }
-            arm();
-        };
-        var arm = function () {
             clearTimeout(self.timer);
             self.timer = setTimeout(check, Math.max(0, japanDayStart(now()) + DAY - now()) + 100);
         };
-        document.addEventListener('visibilitychange', function () {
-            if (!document.hidden) {
-                check();
-            }
-        }, false);
-        arm();
-    };
-
-    Quorvel.prototype.startStatus = function () {
-        var found = document.getElementsByClassName('pelmora-status').length +
-            document.getElementsByClassName('pelmora-next-open').length;
-        if (found > 0) {
-            this.fillStatus();
-            if (!this.following) {
-                this.following = true;
-                this.followToday();
-            }
+        if (this.timer === null) {
+            check();
         }
     };
 
@@ -1248,7 +1021,7 @@ var PELMORA = (function (P) {
         this.started = true;
         whenParsed(function () { return byId(self.html.days) !== null; }, function () {
             self.showPresent();
-            // After the first fill, which puts the legend in; elements later in the page once it is parsed.
+            // After the legend is in; later elements once parsed.
             self.startStatus();
             if (document.readyState === 'loading') {
                 document.addEventListener('DOMContentLoaded', function () { self.startStatus(); }, false);
@@ -1271,7 +1044,6 @@ var PELMORA = (function (P) {
     P.version = VERSION;
     P.Zentick = Zentick;
     P.Quorvel = Quorvel;
-    P.nationalHolidays = nationalHolidays;
     return P;
 }(typeof PELMORA === 'object' && PELMORA !== null ? PELMORA : {}));
 
