@@ -159,8 +159,9 @@ std::optional<QVariant> Evaluate(QWebEnginePage *page, const QString &script, in
     return *answer;
 }
 
-// The longest time the window's thread gave no turn to a timer of 1 ms while it lived: what a keystroke would
-// have waited for at worst.
+// The longest time the window's thread gave no turn to a timer of 1 ms while it lived (what a keystroke would
+// have waited for at worst), and all such times over 2 ms together (what the thread was busy with, the timer's
+// own turns left out).
 class TLongestStall
 {
 public:
@@ -168,18 +169,23 @@ public:
     {
         m_timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_longest = std::max(m_longest, m_sinceLast.nsecsElapsed() / 1e9);
+            const double gap = m_sinceLast.nsecsElapsed() / 1e9;
+            m_longest = std::max(m_longest, gap);
+            if (gap > 0.002)
+                m_busy += gap;
             m_sinceLast.start();
         });
         m_sinceLast.start();
         m_timer.start(1);
     }
     double Seconds() const { return m_longest; }
+    double BusySeconds() const { return m_busy; }
 
 private:
     QTimer m_timer;
     QElapsedTimer m_sinceLast;
     double m_longest = 0;
+    double m_busy = 0;
 };
 
 // CPU time of the calling thread, in seconds.
@@ -195,6 +201,7 @@ struct TPreviewFigure
     double call = 0;     // the call that asks for the page
     double painted = -1; // from the call to a frame drawn with the new page's calendar in it; -1: never
     double stall = 0;    // the window's longest stall from the call to then
+    double busy = 0;     // its stalls over 2 ms together
     double cpu = 0;      // the window thread's CPU time from the call to then, the bench's own polling included
 };
 
@@ -232,6 +239,7 @@ TPreviewFigure ShowAndWaitPainted(QWebEngineView *browser, const std::function<v
     }
     figure.cpu = ThreadCpuSeconds() - cpuStart;
     figure.stall = stall.Seconds();
+    figure.busy = stall.BusySeconds();
     return figure;
 }
 
@@ -239,7 +247,7 @@ TPreviewFigure ShowAndWaitPainted(QWebEngineView *browser, const std::function<v
 void ReportRefreshes(const char *name, QWebEngineView *browser, const std::function<void()> &show,
                      const std::function<void()> &prepare = {})
 {
-    std::vector<double> calls, paints, stalls, cpus;
+    std::vector<double> calls, paints, stalls, busy, cpus;
     for (int round = 0; round < 3; ++round) {
         if (prepare)
             prepare();
@@ -251,6 +259,7 @@ void ReportRefreshes(const char *name, QWebEngineView *browser, const std::funct
         calls.push_back(figure.call);
         paints.push_back(figure.painted);
         stalls.push_back(figure.stall);
+        busy.push_back(figure.busy);
         cpus.push_back(figure.cpu);
     }
     if (paints.empty())
@@ -258,7 +267,8 @@ void ReportRefreshes(const char *name, QWebEngineView *browser, const std::funct
     std::printf("%s (median of %zu)\n", name, paints.size());
     std::printf("  %-38s %7.1f ms\n", "the call", Median(calls) * 1000);
     std::printf("  %-38s %7.1f ms\n", "the window's longest stall", Median(stalls) * 1000);
-    std::printf("  %-38s %7.1f ms\n", "the window thread's CPU time", Median(cpus) * 1000);
+    std::printf("  %-38s %7.1f ms\n", "the window's stalls over 2 ms, together", Median(busy) * 1000);
+    std::printf("  %-38s %7.1f ms\n", "the window thread's CPU time (+ polling)", Median(cpus) * 1000);
     std::printf("  %-38s %7.1f ms\n", "until painted", Median(paints) * 1000);
 }
 
