@@ -233,19 +233,21 @@ void TPreviewState::StartBuild(TBuildRequest request)
 void TPreviewState::Built(TBuildRequest request, TBuilt built)
 {
     m_building = false;
-    if (request.asked == m_asked) {
-        if (built.error) {
-            request.failed(built.error);
-        } else {
-            ShowPage(qobject_cast<QWebEnginePage *>(parent()), this, std::move(built.bytes), request.clockMs);
-            request.shown();
-        }
-    }
+    // The next build starts before anything is told: a message box about this one runs an event loop of its own.
     if (m_waiting) {
         TBuildRequest next = std::move(*m_waiting);
         m_waiting.reset();
         StartBuild(std::move(next));
+        return;
     }
+    if (request.asked != m_asked)
+        return; // a page handed over meanwhile
+    if (built.error) {
+        request.failed(built.error);
+        return;
+    }
+    ShowPage(qobject_cast<QWebEnginePage *>(parent()), this, std::move(built.bytes), request.clockMs);
+    request.shown();
 }
 
 void TPreviewSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
