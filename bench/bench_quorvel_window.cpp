@@ -1,7 +1,8 @@
 // Imports a closed-day CSV file of many lines into the calendar window through the import command, as the user
 // does, with the memory the import adds at its peak, beside `pelmora rules` on the same file (a whole process)
 // and Python's csv module reading and splitting it. Then scrolls to the end, saves, opens, and adds, changes
-// and deletes one rule of the long list, and prints how long each took.
+// and deletes one rule of the long list, and prints how long each took. Last, the preview of the long list up to
+// the painted page: what the window's thread spends on a refresh, and how long until the page is there.
 
 #include "bench_support.h"
 #include "core/program_folder.h"
@@ -20,14 +21,15 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QTableView>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -157,8 +159,9 @@ std::optional<QVariant> Evaluate(QWebEnginePage *page, const QString &script, in
     return *answer;
 }
 
-// The longest time the window's thread gave no turn to a timer of 1 ms while it lived: what a keystroke would
-// have waited for at worst.
+// The longest time the window's thread gave no turn to a timer of 1 ms while it lived (what a keystroke would
+// have waited for at worst), and all such times over 2 ms together (what the thread was busy with, the timer's
+// own turns left out).
 class TLongestStall
 {
 public:
@@ -166,30 +169,45 @@ public:
     {
         m_timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_longest = std::max(m_longest, m_sinceLast.nsecsElapsed() / 1e9);
+            const double gap = m_sinceLast.nsecsElapsed() / 1e9;
+            m_longest = std::max(m_longest, gap);
+            if (gap > 0.002)
+                m_busy += gap;
             m_sinceLast.start();
         });
         m_sinceLast.start();
         m_timer.start(1);
     }
     double Seconds() const { return m_longest; }
+    double BusySeconds() const { return m_busy; }
 
 private:
     QTimer m_timer;
     QElapsedTimer m_sinceLast;
     double m_longest = 0;
+    double m_busy = 0;
 };
+
+// CPU time of the calling thread, in seconds.
+double ThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + now.tv_nsec / 1e9;
+}
 
 struct TPreviewFigure
 {
-    double handOver = 0; // the ShowPreviewPage call
+    double call = 0;     // the call that asks for the page
     double painted = -1; // from the call to a frame drawn with the new page's calendar in it; -1: never
     double stall = 0;    // the window's longest stall from the call to then
+    double busy = 0;     // its stalls over 2 ms together
+    double cpu = 0;      // the window thread's CPU time from the call to then, the bench's own polling included
 };
 
-// Hands the page to the preview and waits until the new page's calendar has its days and a frame was drawn
+// Asks for the page with show() and waits until the new page's calendar has its days and a frame was drawn
 // after that. The old page is marked first, so that it never passes for the new one.
-TPreviewFigure ShowAndWaitPainted(QWebEngineView *browser, const QString &pageText)
+TPreviewFigure ShowAndWaitPainted(QWebEngineView *browser, const std::function<void()> &show)
 {
     TPreviewFigure figure;
     Evaluate(browser->page(), u"document.body && document.body.setAttribute('data-bench-old', '1'); 1"_s, 60000);
@@ -206,10 +224,11 @@ TPreviewFigure ShowAndWaitPainted(QWebEngineView *browser, const QString &pageTe
                           "  return 1;"
                           "})()"_s;
     const TLongestStall stall;
+    const double cpuStart = ThreadCpuSeconds();
     QElapsedTimer timer;
     timer.start();
-    TPreviewBrowser::ShowPreviewPage(browser, pageText);
-    figure.handOver = timer.nsecsElapsed() / 1e9;
+    show();
+    figure.call = timer.nsecsElapsed() / 1e9;
     while (timer.elapsed() < 120000) {
         const std::optional<QVariant> state = Evaluate(browser->page(), probe, 120000);
         if (state && state->toInt() == 2) {
@@ -218,8 +237,39 @@ TPreviewFigure ShowAndWaitPainted(QWebEngineView *browser, const QString &pageTe
         }
         RunUntil([] { return false; }, 2);
     }
+    figure.cpu = ThreadCpuSeconds() - cpuStart;
     figure.stall = stall.Seconds();
+    figure.busy = stall.BusySeconds();
     return figure;
+}
+
+// The median figures of a few refreshes made by show(); before each, prepare() (untimed).
+void ReportRefreshes(const char *name, QWebEngineView *browser, const std::function<void()> &show,
+                     const std::function<void()> &prepare = {})
+{
+    std::vector<double> calls, paints, stalls, busy, cpus;
+    for (int round = 0; round < 3; ++round) {
+        if (prepare)
+            prepare();
+        const TPreviewFigure figure = ShowAndWaitPainted(browser, show);
+        if (figure.painted < 0) {
+            std::printf("%s, refresh %d: the page was not painted\n", name, round + 1);
+            continue;
+        }
+        calls.push_back(figure.call);
+        paints.push_back(figure.painted);
+        stalls.push_back(figure.stall);
+        busy.push_back(figure.busy);
+        cpus.push_back(figure.cpu);
+    }
+    if (paints.empty())
+        return;
+    std::printf("%s (median of %zu)\n", name, paints.size());
+    std::printf("  %-38s %7.1f ms\n", "the call", Median(calls) * 1000);
+    std::printf("  %-38s %7.1f ms\n", "the window's longest stall", Median(stalls) * 1000);
+    std::printf("  %-38s %7.1f ms\n", "the window's stalls over 2 ms, together", Median(busy) * 1000);
+    std::printf("  %-38s %7.1f ms\n", "the window thread's CPU time (+ polling)", Median(cpus) * 1000);
+    std::printf("  %-38s %7.1f ms\n", "until painted", Median(paints) * 1000);
 }
 
 } // namespace
@@ -365,31 +415,26 @@ best_of_three(work)
     else
         std::printf("preview of the long list: not shown\n");
 
-    // Refreshes of the preview with the long list, each up to the painted page. The page is built once; its
-    // hand-over is what the window's thread spends on the preview itself.
+    // Refreshes of the preview with the long list, each up to the painted page: as the window does them (the
+    // preview command), then the hand-over of a page built beforehand, into the page shown (as every refresh
+    // after the first) and into a browser showing another page (as the first).
     auto *browser = window.findChild<QWebEngineView *>(u"CppWebBrowser1"_s);
     QElapsedTimer buildTimer;
     buildTimer.start();
     const QString previewPage = window.MakeScriptFromControls().MakePreviewPage();
     std::printf("\n%-40s %7.1f ms   (%.1f M characters)\n", "preview page built", buildTimer.nsecsElapsed() / 1e6,
                 previewPage.size() / 1e6);
-    std::vector<double> handOvers, paints, stalls;
-    for (int round = 0; round < 3; ++round) {
-        const TPreviewFigure figure = ShowAndWaitPainted(browser, previewPage);
-        if (figure.painted < 0) {
-            std::printf("preview refresh %d: the page was not painted\n", round + 1);
-            continue;
-        }
-        handOvers.push_back(figure.handOver);
-        paints.push_back(figure.painted);
-        stalls.push_back(figure.stall);
-    }
-    if (!paints.empty()) {
-        std::printf("%-40s %7.1f ms\n", "preview: ShowPreviewPage call", Median(handOvers) * 1000);
-        std::printf("%-40s %7.1f ms\n", "preview: until painted", Median(paints) * 1000);
-        std::printf("%-40s %7.1f ms\n", "preview: longest stall of the window", Median(stalls) * 1000);
-        std::printf("(median of %zu refreshes)\n", paints.size());
-    }
+    QAction *previewAction = window.findChild<QAction *>(u"ActionHtmlPreview"_s);
+    ReportRefreshes("preview command", browser, [&] { previewAction->trigger(); });
+    ReportRefreshes("hand-over of the built page, in place", browser,
+                    [&] { TPreviewBrowser::ShowPreviewPage(browser, previewPage); });
+    ReportRefreshes(
+        "hand-over of the built page, a first load", browser,
+        [&] { TPreviewBrowser::ShowPreviewPage(browser, previewPage); },
+        [&] {
+            browser->setHtml(u"<html><body>elsewhere</body></html>"_s);
+            RunUntil([&] { return browser->url().scheme() == u"data"_s && !browser->page()->isLoading(); }, 60000);
+        });
 
     std::printf("\nimport: median of %d rounds, the tool run just before each; peak = memory the first import adds at "
                 "its peak over what the window held (the tool's: its whole process); window/x = the window's import "

@@ -2,7 +2,8 @@
 // peak over what was held before, beside the file's size: the project alone (save, open, save again over the
 // file), then the window (open, save) as the user does it. Three texts: one line that is its own value
 // ("plain"), short lines of four kinds, one of them quoted ("lines"), and lines of one character each, which the
-// file holds as a comma text of very many items ("items").
+// file holds as a comma text of very many items ("items"). The window's open lasts until the preview is handed
+// the project's page.
 //
 //   bench_zentick_files [SAVE_MB [OPEN_MB [KIND,...]]]     (defaults 120, 100 and plain,lines,items)
 //
@@ -18,11 +19,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
 #include <functional>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -99,7 +102,7 @@ TFigure Measure(const std::function<void()> &work)
 
 void Report(const char *step, const TFigure &figure, qint64 fileBytes)
 {
-    std::printf("  %-34s %8.2f s %7lld MiB added at the peak (%4.1f x the file)", step, figure.seconds,
+    std::printf("  %-42s %8.2f s %7lld MiB added at the peak (%4.1f x the file)", step, figure.seconds,
                 figure.addedKiB / 1024, figure.addedKiB * 1024.0 / double(fileBytes));
     if (!figure.failure.isEmpty())
         std::printf("   it said: %s", figure.failure.toUtf8().constData());
@@ -168,12 +171,17 @@ int main(int argc, char *argv[])
                 return 1;
             }
             std::printf("  window, a file of %.1f MB:\n", openBytes / 1e6);
+            // Up to the opened project's page handed to the preview: it may be built after the command. From there
+            // the browser's own processes read it, sharing the bytes this one holds.
             const TFigure opened = Measure([&] {
+                QSignalSpy shown(&window, &TMainFrame::PreviewShown);
                 TDialogs::SetNextOpenFileName(openPath);
                 window.findChild<QAction *>(u"ActionFileOpen"_s)->trigger();
+                if (shown.isEmpty() && !shown.wait(120000))
+                    throw std::runtime_error("the preview was not handed its page in two minutes");
             });
-            Report("window: open", opened, openBytes);
-            std::printf("  %-34s %8s   %7lld MiB\n", "  the window process now", "", BenchSupport::StatusKiB("VmRSS") / 1024);
+            Report("window: open (+ the preview's page)", opened, openBytes);
+            std::printf("  %-42s %8s   %7lld MiB\n", "  the window process now", "", BenchSupport::StatusKiB("VmRSS") / 1024);
             QFile::copy(openPath, again);
             const QByteArray before = ReadAll(openPath);
             const TFigure saved = Measure([&] {

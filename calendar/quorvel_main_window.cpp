@@ -454,14 +454,19 @@ bool TFormQuorvelMain::CheckTagIds()
     return false;
 }
 
-QString TFormQuorvelMain::PreviewPage()
+TPreviewBrowser::TPageBuild TFormQuorvelMain::PreviewPage()
 {
     const QString warning =
         CheckTagIdsMessage(EditTagIdPrevMonth->text(), EditTagIdNextMonth->text(), EditTagIdPresentMonth->text(),
                            EditTagIdYear->text(), EditTagIdMonth->text(), EditTagIdDays->text());
     if (!warning.isEmpty())
         throw EGeneralError(warning);
-    return MakeScriptFromControls().MakePreviewPage();
+    // Read here too, so that a missing common script stops the command at once; the build reads its own copy.
+    TPelmoraBase::LoadCommonScript();
+    // The generator holds copies of the lists (shared, not copied, until the window changes them).
+    return [script = MakeScriptFromControls()] {
+        return TPreviewBrowser::TPageBytes{script.MakePreviewPage().toUtf8()};
+    };
 }
 
 void TFormQuorvelMain::ActionHtmlPreviewExecute()

@@ -43,7 +43,7 @@ protected:
     // No preview here: only the start-up step and the preview command show the calendar.
     void ProjectToControls() override;
     void ControlsToProject() override;
-    QString PreviewPage() override;
+    TPreviewBrowser::TPageBuild PreviewPage() override;
     QStringList DocumentState() const override;
     void AfterStartup() override { ActionHtmlPreviewExecute(); }
 

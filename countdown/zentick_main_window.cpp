@@ -28,11 +28,11 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTimeEdit>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTableView>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
@@ -499,9 +499,14 @@ void TFormZentickMain::ControlsToProject()
     m_project.OpenDays = m_openDays;
 }
 
-QString TFormZentickMain::PreviewPage()
+TPreviewBrowser::TPageBuild TFormZentickMain::PreviewPage()
 {
-    return MakeScriptFromControls().MakePreviewPage();
+    // Read here too, so that a missing common script stops the command at once; the build reads its own copy.
+    TPelmoraBase::LoadCommonScript();
+    // Straight into UTF-8 pieces: a page of long texts is not held again in UTF-16 beside its bytes.
+    return [script = MakeScriptFromControls()] {
+        return TPreviewBrowser::Utf8Pieces([&](TPageText &page) { script.WritePreviewPage(page); });
+    };
 }
 
 void TFormZentickMain::ActionShowPreviewExecute()

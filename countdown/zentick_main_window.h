@@ -44,7 +44,7 @@ protected:
     // Ends with a preview, so that every new or opened project is shown at once.
     void ProjectToControls() override;
     void ControlsToProject() override;
-    QString PreviewPage() override;
+    TPreviewBrowser::TPageBuild PreviewPage() override;
     QStringList DocumentState() const override;
 
 private:

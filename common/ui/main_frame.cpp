@@ -22,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSessionManager>
@@ -32,6 +33,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
 #include <QWebEngineView>
 
 #include <cstdio>
@@ -212,17 +214,35 @@ void TMainFrame::PreviewMomentChanged()
         RefreshPreviewQuietly();
 }
 
-void TMainFrame::ShowPreviewPage(const QString &pageText)
+void TMainFrame::ShowPreviewPage(TPreviewBrowser::TPageBuild build, bool quiet)
 {
-    m_previewTimer->stop(); // shown now: a refresh still waiting would show the same
-    TPreviewBrowser::ShowPreviewPage(m_previewBrowser, pageText, PreviewClock());
-    emit PreviewShown();
+    m_previewTimer->stop(); // asked for now: a refresh still waiting would show the same
+    const QPointer<TMainFrame> self(this);
+    TPreviewBrowser::BuildPreviewPage(
+        m_previewBrowser, std::move(build), PreviewClock(),
+        [self] {
+            if (self)
+                emit self->PreviewShown();
+        },
+        [self, quiet](const std::exception_ptr &error) {
+            if (!self)
+                return;
+            if (!quiet) {
+                RunCommand(self, [&] { std::rethrow_exception(error); });
+                return;
+            }
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception &failure) {
+                self->SetStatusText(UnexpectedErrorText(failure));
+            }
+        });
 }
 
 void TMainFrame::RefreshPreviewQuietly()
 {
     try {
-        ShowPreviewPage(PreviewPage());
+        ShowPreviewPage(PreviewPage(), true);
     } catch (const std::exception &error) {
         SetStatusText(UnexpectedErrorText(error));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/preview_browser.h"
 #include "ui/run_command.h"
 
 #include <QDateTime>
@@ -89,8 +90,9 @@ protected:
     virtual QStringList DocumentState() const = 0;
     // The calendar previews at the end of the start-up step; opening a countdown project already does.
     virtual void AfterStartup() {}
-    // The preview page of the controls as they are; raises the project's error where there is none to show.
-    virtual QString PreviewPage() = 0;
+    // The build of the preview page of the controls as they are, to run on a worker thread; raises the project's
+    // error where there is none to show.
+    virtual TPreviewBrowser::TPageBuild PreviewPage() = 0;
 
     // Builds the File menu (the project commands first) and the frame's other menus; documentMenus go between
     // "ファイル" and "設定".
@@ -114,8 +116,10 @@ protected:
     QGroupBox *AddPreview(QWidget *parent, QWebEngineView *&browser);
     // A quick choice of that moment, in Japan time, asked for each time the preview is shown.
     void AddPreviewMoment(const QString &caption, std::function<QDateTime()> moment);
-    // Into the preview, with the page's clock at the chosen moment (the page text itself stays as given).
-    void ShowPreviewPage(const QString &pageText);
+    // Builds the page on a worker thread and puts it into the preview, with the page's clock at the chosen moment
+    // (the page text itself stays as given). The build's error is shown as a command's is, or with quiet in the
+    // status bar.
+    void ShowPreviewPage(TPreviewBrowser::TPageBuild build, bool quiet = false);
     // Shows PreviewPage() now; a failure goes to the status bar instead of a message box, since nobody asked.
     void RefreshPreviewQuietly();
     template <typename Window, typename Result> void BindCommand(QAction *action, Result (Window::*handler)())

@@ -1,10 +1,14 @@
 #include "ui/preview_browser.h"
 
-#include <QBuffer>
+#include "core/script_base.h"
+
+#include <QFutureWatcher>
 #include <QHash>
+#include <QIODevice>
 #include <QPointer>
-#include <QStringEncoder>
+#include <QPromise>
 #include <QStringList>
+#include <QThreadPool>
 #include <QUuid>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -12,7 +16,10 @@
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
+#include <algorithm>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -27,6 +34,52 @@ QString PageHost()
 {
     return u"page"_s;
 }
+
+// A page's pieces read as one: the engine reads it on its own thread, and the pieces are never joined into a
+// copy of the whole page.
+class TPiecesDevice : public QIODevice
+{
+public:
+    TPiecesDevice(TPreviewBrowser::TPageBytes pieces, QObject *parent)
+        : QIODevice(parent)
+        , m_pieces(std::move(pieces))
+    {
+        m_starts.reserve(m_pieces.size());
+        for (const QByteArray &piece : std::as_const(m_pieces)) {
+            m_starts.push_back(m_size);
+            m_size += piece.size();
+        }
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_size; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        qint64 at = pos();
+        if (at >= m_size)
+            return -1;
+        qint64 done = 0;
+        auto index = qsizetype(std::upper_bound(m_starts.begin(), m_starts.end(), at) - m_starts.begin()) - 1;
+        while (done < maxSize && index < m_pieces.size()) {
+            const QByteArray &piece = m_pieces.at(index);
+            const qint64 offset = at - m_starts[index];
+            const qint64 count = std::min(maxSize - done, piece.size() - offset);
+            std::memcpy(data + done, piece.constData() + offset, size_t(count));
+            done += count;
+            at += count;
+            ++index;
+        }
+        return done;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    TPreviewBrowser::TPageBytes m_pieces;
+    std::vector<qint64> m_starts;
+    qint64 m_size = 0;
+};
 
 class TPreviewState;
 
@@ -74,10 +127,10 @@ public:
     }
 
     // The next page; its serial number tells its report apart from those of the pages before.
-    quint64 SetPage(const QString &pageText, std::optional<qint64> clockMs)
+    quint64 SetPage(TPreviewBrowser::TPageBytes pageBytes, std::optional<qint64> clockMs)
     {
         ++m_serial;
-        m_bytes = PageBytes(pageText, clockMs);
+        m_pieces = ServedPieces(std::move(pageBytes), clockMs);
         return m_serial;
     }
     QUrl Url(const QString &what) const
@@ -96,20 +149,106 @@ public:
                page->url().toString().startsWith(Url(QString()).toString());
     }
     void Navigating(quint64 serial) { m_navigationSerial = serial; }
-    QByteArray Bytes() const { return m_bytes; }
+    TPreviewBrowser::TPageBytes Pieces() const { return m_pieces; }
     void Shown(quint64 serial) { m_shownSerial = std::max(m_shownSerial, serial); }
-    bool Loaded() const { return m_shownSerial == m_serial; }
+    bool Loaded() const { return !m_building && m_shownSerial == m_serial; }
+
+    // A page handed over now: whatever is still being built or waits for it comes too late.
+    void HandedOver()
+    {
+        ++m_asked;
+        m_waiting.reset();
+    }
+    void Build(TPreviewBrowser::TPageBuild build, std::optional<qint64> clockMs, std::function<void()> shown,
+               std::function<void(std::exception_ptr)> failed);
 
 private:
-    QByteArray PageBytes(const QString &pageText, std::optional<qint64> clockMs) const;
+    struct TBuildRequest
+    {
+        TPreviewBrowser::TPageBuild build;
+        std::optional<qint64> clockMs;
+        std::function<void()> shown;
+        std::function<void(std::exception_ptr)> failed;
+        quint64 asked = 0;
+    };
+    struct TBuilt
+    {
+        TPreviewBrowser::TPageBytes bytes;
+        std::exception_ptr error;
+    };
+    void StartBuild(TBuildRequest request);
+    void Built(TBuildRequest request, TBuilt built);
+    TPreviewBrowser::TPageBytes ServedPieces(TPreviewBrowser::TPageBytes pageBytes,
+                                             std::optional<qint64> clockMs) const;
 
     QPointer<TPreviewSchemeHandler> m_handler;
     QString m_id;
-    QByteArray m_bytes;
+    TPreviewBrowser::TPageBytes m_pieces;
     quint64 m_serial = 0;
     quint64 m_navigationSerial = 0;
     quint64 m_shownSerial = 0;
+    quint64 m_asked = 0; // pages asked for, built or handed over
+    bool m_building = false;
+    std::optional<TBuildRequest> m_waiting;
 };
+
+void ShowPage(QWebEnginePage *page, TPreviewState *state, TPreviewBrowser::TPageBytes pageBytes,
+              std::optional<qint64> clockMs);
+
+void TPreviewState::Build(TPreviewBrowser::TPageBuild build, std::optional<qint64> clockMs, std::function<void()> shown,
+                          std::function<void(std::exception_ptr)> failed)
+{
+    TBuildRequest request{std::move(build), clockMs, std::move(shown), std::move(failed), ++m_asked};
+    // One at a time: builds side by side would each hold a page, and only the last one counts anyway.
+    if (m_building)
+        m_waiting = std::move(request);
+    else
+        StartBuild(std::move(request));
+}
+
+void TPreviewState::StartBuild(TBuildRequest request)
+{
+    m_building = true;
+    auto built = std::make_shared<TBuilt>();
+    auto promise = std::make_shared<QPromise<void>>();
+    // The watcher goes with this state, so a page built for a closed window reaches nobody.
+    auto *watcher = new QFutureWatcher<void>(this);
+    TPreviewBrowser::TPageBuild build = std::move(request.build);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, built, request = std::move(request)] {
+        watcher->deleteLater();
+        Built(request, std::move(*built));
+    });
+    watcher->setFuture(promise->future());
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, built, build = std::move(build)] {
+        try {
+            built->bytes = build();
+        } catch (...) {
+            built->error = std::current_exception();
+        }
+        promise->finish();
+    });
+}
+
+void TPreviewState::Built(TBuildRequest request, TBuilt built)
+{
+    m_building = false;
+    // The next build starts before anything is told: a message box about this one runs an event loop of its own.
+    if (m_waiting) {
+        TBuildRequest next = std::move(*m_waiting);
+        m_waiting.reset();
+        StartBuild(std::move(next));
+        return;
+    }
+    if (request.asked != m_asked)
+        return; // a page handed over meanwhile
+    if (built.error) {
+        request.failed(built.error);
+        return;
+    }
+    ShowPage(qobject_cast<QWebEnginePage *>(parent()), this, std::move(built.bytes), request.clockMs);
+    request.shown();
+}
 
 void TPreviewSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
 {
@@ -127,14 +266,13 @@ void TPreviewSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }
-    auto *buffer = new QBuffer(job);
+    TPreviewBrowser::TPageBytes pieces;
     if (path.size() == 4 && path.at(2) == u"shown"_s)
         state->Shown(path.at(3).toULongLong());
     else
-        buffer->setData(state->Bytes()); // shared, not copied
-    // The engine reads the buffer on its own thread until the job is gone.
-    buffer->open(QIODevice::ReadOnly);
-    job->reply("text/html;charset=utf-8", buffer);
+        pieces = state->Pieces(); // shared, not copied
+    // The engine reads the device on its own thread until the job is gone.
+    job->reply("text/html;charset=utf-8", new TPiecesDevice(std::move(pieces), job));
 }
 
 TPreviewSchemeHandler *HandlerOf(QWebEngineProfile *profile)
@@ -175,37 +313,53 @@ QString ClockScript(std::optional<qint64> clockMs)
     return script;
 }
 
-// Where the script of our own goes: after a document type, which must stay first for the page to be shown in
-// standards mode; at the start otherwise.
-qsizetype ScriptPosition(QStringView text)
+// Where the script of our own goes, in bytes: after a document type, which must stay first for the page to be
+// shown in standards mode; at the start otherwise. A document type is looked for near the start only.
+qsizetype ScriptPosition(const TPreviewBrowser::TPageBytes &pieces)
 {
+    constexpr qsizetype Near = 64 * 1024;
+    QByteArray head;
+    for (const QByteArray &piece : pieces) {
+        head += piece.first(std::min(piece.size(), Near - head.size()));
+        if (head.size() >= Near)
+            break;
+    }
     qsizetype start = 0;
-    while (start < text.size() && text.at(start).isSpace())
+    while (start < head.size() && std::strchr(" \t\n\r\f\v", head.at(start)) && head.at(start) != '\0')
         ++start;
-    if (!text.sliced(start).startsWith(u"<!doctype", Qt::CaseInsensitive))
+    if (!QByteArrayView(head).sliced(start).startsWith("<!") ||
+        QByteArrayView(head)
+            .sliced(start + 2, std::min<qsizetype>(7, head.size() - start - 2))
+            .compare("doctype", Qt::CaseInsensitive))
         return 0;
-    const qsizetype end = text.indexOf(u'>', start);
+    const qsizetype end = head.indexOf('>', start);
     return end < 0 ? 0 : end + 1;
 }
 
-// The page in UTF-8, written straight into the one buffer it is served from, with a script of our own first:
-// the clock, and the report once the page's own scripts have run (not waiting for its images).
-QByteArray TPreviewState::PageBytes(const QString &pageText, std::optional<qint64> clockMs) const
+// The pieces as they are served, with a script of our own first: the clock, and the report once the page's own
+// scripts have run (not waiting for its images). Only the piece the script goes into is cut, at a document type.
+TPreviewBrowser::TPageBytes TPreviewState::ServedPieces(TPreviewBrowser::TPageBytes pageBytes,
+                                                        std::optional<qint64> clockMs) const
 {
     const QString report = u"document.addEventListener('DOMContentLoaded', function () {"
                            "  var r = new XMLHttpRequest(); r.open('GET', '%1'); r.send();"
                            "});"_s.arg(Url(u"shown/%1"_s.arg(m_serial)).toString());
     const QByteArray script =
         (u"<script>"_s + ClockScript(clockMs) + report + u"document.currentScript.remove();</script>"_s).toUtf8();
-    const QStringView text(pageText);
-    const qsizetype position = ScriptPosition(text);
-    QStringEncoder encoder(QStringEncoder::Utf8);
-    QByteArray bytes(encoder.requiredSpace(text.size()) + script.size(), Qt::Uninitialized);
-    char *out = encoder.appendToBuffer(bytes.data(), text.first(position));
-    std::memcpy(out, script.constData(), script.size());
-    out = encoder.appendToBuffer(out + script.size(), text.sliced(position));
-    bytes.truncate(out - bytes.constData());
-    return bytes;
+    qsizetype position = ScriptPosition(pageBytes);
+    qsizetype index = 0;
+    while (index < pageBytes.size() && position >= pageBytes.at(index).size() && position > 0) {
+        position -= pageBytes.at(index).size();
+        ++index;
+    }
+    if (position > 0) {
+        const QByteArray cut = pageBytes.at(index);
+        pageBytes[index] = cut.sliced(position);
+        pageBytes.insert(index, cut.first(position));
+        ++index;
+    }
+    pageBytes.insert(index, script);
+    return pageBytes;
 }
 
 } // namespace
@@ -222,14 +376,19 @@ void TPreviewBrowser::RegisterScheme()
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 
-void TPreviewBrowser::ShowPreviewPage(QWebEngineView *browser, const QString &pageText, std::optional<qint64> clockMs)
+namespace {
+
+TPreviewState *StateOf(QWebEnginePage *page)
 {
-    RegisterScheme(); // a program that forgot is told so by the engine
-    QWebEnginePage *page = browser->page();
+    TPreviewBrowser::RegisterScheme(); // a program that forgot is told so by the engine
     TPreviewState *state = TPreviewState::Of(page);
-    if (!state)
-        state = new TPreviewState(page, HandlerOf(page->profile()));
-    const quint64 serial = state->SetPage(pageText, clockMs);
+    return state ? state : new TPreviewState(page, HandlerOf(page->profile()));
+}
+
+void ShowPage(QWebEnginePage *page, TPreviewState *state, TPreviewBrowser::TPageBytes pageBytes,
+              std::optional<qint64> clockMs)
+{
+    const quint64 serial = state->SetPage(std::move(pageBytes), clockMs);
     const QUrl pageUrl = state->Url(QString::number(serial));
     if (!state->ShowsOurPage(page)) {
         state->Navigating(serial);
@@ -256,6 +415,47 @@ void TPreviewBrowser::ShowPreviewPage(QWebEngineView *browser, const QString &pa
                         "  request.send();"
                         "})();"_s.arg(serial)
                             .arg(pageUrl.toString()));
+}
+
+} // namespace
+
+void TPreviewBrowser::ShowPreviewPage(QWebEngineView *browser, const QString &pageText, std::optional<qint64> clockMs)
+{
+    ShowPreviewPage(browser, Utf8Pieces([&](TPageText &page) {
+                        // In slices, so that the page text is not copied whole before it is handed on.
+                        constexpr qsizetype Slice = 64 * 1024;
+                        const QStringView text(pageText);
+                        for (qsizetype at = 0; at < text.size(); at += Slice)
+                            page += text.sliced(at, std::min(Slice, text.size() - at));
+                    }),
+                    clockMs);
+}
+
+void TPreviewBrowser::ShowPreviewPage(QWebEngineView *browser, TPageBytes pageBytes, std::optional<qint64> clockMs)
+{
+    QWebEnginePage *page = browser->page();
+    TPreviewState *state = StateOf(page);
+    state->HandedOver();
+    ShowPage(page, state, std::move(pageBytes), clockMs);
+}
+
+void TPreviewBrowser::BuildPreviewPage(QWebEngineView *browser, TPageBuild build, std::optional<qint64> clockMs,
+                                       std::function<void()> shown, std::function<void(std::exception_ptr)> failed)
+{
+    StateOf(browser->page())->Build(std::move(build), clockMs, std::move(shown), std::move(failed));
+}
+
+TPreviewBrowser::TPageBytes TPreviewBrowser::Utf8Pieces(const std::function<void(TPageText &page)> &write)
+{
+    TPageBytes pieces;
+    TPageText page([&pieces](const QString &piece) {
+        QByteArray bytes = piece.toUtf8();
+        bytes.squeeze(); // room for the worst case is left over otherwise, in every piece
+        pieces.append(std::move(bytes));
+    });
+    write(page);
+    page.Finish();
+    return pieces;
 }
 
 bool TPreviewBrowser::IsPageLoaded(const QWebEngineView *browser)

@@ -1,13 +1,17 @@
 #include "../support/preview_test_support.h"
 #include "../support/web_test_support.h"
+#include "core/pelmora_error.h"
 #include "ui/preview_browser.h"
 #include "ui/program_entry.h"
 
 #include <QDateTime>
 #include <QFile>
+#include <QMutex>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -26,6 +30,9 @@ private slots:
     void runsInlineScripts();
     void documentTypeStaysFirst_data();
     void documentTypeStaysFirst();
+    void builtPages_theLastAskedForIsShown_data();
+    void builtPages_theLastAskedForIsShown();
+    void builtPage_failureKeepsTheShownPage();
     void clockRunsFromChosenMoment();
     void rewriteInPlace_keepsScrollStopsOldTimers();
     void otherPagesCannotReachIt_data();
@@ -122,11 +129,16 @@ void TestPreviewBrowser::documentTypeStaysFirst_data()
 {
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("mode");
-    QTest::newRow("none") << QString() << u"BackCompat"_s;
-    QTest::newRow("HTML5") << u"<!DOCTYPE html>"_s << u"CSS1Compat"_s;
-    QTest::newRow("after a line break, lower case, with a public id")
-        << u"\r\n<!doctype html public \"-//W3C//DTD HTML 4.01//EN\" \"http://www.w3.org/TR/html4/strict.dtd\">"_s
-        << u"CSS1Compat"_s;
+    QTest::addColumn<int>("pieceBytes"); // the page handed over as bytes in pieces of that size; 0: as text
+    const QString publicId =
+        u"\r\n<!doctype html public \"-//W3C//DTD HTML 4.01//EN\" \"http://www.w3.org/TR/html4/strict.dtd\">"_s;
+    QTest::newRow("none") << QString() << u"BackCompat"_s << 0;
+    QTest::newRow("HTML5") << u"<!DOCTYPE html>"_s << u"CSS1Compat"_s << 0;
+    QTest::newRow("after a line break, lower case, with a public id") << publicId << u"CSS1Compat"_s << 0;
+    // The document type and the page's characters cut between pieces.
+    QTest::newRow("none, in pieces") << QString() << u"BackCompat"_s << 3;
+    QTest::newRow("after a line break, in pieces") << publicId << u"CSS1Compat"_s << 4;
+    QTest::newRow("no document type, just a comment") << u"<!-- doctype -->"_s << u"BackCompat"_s << 0;
 }
 
 // The clock goes in before the page's first script, but after a document type: before it, the page would be
@@ -135,19 +147,143 @@ void TestPreviewBrowser::documentTypeStaysFirst()
 {
     QFETCH(QString, start);
     QFETCH(QString, mode);
+    QFETCH(int, pieceBytes);
     QWebEngineView view;
     // Once loaded into the browser, once written over that.
     for (const QString &mark : {u"first"_s, u"second"_s}) {
-        QVERIFY(Show(view,
-                     start + u"<html><head><script>var shown = Date.now();</script></head><body>"_s + mark +
-                         u"</body></html>"_s,
-                     kMoment));
+        const QString page = start +
+                             u"<html><head><script>var shown = Date.now(), word = '日本𠮷';</script>"
+                             "</head><body>"_s +
+                             mark + u"</body></html>"_s;
+        if (pieceBytes == 0) {
+            TPreviewBrowser::ShowPreviewPage(&view, page, kMoment);
+        } else {
+            const QByteArray bytes = page.toUtf8();
+            TPreviewBrowser::TPageBytes pieces;
+            for (qsizetype at = 0; at < bytes.size(); at += pieceBytes)
+                pieces.append(bytes.mid(at, pieceBytes));
+            TPreviewBrowser::ShowPreviewPage(&view, pieces, kMoment);
+        }
+        QVERIFY(WaitForPreviewPage(&view));
         QCOMPARE(Evaluate(view, u"document.body.textContent"_s).toString(), mark);
+        QCOMPARE(Evaluate(view, u"word"_s).toString(), u"日本𠮷"_s);
         QCOMPARE(Evaluate(view, u"document.compatMode"_s).toString(), mode);
         const qint64 shown = Evaluate(view, u"shown"_s).toLongLong();
         QVERIFY2(shown >= kMoment && shown < kMoment + 60000, qPrintable(QString::number(shown - kMoment)));
         QCOMPARE(Evaluate(view, u"document.scripts.length"_s).toInt(), 1);
     }
+}
+
+namespace {
+
+// Pages built on a worker thread that note that they were built; a build made to wait holds its worker until
+// Release(), so that later pages are asked for while it builds.
+class TBuilds
+{
+public:
+    ~TBuilds() { Release(); } // no worker is left waiting when a check fails
+
+    TPreviewBrowser::TPageBuild Page(const QString &name, bool waits = false)
+    {
+        return [state = m_state, name, waits] {
+            if (waits)
+                state->gate.acquire();
+            {
+                const QMutexLocker lock(&state->mutex);
+                state->built.append(name);
+            }
+            return TPreviewBrowser::TPageBytes{
+                (u"<html><body><p id=\"p\">"_s + name + u"</p></body></html>"_s).toUtf8()};
+        };
+    }
+    void Release() { m_state->gate.release(1000); }
+    QStringList Built() const
+    {
+        const QMutexLocker lock(&m_state->mutex);
+        return m_state->built;
+    }
+
+private:
+    struct TState
+    {
+        QMutex mutex;
+        QStringList built;
+        QSemaphore gate;
+    };
+    std::shared_ptr<TState> m_state = std::make_shared<TState>();
+};
+
+} // namespace
+
+void TestPreviewBrowser::builtPages_theLastAskedForIsShown_data()
+{
+    QTest::addColumn<QStringList>("asked"); // build NAME, or "show NAME" handed over as it is
+    QTest::addColumn<QStringList>("built");
+    QTest::newRow("one after the slow one") << QStringList{u"B"_s} << QStringList{u"A"_s, u"B"_s};
+    QTest::newRow("of those waiting, only the last")
+        << QStringList{u"B"_s, u"C"_s, u"D"_s} << QStringList{u"A"_s, u"D"_s};
+    QTest::newRow("a page handed over meanwhile") << QStringList{u"show X"_s} << QStringList{u"A"_s};
+    QTest::newRow("one waiting, then a page handed over") << QStringList{u"B"_s, u"show X"_s} << QStringList{u"A"_s};
+    QTest::newRow("a page handed over, then one more built")
+        << QStringList{u"show X"_s, u"C"_s} << QStringList{u"A"_s, u"C"_s};
+}
+
+// A slow build A is asked for over a shown page, then more pages while it builds: the browser ends on the page
+// asked for last, no page built for nothing, and no earlier page is shown or reported shown after a later one.
+void TestPreviewBrowser::builtPages_theLastAskedForIsShown()
+{
+    QFETCH(QStringList, asked);
+    QFETCH(QStringList, built);
+    QWebEngineView view;
+    QVERIFY(Show(view, u"<html><body><p id=\"p\">old</p></body></html>"_s));
+    TBuilds builds;
+    QStringList shown;
+    const auto build = [&](const QString &name, bool waits) {
+        TPreviewBrowser::BuildPreviewPage(
+            &view, builds.Page(name, waits), std::nullopt, [&shown, name] { shown.append(name); },
+            [](std::exception_ptr) { QFAIL("no build fails here"); });
+    };
+    build(u"A"_s, true);
+    for (const QString &page : asked) {
+        if (page.startsWith(u"show "_s))
+            TPreviewBrowser::ShowPreviewPage(&view, u"<html><body><p id=\"p\">%1</p></body></html>"_s.arg(page.mid(5)));
+        else
+            build(page, false);
+    }
+    QVERIFY(!TPreviewBrowser::IsPageLoaded(&view));
+    builds.Release();
+    QVERIFY(WaitForPreviewPage(&view));
+    const QString last = asked.last().startsWith(u"show "_s) ? asked.last().mid(5) : asked.last();
+    QCOMPARE(Evaluate(view, u"document.getElementById('p').textContent"_s).toString(), last);
+    QCOMPARE(builds.Built(), built);
+    QCOMPARE(shown, asked.last().startsWith(u"show "_s) ? QStringList() : QStringList{last});
+}
+
+// The build's error reaches the caller on the browser's thread; the page shown before stays, and counts as loaded.
+void TestPreviewBrowser::builtPage_failureKeepsTheShownPage()
+{
+    QWebEngineView view;
+    QVERIFY(Show(view, u"<html><body><p id=\"p\">old</p></body></html>"_s));
+    const QThread *browserThread = QThread::currentThread();
+    QString error;
+    bool shown = false;
+    TPreviewBrowser::BuildPreviewPage(
+        &view, []() -> TPreviewBrowser::TPageBytes { throw EFileOpenError(u"/nowhere/pelmora.js"_s, u"ない"_s); },
+        std::nullopt, [&] { shown = true; },
+        [&](std::exception_ptr failure) {
+            QCOMPARE(QThread::currentThread(), browserThread);
+            try {
+                std::rethrow_exception(failure);
+            } catch (const EFileOpenError &caught) {
+                error = UnexpectedErrorText(caught);
+            }
+        });
+    QVERIFY(!TPreviewBrowser::IsPageLoaded(&view));
+    QVERIFY(RunEventLoopUntil([&] { return !error.isEmpty(); }, 20000));
+    QVERIFY2(error.contains(u"/nowhere/pelmora.js"_s), qPrintable(error));
+    QVERIFY(!shown);
+    QVERIFY(TPreviewBrowser::IsPageLoaded(&view));
+    QCOMPARE(Evaluate(view, u"document.getElementById('p').textContent"_s).toString(), u"old"_s);
 }
 
 void TestPreviewBrowser::clockRunsFromChosenMoment()

@@ -3,6 +3,7 @@
 #include "../support/web_test_support.h"
 #include "core/japan_time.h"
 #include "core/file_utility.h"
+#include "core/pelmora_error.h"
 #include "core/program_folder.h"
 #include "quorvel_project.h"
 #include "rules/holiday_csv.h"
@@ -102,6 +103,8 @@ private slots:
     void bulkTagIds_fillEditsOnly();
     void saveCommonScript_copiesBytes();
     void missingCommonScript_isShownAndProgramGoesOn();
+    void previewBuildFailure_reachesTheWindow_data();
+    void previewBuildFailure_reachesTheWindow();
     void window_buildsTheSameGeneratorAsTheTool();
     void repeat_choiceOpensTheListsAndTextsFollow();
     void closedDays_editedThroughTheDialogImportedAndSaved();
@@ -1414,6 +1417,63 @@ void TestZentickMainWindow::missingCommonScript_isShownAndProgramGoesOn()
     TProgramFolder::SetPathForTesting(QStringLiteral(PELMORA_BIN_DIR));
     window->findChild<QAction *>(u"ActionShowPreview"_s)->trigger();
     QVERIFY(window->close());
+}
+
+namespace {
+
+// The countdown window whose preview pages, once asked to, fail where they are built: on the worker thread, after
+// the window's own checks passed (as a common script removed in between would).
+class TFailingPreviewWindow : public TFormZentickMain
+{
+public:
+    bool failBuilds = false;
+
+protected:
+    TPreviewBrowser::TPageBuild PreviewPage() override
+    {
+        TPreviewBrowser::TPageBuild build = TFormZentickMain::PreviewPage();
+        if (!failBuilds)
+            return build;
+        return []() -> TPreviewBrowser::TPageBytes {
+            throw EFileOpenError(u"/gone/js/pelmora.js"_s, u"ファイルが見つかりません。"_s);
+        };
+    }
+};
+
+} // namespace
+
+void TestZentickMainWindow::previewBuildFailure_reachesTheWindow_data()
+{
+    QTest::addColumn<bool>("byCommand"); // the preview command, or a refresh after typing
+    QTest::newRow("the preview command: a message box") << true;
+    QTest::newRow("typing: the status bar") << false;
+}
+
+// As a failure on the window's thread would: the command's error box, or for a refresh nobody asked for the
+// status bar. The preview keeps its page and counts as loaded, so nothing waits for a page that never comes.
+void TestZentickMainWindow::previewBuildFailure_reachesTheWindow()
+{
+    QFETCH(bool, byCommand);
+    auto window = StartPreviewedWindow<TFailingPreviewWindow>();
+    TFailingPreviewWindow *failing = window.get();
+    m_window = std::move(window);
+    auto *browser = Child<QWebEngineView>(u"CppWebBrowser1"_s);
+    failing->failBuilds = true;
+    Child<QLineEdit>(u"EditIdDay"_s)->setText(u"typedid"_s);
+    if (byCommand) {
+        TDialogs::SetNextAnswer(QMessageBox::Ok);
+        Action(u"ActionShowPreview"_s)->trigger(); // before the refresh after the edit, which it stops
+        QTRY_VERIFY_WITH_TIMEOUT(TDialogs::LastMessage().contains(u"/gone/js/pelmora.js"_s), 20000);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->statusBar()->currentMessage().contains(u"/gone/js/pelmora.js"_s), 20000);
+        QCOMPARE(TDialogs::LastMessage(), QString());
+    }
+    QVERIFY(TPreviewBrowser::IsPageLoaded(browser));
+    QCOMPARE(Evaluate(u"document.documentElement.innerHTML.indexOf('typedid') === -1 && "
+                      "document.getElementById('day') !== null"_s)
+                 .toBool(),
+             true);
+    m_window->setWindowModified(false);
 }
 
 void TestZentickMainWindow::window_buildsTheSameGeneratorAsTheTool()

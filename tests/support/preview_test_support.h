@@ -7,8 +7,9 @@
 
 #include <QWebEngineView>
 
-// Waits until the page the preview was handed last has loaded: the preview loads in the background, so a script
-// run before that could still reach the page before it. False when it did not load in time.
+// Waits until the page the preview was asked for last has loaded: the preview builds and loads it in the
+// background, so a script run before that could still reach the page before it. False when it did not load in
+// time.
 inline bool WaitForPreviewPage(const QWebEngineView *view, int timeoutMs = 20000)
 {
     if (RunEventLoopUntil([&] { return TPreviewBrowser::IsPageLoaded(view); }, timeoutMs))
