@@ -84,9 +84,9 @@ QLineEdit *TFormQuorvelMain::AddLabelledEdit(QWidget *page, QGridLayout *layout,
 
 TRuleListPanel *TFormQuorvelMain::AddRulePage(const QString &pageName, const QString &caption,
                                               const QString &listName, THolidayListModel *model,
-                                              const QString &panelName)
+                                              const QString &panelName, TFormQuorvelHoliday::TList list)
 {
-    auto *page = new TRuleListPanel(model, listName, panelName, PageControl1);
+    auto *page = new TRuleListPanel(model, listName, panelName, list, PageControl1);
     page->setObjectName(pageName);
     connect(page, &TRuleListPanel::RulesChanged, this, &TFormQuorvelMain::RulesChanged);
     connect(page, &TRuleListPanel::StatusMessage, this, &TFormQuorvelMain::SetStatusText);
@@ -160,9 +160,11 @@ void TFormQuorvelMain::BuildControls()
     m_holidayModel = new THolidayListModel(m_project.Holidays, u"定休日"_s, this);
     m_exceptionModel = new THolidayListModel(m_project.ExceptionalHolidays, u"定休日の例外日"_s, this);
     m_holidayPage =
-        AddRulePage(u"TabSheetHoliday"_s, u"定休日"_s, u"ListViewHoliday"_s, m_holidayModel, u"Panel1"_s);
+        AddRulePage(u"TabSheetHoliday"_s, u"定休日"_s, u"ListViewHoliday"_s, m_holidayModel, u"Panel1"_s,
+                    TFormQuorvelHoliday::TList::ClosedDays);
     m_exceptionPage = AddRulePage(u"TabSheetExceptionalHoliday"_s, u"定休日の例外"_s,
-                                  u"ListViewExceptionalHoliday"_s, m_exceptionModel, u"Panel2"_s);
+                                  u"ListViewExceptionalHoliday"_s, m_exceptionModel, u"Panel2"_s,
+                                  TFormQuorvelHoliday::TList::Exceptions);
 
     auto *tagIdPage = new QWidget(PageControl1);
     tagIdPage->setObjectName(u"TabSheetTagId"_s);

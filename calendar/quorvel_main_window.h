@@ -3,6 +3,7 @@
 #include "quorvel_config.h"
 #include "quorvel_project.h"
 #include "quorvel_script.h"
+#include "rules/ui/quorvel_holiday_dialog.h"
 #include "ui/main_frame.h"
 
 #include <functional>
@@ -51,7 +52,7 @@ private:
     void BuildControls();
     void BuildActions();
     TRuleListPanel *AddRulePage(const QString &pageName, const QString &caption, const QString &listName,
-                                THolidayListModel *model, const QString &panelName);
+                                THolidayListModel *model, const QString &panelName, TFormQuorvelHoliday::TList list);
     QAction *AddDocumentAction(const QString &name, const QString &category, const QString &caption,
                                const QString &hint, const QKeySequence &shortcut = {});
     void BuildLayoutPage();

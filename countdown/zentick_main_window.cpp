@@ -207,10 +207,10 @@ void TFormZentickMain::BuildControls()
 
 TRuleListPanel *TFormZentickMain::AddRulePage(QTabWidget *pages, const QString &pageName, const QString &caption,
                                               const QString &listName, THolidayListModel *model,
-                                              const QString &panelName)
+                                              const QString &panelName, TFormQuorvelHoliday::TList list)
 {
     // The left panel is narrow: the buttons go under the list.
-    auto *page = new TRuleListPanel(model, listName, panelName, pages, TRuleListPanel::TButtons::Below);
+    auto *page = new TRuleListPanel(model, listName, panelName, list, pages, TRuleListPanel::TButtons::Below);
     page->setObjectName(pageName);
     page->layout()->setContentsMargins(2, 2, 2, 2);
     connect(page, &TRuleListPanel::RulesChanged, this, &TFormZentickMain::RulesChanged);
@@ -230,9 +230,10 @@ void TFormZentickMain::BuildBusinessDayPage()
     m_closedDayModel = new THolidayListModel(m_closedDays, u"定休日"_s, this);
     m_openDayModel = new THolidayListModel(m_openDays, u"定休日の例外日"_s, this);
     m_closedDayPage = AddRulePage(PageControlClosedDays, u"TabSheetClosedDays"_s, u"定休日(&Y)"_s,
-                                  u"ListViewClosedDays"_s, m_closedDayModel, u"PanelClosedDays"_s);
+                                  u"ListViewClosedDays"_s, m_closedDayModel, u"PanelClosedDays"_s,
+                                  TFormQuorvelHoliday::TList::ClosedDays);
     m_openDayPage = AddRulePage(PageControlClosedDays, u"TabSheetOpenDays"_s, u"例外(&E)"_s, u"ListViewOpenDays"_s,
-                                m_openDayModel, u"PanelOpenDays"_s);
+                                m_openDayModel, u"PanelOpenDays"_s, TFormQuorvelHoliday::TList::Exceptions);
     layout->addWidget(PageControlClosedDays, 1);
     PageControlHtmlProperty->addTab(TabSheetBusinessDays, u"営業日(&B)"_s);
 }

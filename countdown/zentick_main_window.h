@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rules/ui/quorvel_holiday_dialog.h"
 #include "ui/main_frame.h"
 #include "zentick_config.h"
 #include "zentick_project.h"
@@ -57,7 +58,8 @@ private:
     void ShowIdWarnings();
     void BuildBusinessDayPage();
     TRuleListPanel *AddRulePage(QTabWidget *pages, const QString &pageName, const QString &caption,
-                                const QString &listName, THolidayListModel *model, const QString &panelName);
+                                const QString &listName, THolidayListModel *model, const QString &panelName,
+                                TFormQuorvelHoliday::TList list);
     bool RepeatDailyChosen() const;
     TZentickRepeat RepeatFromControls() const;
     // A daily countdown's texts follow the choice and the time of day for as long as they are the defaults.
