@@ -3,13 +3,21 @@
  *
  *   Zentick({period, nodeid, html[, repeat]})                      countdown to a deadline; returns an object
  *       whose stop() ends it; the root element hears the bubbling event "pelmora-deadline" at the deadline.
- *       With repeat:{daily:true, holidays, exceptions} the deadline's time of day is a cut-off on every open day
- *       from the deadline's date on (a day is open when no closed-day rule matches it or an exception does):
- *       before it the before-HTML counts down to it; after it, on a closed day and before the first date the
- *       after-HTML counts to the next one, and the event comes at each cut-off
+ *       With repeat:{daily:true, holidays, exceptions[, shipDays]} the deadline's time of day is a cut-off on
+ *       every open day from the deadline's date on (a short day's own time): before it the before-HTML counts
+ *       down to it; after it and before the first date the after-HTML (on a closed or noship day html.closed,
+ *       when given) counts to the next one, and the event comes at each cut-off. Elements of class
+ *       pelmora-cutoff, pelmora-ship and pelmora-arrival inside the root get that cut-off, the day an order
+ *       placed now ships and that day plus shipDays (0 to 14), the days with data-date="2027-01-13"
  *   PELMORA.Quorvel({html, holidays, exceptions, options}).run()   business-day calendar; returns the calendar,
- *       whose show(year, month) shows the months from that one and showPresent() those from the current one
+ *       whose show(year, month) shows the months from that one and showPresent() those from the current one.
+ *       Elements of class pelmora-status and pelmora-next-open on the page get today's status and the next day
+ *       that is not closed
  *   PELMORA.version                                                the version of this file
+ *
+ * A closed-day rule may say kind:'noship' (orders taken, nothing ships) or kind:'short' with time:[hour, minute]
+ * (open until then); where rules meet, closed wins over noship over short, the earliest time counts, and any
+ * exception opens the day. {national:true} matches Japan's national holidays from 1948 to 2099.
  *
  * Plain ES5 without dependencies, so it runs in every current browser whether the page loads it from its own
  * folder or carries it inline. The file is pure ASCII (other characters are written as \u escapes) so that it
@@ -23,7 +31,7 @@ var PELMORA = (function (P) {
     'use strict';
 
     // The version of this file, for pages and designers that need to know which hooks they can rely on.
-    var VERSION = '1.4.0';
+    var VERSION = '1.5.0';
 
     var SECOND = 1000;
     var MINUTE = 60 * SECOND;
@@ -74,6 +82,10 @@ var PELMORA = (function (P) {
         return n < 10 ? '0' + n : String(n);
     }
 
+    function shortTime(minutes) {
+        return Math.floor(minutes / 60) + ':' + pad2(minutes % 60);
+    }
+
     // Japan's days are all 24 hours long: a day is the instant of its midnight, and days follow in steps of DAY.
     function japanDayStart(t) {
         return Math.floor((t + JAPAN_OFFSET) / DAY) * DAY - JAPAN_OFFSET;
@@ -93,6 +105,39 @@ var PELMORA = (function (P) {
         return new Date(Date.UTC(year, month, 0)).getUTCDate();
     }
 
+    function isoDate(dayStart) {
+        var d = japanDate(dayStart);
+        return d.year + '-' + pad2(d.month) + '-' + pad2(d.day);
+    }
+
+    // date: null removes data-date, undefined leaves it alone.
+    function fillAll(scope, className, text, date, owns) {
+        var nodes = scope.getElementsByClassName(className);
+        for (var i = 0; i < nodes.length; i++) {
+            var node = nodes[i];
+            if (owns && !owns(node)) {
+                continue;
+            }
+            if (node.textContent !== text) {
+                node.textContent = text;
+            }
+            if (date) {
+                node.setAttribute('data-date', date);
+            } else if (date === null) {
+                node.removeAttribute('data-date');
+            }
+        }
+    }
+
+    // Today and tomorrow in words when relative, else "1/13 (Wed)" in Japanese; empty for no day (null).
+    function fillDate(scope, className, dayStart, today, relative, owns) {
+        var d = dayStart === null ? null : japanDate(dayStart);
+        var text = !d ? '' : relative && dayStart === today ? '\u672c\u65e5' :
+            relative && dayStart === today + DAY ? '\u660e\u65e5' : d.month + '\u6708' + d.day + '\u65e5(' +
+            '\u65e5\u6708\u706b\u6c34\u6728\u91d1\u571f'.charAt(d.dayOfWeek) + ')';
+        fillAll(scope, className, text, d ? isoDate(dayStart) : null, owns);
+    }
+
     /* ---------------------------------------------------------------------------------------------------- */
     /* Closed-day rules, for the calendar and the daily countdown alike                                     */
     /* ---------------------------------------------------------------------------------------------------- */
@@ -107,91 +152,199 @@ var PELMORA = (function (P) {
         return isFinite(v) && v !== -1 ? v : null;
     }
 
+    function isWhole(v, low, high) {
+        return v !== null && Math.floor(v) === v && v >= low && v <= high;
+    }
+
     // 1 to 4 for the n-th such weekday of the month, 5 for the last; anything else leaves an every-week rule.
     function weekOfMonth(rule) {
         var n = field(rule, 'week');
-        return n !== null && n >= 1 && n <= 5 && Math.floor(n) === n ? n : null;
+        return isWhole(n, 1, 5) ? n : null;
     }
 
-    // Numbered from the least specific up, so that the number also ranks a rule for naming its day.
-    var WEEKDAY = 1;
-    var NTH_WEEKDAY = 2;
-    var YEARLY = 3;
-    var DATE = 4;
+    var OPEN = 0;
+    var SHORT = 1; // open until an earlier cut-off
+    var NOSHIP = 2; // orders taken, nothing ships
+    var CLOSED = 3;
 
-    // The kind of a rule follows from its fields, tested in this order.
-    function ruleKind(rule) {
-        if (field(rule, 'month') !== null && field(rule, 'day') !== null) {
-            return field(rule, 'year') !== null ? DATE : YEARLY;
+    // Rules that meet on the same days, summed up once. rank: a date or national holiday 4, every year 3, n-th
+    // weekday 2, every week 1.
+    function addToBucket(buckets, key, rank, level, time, name, order) {
+        var b = buckets[key] || (buckets[key] = { rank: rank, level: OPEN, time: Infinity, names: [], orders: [] });
+        b.level = Math.max(b.level, level);
+        if (level === SHORT) {
+            b.time = Math.min(b.time, time);
         }
-        return weekOfMonth(rule) !== null ? NTH_WEEKDAY : WEEKDAY;
+        if (name !== '' && b.names[level] === undefined) {
+            b.names[level] = name;
+            b.orders[level] = order;
+        }
     }
 
-    // Week 5 is the last such weekday, whether the month has four or five of them.
-    function isNthWeekday(n, year, month, day) {
-        if (n === 5) {
-            return day + 7 > daysInMonth(year, month);
-        }
-        return Math.floor((day - 1) / 7) + 1 === n;
-    }
-
-    function ruleMatches(rule, year, month, day, dayOfWeek) {
-        if (!rule || typeof rule !== 'object') {
-            return false;
-        }
-        var kind = ruleKind(rule);
-        if (kind === DATE) {
-            return field(rule, 'year') === year && field(rule, 'month') === month && field(rule, 'day') === day;
-        }
-        if (kind === YEARLY) {
-            return field(rule, 'month') === month && field(rule, 'day') === day;
-        }
-        var w = field(rule, 'dayOfWeek');
-        if (w === null || w !== dayOfWeek) {
-            return false;
-        }
-        return kind === WEEKDAY || isNthWeekday(weekOfMonth(rule), year, month, day);
-    }
-
-    // Written with a plain loop: a list may carry holes (an empty literal between commas).
-    function anyMatches(rules, year, month, day, dayOfWeek) {
-        if (!rules || typeof rules.length !== 'number') {
-            return false;
-        }
-        for (var i = 0; i < rules.length; i++) {
-            if (ruleMatches(rules[i], year, month, day, dayOfWeek)) {
-                return true;
+    // So that a day costs what matches it. A short rule without a usable time closes, as the programs read it;
+    // unreal date numbers never matched and must not land on another day's key.
+    function RuleIndex(rules, ignoreKinds) {
+        this.source = rules;
+        var buckets = this.buckets = {};
+        var count = rules && typeof rules.length === 'number' ? rules.length : 0;
+        // Written with a plain loop: a list may carry holes (an empty literal between commas).
+        for (var i = 0; i < count; i++) {
+            var rule = rules[i];
+            if (!rule || typeof rule !== 'object') {
+                continue;
+            }
+            var t = rule.time && typeof rule.time === 'object' ? rule.time : {};
+            var h = field(t, 0);
+            var m = field(t, 1);
+            var level = ignoreKinds ? CLOSED : rule.kind === 'noship' ? NOSHIP :
+                rule.kind === 'short' && isWhole(h, 0, 23) && isWhole(m, 0, 59) ? SHORT : CLOSED;
+            var time = h * 60 + m;
+            var name = asText(rule.name);
+            var year = field(rule, 'year');
+            var month = field(rule, 'month');
+            var day = field(rule, 'day');
+            var w = field(rule, 'dayOfWeek');
+            var n = weekOfMonth(rule);
+            if (rule.national === true) {
+                // Named by the holiday itself.
+                addToBucket(buckets, 'h', 4, level, time, '*', i);
+            } else if (month !== null && day !== null) {
+                if (isWhole(month, 1, 12) && isWhole(day, 1, 31) && (year === null || Math.floor(year) === year)) {
+                    addToBucket(buckets, year === null ? 'y' + (month * 100 + day) : 'd' + dayKey(year, month, day),
+                        year === null ? 3 : 4, level, time, name, i);
+                }
+            } else if (isWhole(w, 0, 6)) {
+                addToBucket(buckets, n === null ? 'w' + w : 'n' + w + n, n === null ? 1 : 2, level, time, name, i);
             }
         }
-        return false;
     }
 
-    // Whether any rule matches, and the name of the most specific named one that does: a date before an
-    // every-year day before the n-th weekday of the month before a weekday every week.
-    function matchRules(rules, year, month, day, dayOfWeek) {
-        var result = { matches: false, name: '' };
+    // The name comes from the rules of the winning kind, of equal rank the one listed first.
+    RuleIndex.prototype.match = function (year, month, day, dayOfWeek) {
+        var b = this.buckets;
+        var holiday = b.h ? nationalHoliday(year, month, day) : '';
+        var found = [b['d' + dayKey(year, month, day)], b['y' + (month * 100 + day)], b['w' + dayOfWeek],
+            day <= 28 ? b['n' + dayOfWeek + (Math.floor((day - 1) / 7) + 1)] : null,
+            day + 7 > daysInMonth(year, month) ? b['n' + dayOfWeek + 5] : null, holiday !== '' ? b.h : null];
+        var result = { level: OPEN, time: Infinity, name: '' };
         var rank = 0;
-        if (!rules || typeof rules.length !== 'number') {
-            return result;
+        var order = Infinity;
+        var i;
+        for (i = 0; i < found.length; i++) {
+            if (found[i]) {
+                result.level = Math.max(result.level, found[i].level);
+                result.time = Math.min(result.time, found[i].time);
+            }
         }
-        for (var i = 0; i < rules.length; i++) {
-            var rule = rules[i];
-            if (ruleMatches(rule, year, month, day, dayOfWeek)) {
-                result.matches = true;
-                var name = asText(rule.name);
-                if (name !== '' && ruleKind(rule) > rank) {
-                    rank = ruleKind(rule);
-                    result.name = name;
-                }
+        for (i = 0; i < found.length; i++) {
+            var bucket = found[i];
+            var place = bucket ? bucket.orders[result.level] : undefined;
+            if (place !== undefined && (bucket.rank > rank || (bucket.rank === rank && place < order))) {
+                rank = bucket.rank;
+                order = place;
+                result.name = bucket === b.h ? holiday : bucket.names[result.level];
             }
         }
         return result;
+    };
+
+    function dayState(holidays, exceptions, year, month, day, dayOfWeek) {
+        var closing = holidays.match(year, month, day, dayOfWeek);
+        var opening = closing.level === OPEN ? closing : exceptions.match(year, month, day, dayOfWeek);
+        if (opening.level !== OPEN) {
+            return { level: OPEN, time: 0, name: opening.name, opened: true };
+        }
+        return { level: closing.level, time: closing.time, name: closing.name, opened: false };
     }
 
-    // A closed-day rule closes the day unless an exception opens it again.
-    function isClosedDay(holidays, exceptions, year, month, day, dayOfWeek) {
-        return anyMatches(holidays, year, month, day, dayOfWeek) &&
-            !anyMatches(exceptions, year, month, day, dayOfWeek);
+    var nationalYears = {}; // year -> day number -> name
+
+    function dayNumber(year, month, day) {
+        return Math.floor(Date.UTC(year, month - 1, day) / DAY);
+    }
+
+    // In millionths, so that no binary fraction can move a day.
+    function equinoxDay(year, baseBefore1980, baseFrom1980) {
+        var n = year - 1980;
+        return Math.floor(((year < 1980 ? baseBefore1980 : baseFrom1980) + 242194 * n) / 1000000) -
+            Math.floor(n / 4);
+    }
+
+    var NATIONAL_NAMES = ('\u5143\u65e5|\u6210\u4eba\u306e\u65e5|\u5efa\u56fd\u8a18\u5ff5\u306e\u65e5|' +
+        '\u5929\u7687\u8a95\u751f\u65e5|\u6625\u5206\u306e\u65e5|\u307f\u3069\u308a\u306e\u65e5|' +
+        '\u662d\u548c\u306e\u65e5|\u61b2\u6cd5\u8a18\u5ff5\u65e5|\u3053\u3069\u3082\u306e\u65e5|' +
+        '\u6d77\u306e\u65e5|\u5c71\u306e\u65e5|\u4f53\u80b2\u306e\u65e5|\u30b9\u30dd\u30fc\u30c4\u306e\u65e5|' +
+        '\u656c\u8001\u306e\u65e5|\u79cb\u5206\u306e\u65e5|\u6587\u5316\u306e\u65e5|' +
+        '\u52e4\u52b4\u611f\u8b1d\u306e\u65e5|' +
+        '\u7687\u592a\u5b50\u660e\u4ec1\u89aa\u738b\u306e\u7d50\u5a5a\u306e\u5100|' +
+        '\u662d\u548c\u5929\u7687\u306e\u5927\u55aa\u306e\u793c|\u5373\u4f4d\u793c\u6b63\u6bbf\u306e\u5100|' +
+        '\u7687\u592a\u5b50\u5fb3\u4ec1\u89aa\u738b\u306e\u7d50\u5a5a\u306e\u5100|' +
+        '\u5929\u7687\u306e\u5373\u4f4d\u306e\u65e5|' +
+        '\u5373\u4f4d\u793c\u6b63\u6bbf\u306e\u5100\u306e\u884c\u308f\u308c\u308b\u65e5|' +
+        '\u632f\u66ff\u4f11\u65e5|\u56fd\u6c11\u306e\u4f11\u65e5').split('|');
+
+    // Month, day (-n: n-th Monday, 0: equinox), name, first and last year (0: none).
+    var LAW = [
+        1, 1, 0, 0, 0, 1, 15, 1, 0, 1999, 1, -2, 1, 2000, 0, 2, 11, 2, 1967, 0, 2, 23, 3, 2020, 0,
+        3, 0, 4, 0, 0, 4, 29, 3, 0, 1988, 4, 29, 5, 1989, 2006, 4, 29, 6, 2007, 0,
+        5, 3, 7, 0, 0, 5, 4, 5, 2007, 0, 5, 5, 8, 0, 0,
+        7, 20, 9, 1996, 2002, 7, -3, 9, 2003, 2019, 7, -3, 9, 2022, 0, 8, 11, 10, 2016, 2019, 8, 11, 10, 2022, 0,
+        7, 23, 9, 2020, 2020, 7, 24, 12, 2020, 2020, 8, 10, 10, 2020, 2020,
+        7, 22, 9, 2021, 2021, 7, 23, 12, 2021, 2021, 8, 8, 10, 2021, 2021,
+        9, 15, 13, 1966, 2002, 9, -3, 13, 2003, 0, 9, 0, 14, 0, 0,
+        10, 10, 11, 1966, 1999, 10, -2, 11, 2000, 2019, 10, -2, 12, 2022, 0,
+        11, 3, 15, 0, 0, 11, 23, 16, 0, 0, 12, 23, 3, 1989, 2018,
+        4, 10, 17, 1959, 1959, 2, 24, 18, 1989, 1989, 11, 12, 19, 1990, 1990, 6, 9, 20, 1993, 1993,
+        5, 1, 21, 2019, 2019, 10, 22, 22, 2019, 2019
+    ];
+
+    // Once a year for the page: the law from 20 July 1948, substitutes from 1973, citizens' holidays from 1985.
+    function nationalYear(year) {
+        if (!isWhole(year, 1948, 2099) || nationalYears[year]) {
+            return nationalYears[year] || null;
+        }
+        var named = {};
+        var names = {};
+        var days = [];
+        var i;
+        var n;
+        for (i = 0; i < LAW.length; i += 5) {
+            var month = LAW[i];
+            var day = LAW[i + 1];
+            if (year >= LAW[i + 3] && (!LAW[i + 4] || year <= LAW[i + 4])) {
+                if (day < 0) {
+                    day = 1 + (8 - new Date(Date.UTC(year, month - 1, 1)).getUTCDay()) % 7 - 7 * (day + 1);
+                } else if (day === 0) {
+                    day = month === 3 ? equinoxDay(year, 20835700, 20843100) : equinoxDay(year, 23258800, 23248800);
+                }
+                n = dayNumber(year, month, day);
+                if (n >= dayNumber(1948, 7, 20)) {
+                    names[n] = named[n] = NATIONAL_NAMES[LAW[i + 2]];
+                    days.push(n);
+                }
+            }
+        }
+        for (i = 0; i < days.length; i++) {
+            n = days[i] + 1;
+            if ((days[i] + 4) % 7 === 0 && days[i] >= dayNumber(1973, 4, 12)) { // a Sunday (day 0 was a Thursday)
+                while (year >= 2007 && named[n]) {
+                    n++;
+                }
+                names[n] = names[n] || NATIONAL_NAMES[23];
+            }
+        }
+        for (i = 0; i < days.length; i++) {
+            n = days[i] + 1;
+            if (n >= dayNumber(1985, 12, 27) && named[n + 1] && !names[n] && (year >= 2007 || (n + 4) % 7)) {
+                names[n] = NATIONAL_NAMES[24];
+            }
+        }
+        return (nationalYears[year] = names);
+    }
+
+    function nationalHoliday(year, month, day) {
+        var holidays = nationalYear(year);
+        return (holidays && holidays[dayNumber(year, month, day)]) || '';
     }
 
     /* ---------------------------------------------------------------------------------------------------- */
@@ -257,7 +410,8 @@ var PELMORA = (function (P) {
         this.root = null;
         this.summary = null;
         this.summaryText = '';
-        this.showing = ''; // '', 'before' or 'after'
+        this.showing = ''; // '', 'before', 'after' or 'closed'
+        this.rules = null; // with repeat: the closed days and exceptions indexed
         this.shown = {}; // unit key -> { node, html } last written, so unchanged digits (images) are not rewritten
         this.timer = null;
         this.stopped = false;
@@ -385,7 +539,7 @@ var PELMORA = (function (P) {
         this.announce({ deadline: this.end });
     };
 
-    // A cut-off reached, or the page opened after one: the after-HTML goes in once and is announced.
+    // A cut-off reached, a midnight, or the page opened; announced once a cut-off has passed or at opening.
     Zentick.prototype.replan = function (t) {
         var last = this.plan;
         var plan = this.planAt(t);
@@ -395,39 +549,63 @@ var PELMORA = (function (P) {
         if (plan.showing !== this.showing) {
             this.showHtml(plan.showing);
         }
-        if (this.showing === 'after' && (last === null || passed || last.showing === 'before')) {
+        this.fillDaily(t);
+        if (this.showing !== 'before' && (last === null || passed || last.showing === 'before')) {
             this.removeSummary();
             this.announce({ deadline: passed ? last.target : null, next: isNaN(plan.target) ? null : plan.target });
         }
     };
 
-    // What holds at t and until when: before today's cut-off on an open day the before-HTML; otherwise the
-    // after-HTML until the midnight that starts the next open day. A year and a day without one: no target.
+    // What holds at t and until when (a cut-off or a midnight). A year and a day without a cut-off: no target.
     Zentick.prototype.planAt = function (t) {
         var firstDay = japanDayStart(this.end);
-        var cutoffOffset = this.end - firstDay;
         var today = japanDayStart(t);
+        var tomorrow = today + DAY;
         var day = Math.max(today, firstDay);
+        var rest = hasId(this.html.closed) && this.cutoffOf(today) === null ? 'closed' : 'after';
         for (var i = 0; i <= 366; i++, day += DAY) {
-            var cutoff = day + cutoffOffset;
-            if (cutoff > t && this.isOpenDay(day)) {
+            var cutoff = this.cutoffOf(day);
+            if (cutoff !== null && cutoff > t) {
                 return day === today ? { showing: 'before', target: cutoff, from: today, until: cutoff } :
-                    { showing: 'after', target: cutoff, from: t, until: day };
+                    { showing: rest, target: cutoff, from: t, until: Math.min(day, tomorrow) };
             }
         }
-        return { showing: 'after', target: NaN, from: t, until: Infinity };
+        return { showing: rest, target: NaN, from: t, until: Infinity };
     };
 
-    Zentick.prototype.isOpenDay = function (dayStart) {
+    // null on a closed or noship day.
+    Zentick.prototype.cutoffOf = function (dayStart) {
+        var rules = this.rules || (this.rules = [new RuleIndex(this.repeat.holidays, false),
+            new RuleIndex(this.repeat.exceptions, true)]);
         var d = japanDate(dayStart);
-        return !isClosedDay(this.repeat.holidays, this.repeat.exceptions, d.year, d.month, d.day, d.dayOfWeek);
+        var state = dayState(rules[0], rules[1], d.year, d.month, d.day, d.dayOfWeek);
+        if (state.level >= NOSHIP) {
+            return null;
+        }
+        return dayStart + (state.level === SHORT ? state.time * MINUTE : this.end - japanDayStart(this.end));
     };
 
-    // which: 'before' or 'after'.
+    Zentick.prototype.fillDaily = function (t) {
+        var root = this.root;
+        if (!root) {
+            return;
+        }
+        var target = this.plan.target;
+        var ship = isNaN(target) ? null : japanDayStart(target);
+        var minutes = (target - ship) / MINUTE;
+        var shipDays = Number(this.repeat.shipDays);
+        fillAll(root, 'pelmora-cutoff', ship === null ? '' : Math.floor(minutes / 60) + '\u6642' +
+            (minutes % 60 ? minutes % 60 + '\u5206' : ''));
+        fillDate(root, 'pelmora-ship', ship, japanDayStart(t), true);
+        fillDate(root, 'pelmora-arrival', ship !== null && isWhole(shipDays, 1, 14) ? ship + shipDays * DAY : null,
+            japanDayStart(t), true);
+    };
+
+    // which: 'before', 'after' or 'closed'.
     Zentick.prototype.showHtml = function (which) {
         this.showing = which;
         if (this.root) {
-            this.root.innerHTML = asText(which === 'before' ? this.html.before : this.html.after);
+            this.root.innerHTML = asText(this.html[which]);
         }
     };
 
@@ -512,6 +690,8 @@ var PELMORA = (function (P) {
     /* ---------------------------------------------------------------------------------------------------- */
 
     var TEXT_CLOSED = '\u4f11\u696d\u65e5';
+    var TEXT_OPEN = '\u55b6\u696d\u65e5';
+    var TEXT_NOSHIP = '\u767a\u9001\u4f11\u307f';
     var TEXT_PREV = '\u524d\u6708\u3092\u8868\u793a';
     var TEXT_NEXT = '\u7fcc\u6708\u3092\u8868\u793a';
     var TEXT_PRESENT = '\u4eca\u6708\u3092\u8868\u793a';
@@ -573,10 +753,30 @@ var PELMORA = (function (P) {
         this.month = 0;
         this.started = false;
         this.views = null; // per month shown: its year, month and days elements
+        this.index = null; // the closed days and exceptions indexed
+        this.today = NaN; // the Japan day the status elements were filled for
+        this.timer = null;
     }
 
+    Quorvel.prototype.stateOf = function (year, month, day, dayOfWeek) {
+        var index = this.index;
+        // Again only when the page hands the calendar other lists.
+        if (!index || index.holidays.source !== this.holidays || index.exceptions.source !== this.exceptions) {
+            index = this.index = {
+                holidays: new RuleIndex(this.holidays, false),
+                exceptions: new RuleIndex(this.exceptions, true)
+            };
+        }
+        return dayState(index.holidays, index.exceptions, year, month, day, dayOfWeek);
+    };
+
+    Quorvel.prototype.stateAt = function (dayStart) {
+        var d = japanDate(dayStart);
+        return this.stateOf(d.year, d.month, d.day, d.dayOfWeek);
+    };
+
     Quorvel.prototype.isClosed = function (year, month, day, dayOfWeek) {
-        return isClosedDay(this.holidays, this.exceptions, year, month, day, dayOfWeek);
+        return this.stateOf(year, month, day, dayOfWeek).level !== OPEN;
     };
 
     // Once the first month's table exists: the further months as copies of it, and the legend under them all.
@@ -624,6 +824,7 @@ var PELMORA = (function (P) {
             var legend = document.createElement('div');
             legend.className = 'pelmora-quorvel calendar-legend';
             legend.innerHTML = this.legend;
+            legend.pelmoraCalendar = this; // its status elements speak for this calendar
             anchor.parentNode.insertBefore(legend, anchor.nextSibling);
         }
     };
@@ -659,8 +860,8 @@ var PELMORA = (function (P) {
     Quorvel.prototype.fillDay = function (cell, year, month, day, dow, todayKey) {
         var classes = [];
         var key = dayKey(year, month, day);
-        var closing = matchRules(this.holidays, year, month, day, dow);
-        var opening = closing.matches ? matchRules(this.exceptions, year, month, day, dow) : null;
+        var state = this.stateOf(year, month, day, dow);
+        var named = this.names && state.name !== '';
         cell.appendChild(document.createTextNode(String(day)));
         if (dow === 0) {
             classes.push('sun');
@@ -670,20 +871,26 @@ var PELMORA = (function (P) {
         if (key < todayKey) {
             classes.push('past');
         }
-        if (opening && opening.matches) {
+        if (state.opened) {
             classes.push('open');
-            if (this.names && opening.name !== '') {
-                cell.setAttribute('title', opening.name);
-            }
-        } else if (closing.matches) {
-            classes.push('holiday');
-            var named = this.names && closing.name !== '';
             if (named) {
-                cell.setAttribute('title', closing.name);
+                cell.setAttribute('title', state.name);
+            }
+        } else if (state.level === SHORT) {
+            // The time is said with or without names.
+            var until = shortTime(state.time) + '\u307e\u3067';
+            var text = named ? state.name + '\uff08' + until + '\uff09' : until;
+            classes.push('short');
+            cell.setAttribute('title', text);
+            cell.appendChild(makeScreenReaderText(text));
+        } else if (state.level !== OPEN) {
+            var word = state.level === NOSHIP ? TEXT_NOSHIP : TEXT_CLOSED;
+            classes.push(state.level === NOSHIP ? 'noship' : 'holiday');
+            if (named) {
+                cell.setAttribute('title', state.name);
             }
             // Said in words too, not by colour alone.
-            cell.appendChild(makeScreenReaderText(named ? TEXT_CLOSED + '\uff08' + closing.name + '\uff09' :
-                TEXT_CLOSED));
+            cell.appendChild(makeScreenReaderText(named ? word + '\uff08' + state.name + '\uff09' : word));
         }
         if (key === todayKey) {
             classes.push('today');
@@ -760,6 +967,52 @@ var PELMORA = (function (P) {
         node.addEventListener('click', activate, false);
     };
 
+    // Several calendars do not fight: an element in a legend is its calendar's, others the first filler's.
+    Quorvel.prototype.fillStatus = function () {
+        var self = this;
+        var t = now();
+        var today = this.today = japanDayStart(t);
+        var state = this.stateAt(today);
+        var next = null;
+        for (var i = 1; i <= 366 && next === null; i++) {
+            next = this.stateAt(today + i * DAY).level !== CLOSED ? today + i * DAY : null;
+        }
+        var owns = function (node) {
+            var up = node;
+            while (up && !up.pelmoraCalendar) {
+                up = up.parentNode;
+            }
+            node.pelmoraCalendar = up ? up.pelmoraCalendar : self;
+            return node.pelmoraCalendar === self;
+        };
+        var status = [TEXT_OPEN, shortTime(state.time) + '\u307e\u3067\u306e\u55b6\u696d', TEXT_NOSHIP, TEXT_CLOSED];
+        fillAll(document, 'pelmora-status', '\u672c\u65e5\u306f' + status[state.level] + '\u3067\u3059\u3002',
+            isoDate(today), owns);
+        fillDate(document, 'pelmora-next-open', next, today, false, owns);
+    };
+
+    // With status elements the page follows the date at midnight, the clock read again when the timer comes (a
+    // sleeping tab's comes late).
+    Quorvel.prototype.startStatus = function () {
+        var self = this;
+        if (!document.getElementsByClassName('pelmora-status').length &&
+            !document.getElementsByClassName('pelmora-next-open').length) {
+            return;
+        }
+        this.fillStatus();
+        var check = function () {
+            if (japanDayStart(now()) !== self.today) {
+                self.render();
+                self.fillStatus();
+            }
+            clearTimeout(self.timer);
+            self.timer = setTimeout(check, Math.max(0, japanDayStart(now()) + DAY - now()) + 100);
+        };
+        if (this.timer === null) {
+            check();
+        }
+    };
+
     Quorvel.prototype.run = function () {
         var self = this;
         if (this.started) {
@@ -768,6 +1021,11 @@ var PELMORA = (function (P) {
         this.started = true;
         whenParsed(function () { return byId(self.html.days) !== null; }, function () {
             self.showPresent();
+            // After the legend is in; later elements once parsed.
+            self.startStatus();
+            if (document.readyState === 'loading') {
+                document.addEventListener('DOMContentLoaded', function () { self.startStatus(); }, false);
+            }
             self.bindLink(self.html.prevmonth, TEXT_PREV, function () { this.show(this.year, this.month - 1); });
             self.bindLink(self.html.nextmonth, TEXT_NEXT, function () { this.show(this.year, this.month + 1); });
             self.bindLink(self.html.presentmonth, TEXT_PRESENT, function () { this.showPresent(); });

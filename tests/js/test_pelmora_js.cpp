@@ -3,6 +3,7 @@
 // Japan time.
 
 #include "browser_page.h"
+#include "rules/national_holidays.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -140,6 +141,68 @@ QString ReadDay(int day, const QString &suffix = QString())
                .arg(suffix);
 }
 
+// Kinds of day around a 14:00 cut-off from Monday 11 January 2027 on: Sundays closed, Saturdays until 12:00 (the
+// 16th until 10:30), 13 January nothing ships; on the 20th a 3rd-Wednesday short day meets a noship date, on the
+// 21st a noship date, a closed day and a short day meet, on the 22nd two short times; the closed 23rd and 27th are
+// opened by exceptions that carry kinds; the 26th's short rule has no usable time. A summer break 13-16 August,
+// 28 December until 12:00, the New Year 31 December to 3 January.
+const QString kindHolidays =
+    u"{dayOfWeek:0},{dayOfWeek:6,kind:'short',time:[12,0]},{year:2027,month:1,day:16,kind:'short',time:[10,30]},"
+    "{year:2027,month:1,day:13,kind:'noship',name:'棚卸'},{dayOfWeek:3,week:3,kind:'short',time:[11,0]},"
+    "{year:2027,month:1,day:20,kind:'noship'},{year:2027,month:1,day:21,kind:'noship'},{month:1,day:21},"
+    "{dayOfWeek:4,week:3,kind:'short',time:[9,0]},{dayOfWeek:5,week:4,kind:'short',time:[13,0]},"
+    "{year:2027,month:1,day:22,kind:'short',time:[11,30]},{year:2027,month:1,day:23},"
+    "{year:2027,month:1,day:26,kind:'short',time:[24,0]},{year:2027,month:1,day:27},{year:2027,month:8,day:13},"
+    "{year:2027,month:8,day:14},{year:2027,month:8,day:15},{year:2027,month:8,day:16},"
+    "{year:2027,month:12,day:28,kind:'short',time:[12,0]},{month:12,day:31},{month:1,day:1},{month:1,day:2},"
+    "{month:1,day:3}"_s;
+const QString kindExceptions =
+    u"{year:2027,month:1,day:23,kind:'noship'},{year:2027,month:1,day:27,kind:'short',time:[9,0]}"_s;
+
+// Each text starts with its letter (B before, A after, C closed) and holds the units and the filled elements.
+const QString filledElements =
+    u"<b class=\"pelmora-cutoff\"></b><i class=\"pelmora-ship\"></i><i class=\"pelmora-arrival\"></i>"_s;
+
+// closedMember and repeatTail: what the call adds at the end of html and of repeat.
+QString KindsCall(const QString &closedMember, const QString &repeatTail)
+{
+    return u"Zentick({period:[%1],nodeid:{%2},html:{root:'root',before:'B%3',after:'A%3',timetext:[%4]%5},"
+           "repeat:{daily:true,holidays:[%6],exceptions:[%7]%8}});"_s.arg(
+               dailyPeriod, allUnits, dailyUnits + filledElements, digits, closedMember, kindHolidays,
+               kindExceptions, repeatTail);
+}
+
+const QString closedMember = u",closed:'C"_s + dailyUnits + filledElements + u"'"_s;
+
+// "B 0|04|00|00 14時|本日@2027-01-12|1月14日(木)@2027-01-14": the letter, the units, then cut-off, ship date and
+// arrival, each date element with its data-date after @.
+const QString readKinds =
+    u"(function () { var r = document.getElementById('root');"
+    "  function q(c) { var e = r.getElementsByClassName(c)[0]; if (!e) return '-';"
+    "    return e.textContent + (e.hasAttribute('data-date') ? '@' + e.getAttribute('data-date') : ''); }"
+    "  return (r.firstChild ? r.firstChild.nodeValue : '-') + ' ' + "_s +
+    readUnits +
+    u" + ' ' + [q('pelmora-cutoff'), q('pelmora-ship'), q('pelmora-arrival')].join('|'); })()"_s;
+
+// The status elements of a page: in the legend, before the calendar and after its call (parsed later).
+const QString readStatus =
+    u"(function () { var out = [];"
+    "  ['pelmora-status', 'pelmora-next-open'].forEach(function (c) {"
+    "    var l = document.getElementsByClassName(c);"
+    "    for (var i = 0; i < l.length; i++)"
+    "      out.push(l[i].textContent + (l[i].hasAttribute('data-date') ? '@' + l[i].getAttribute('data-date') : ''));"
+    "  });"
+    "  return out.join('|'); })()"_s;
+
+QString StatusPage(const QString &holidays, const QString &exceptions, const QString &prefix = QString())
+{
+    const QString legend = u"legend:'<span class=\"pelmora-status\"></span>'"_s;
+    return u"<html><head>"_s + ScriptTag(false) + u"</head><body><p class=\"pelmora-next-open\"></p>"_s +
+           CalendarTable(prefix) + u"<script type=\"text/javascript\">\r\n"_s +
+           QuorvelCall(prefix, holidays, exceptions, legend) +
+           u"\r\n</script><p class=\"pelmora-status\"></p>\r\n</body></html>"_s;
+}
+
 } // namespace
 
 class TestPelmoraJs : public QObject
@@ -169,6 +232,9 @@ private slots:
     void dailyCutOff();
     void dailySwitchesAtCutOffAndMidnight();
     void dailyWithoutOpenDayStandsStill();
+    void dailyKindsShipDateAndArrival_data();
+    void dailyKindsShipDateAndArrival();
+    void dailyElementsFollowTheSwitches();
 
     void calendarLayout_data();
     void calendarLayout();
@@ -185,6 +251,15 @@ private slots:
     void calendarNamesRankTheNthWeekday();
     void calendarDayClasses();
     void calendarObjectAndVersion();
+    void calendarKindsOfDay_data();
+    void calendarKindsOfDay();
+    void calendarNationalRule_data();
+    void calendarNationalRule();
+    void nationalRuleEqualsThePrograms();
+    void calendarStatus_data();
+    void calendarStatus();
+    void calendarStatusAtMidnight();
+    void calendarsShareTheStatusElements();
 
 private:
     std::unique_ptr<TBrowserPage> OpenPage(const QString &html, qint64 clockMs);
@@ -991,6 +1066,368 @@ void TestPelmoraJs::calendarObjectAndVersion()
     QCOMPARE(browser->EvalText(u"Object.keys(window).filter(function (k) { return /^(Zentick|PELMORA)$/.test(k); })"
                                ".sort().join()"_s),
              u"PELMORA,Zentick"_s);
+    VERIFY_NO_SCRIPT_ERRORS(browser);
+}
+
+void TestPelmoraJs::dailyKindsShipDateAndArrival_data()
+{
+    QTest::addColumn<qint64>("clock");
+    QTest::addColumn<QString>("closed");     // the html member, or empty for a call without it
+    QTest::addColumn<QString>("repeatTail"); // the end of repeat
+    QTest::addColumn<QString>("expected");
+
+    const QString two = u",shipDays:2"_s;
+    const struct
+    {
+        const char *name;
+        qint64 clock;
+        QString closed;
+        QString repeatTail;
+        QString expected;
+    } rows[] = {
+        {"before the cut-off", JapanTime(2027, 1, 12, 10, 0), closedMember, two,
+         u"B 0|04|00|00 14時|本日@2027-01-12|1月14日(木)@2027-01-14"_s},
+        {"after the cut-off, a noship day next", JapanTime(2027, 1, 12, 14, 0), closedMember, two,
+         u"A 2|00|00|00 14時|1月14日(木)@2027-01-14|1月16日(土)@2027-01-16"_s},
+        {"noship day with the closed text", JapanTime(2027, 1, 13, 10, 0), closedMember, two,
+         u"C 1|04|00|00 14時|明日@2027-01-14|1月16日(土)@2027-01-16"_s},
+        {"noship day without the closed text", JapanTime(2027, 1, 13, 10, 0), QString(), two,
+         u"A 1|04|00|00 14時|明日@2027-01-14|1月16日(土)@2027-01-16"_s},
+        {"Friday evening, a short Saturday next", JapanTime(2027, 1, 15, 18, 0), closedMember, two,
+         u"A 0|16|30|00 10時30分|明日@2027-01-16|1月18日(月)@2027-01-18"_s},
+        {"a dated short time before the weekly one", JapanTime(2027, 1, 16, 10, 0), closedMember, two,
+         u"B 0|00|30|00 10時30分|本日@2027-01-16|1月18日(月)@2027-01-18"_s},
+        {"a short day after its cut-off", JapanTime(2027, 1, 16, 11, 0), closedMember, two,
+         u"A 2|03|00|00 14時|1月18日(月)@2027-01-18|1月20日(水)@2027-01-20"_s},
+        {"closed Sunday", JapanTime(2027, 1, 17, 9, 0), closedMember, two,
+         u"C 1|05|00|00 14時|明日@2027-01-18|1月20日(水)@2027-01-20"_s},
+        {"Saturday's short cut-off", JapanTime(2027, 1, 30, 11, 0), closedMember, two,
+         u"B 0|01|00|00 12時|本日@2027-01-30|2月1日(月)@2027-02-01"_s},
+        {"noship over short", JapanTime(2027, 1, 20, 10, 0), closedMember, two,
+         u"C 2|01|30|00 11時30分|1月22日(金)@2027-01-22|1月24日(日)@2027-01-24"_s},
+        {"closed over noship and short", JapanTime(2027, 1, 21, 8, 0), closedMember, two,
+         u"C 1|03|30|00 11時30分|明日@2027-01-22|1月24日(日)@2027-01-24"_s},
+        {"the earliest of two short times", JapanTime(2027, 1, 22, 11, 0), closedMember, two,
+         u"B 0|00|30|00 11時30分|本日@2027-01-22|1月24日(日)@2027-01-24"_s},
+        {"an exception opens the day, its kind ignored", JapanTime(2027, 1, 23, 13, 0), closedMember, two,
+         u"B 0|01|00|00 14時|本日@2027-01-23|1月25日(月)@2027-01-25"_s},
+        {"a short rule without a usable time closes", JapanTime(2027, 1, 26, 10, 0), closedMember, two,
+         u"C 1|04|00|00 14時|明日@2027-01-27|1月29日(金)@2027-01-29"_s},
+        {"before a span", JapanTime(2027, 8, 12, 15, 0), closedMember, two,
+         u"A 4|23|00|00 14時|8月17日(火)@2027-08-17|8月19日(木)@2027-08-19"_s},
+        {"a dated short day in the week", JapanTime(2027, 12, 28, 11, 0), closedMember, two,
+         u"B 0|01|00|00 12時|本日@2027-12-28|12月30日(木)@2027-12-30"_s},
+        {"across the year's end", JapanTime(2027, 12, 30, 15, 0), closedMember, two,
+         u"A 4|23|00|00 14時|1月4日(火)@2028-01-04|1月6日(木)@2028-01-06"_s},
+        {"before the first date", JapanTime(2027, 1, 8, 10, 0), closedMember, two,
+         u"A 3|04|00|00 14時|1月11日(月)@2027-01-11|1月13日(水)@2027-01-13"_s},
+        {"no shipping days: no arrival", JapanTime(2027, 1, 12, 10, 0), closedMember, QString(),
+         u"B 0|04|00|00 14時|本日@2027-01-12|"_s},
+        {"fourteen shipping days", JapanTime(2027, 1, 12, 10, 0), closedMember, u",shipDays:14"_s,
+         u"B 0|04|00|00 14時|本日@2027-01-12|1月26日(火)@2027-01-26"_s},
+        {"shipping days out of range", JapanTime(2027, 1, 12, 10, 0), closedMember, u",shipDays:15"_s,
+         u"B 0|04|00|00 14時|本日@2027-01-12|"_s},
+    };
+    for (const auto &row : rows)
+        QTest::newRow(row.name) << row.clock << row.closed << row.repeatTail << row.expected;
+}
+
+void TestPelmoraJs::dailyKindsShipDateAndArrival()
+{
+    QFETCH(qint64, clock);
+    QFETCH(QString, closed);
+    QFETCH(QString, repeatTail);
+    QFETCH(QString, expected);
+    auto page = OpenPage(CountdownPage(KindsCall(closed, repeatTail)), clock);
+    QVERIFY(page);
+    QCOMPARE(page->EvalText(readKinds), expected);
+    VERIFY_NO_SCRIPT_ERRORS(page);
+}
+
+void TestPelmoraJs::dailyElementsFollowTheSwitches()
+{
+    auto page = OpenPage(CountdownPage(u"var countdown = "_s + KindsCall(closedMember, u",shipDays:2"_s) +
+                                       dailyListeners),
+                         JapanTime(2027, 1, 16, 10, 29, 59));
+    QVERIFY(page);
+    QCOMPARE(page->EvalText(readKinds), u"B 0|00|00|01 10時30分|本日@2027-01-16|1月18日(月)@2027-01-18"_s);
+    // At the short day's cut-off the elements of the after-HTML count to Monday's.
+    page->SetClock(JapanTime(2027, 1, 16, 10, 30));
+    QTRY_COMPARE(page->EvalText(readKinds), u"A 2|03|30|00 14時|1月18日(月)@2027-01-18|1月20日(水)@2027-01-20"_s);
+    QTRY_COMPARE(page->EvalText(u"window.heard.join()"_s), u"1/16 10:30>1/18 14:0"_s);
+    // Sunday's midnight brings the closed-day text, and Monday's "明日" becomes "本日"; no cut-off passed, so
+    // nothing is announced.
+    page->SetClock(JapanTime(2027, 1, 17, 0, 0));
+    QTRY_COMPARE(page->EvalText(readKinds), u"C 1|14|00|00 14時|明日@2027-01-18|1月20日(水)@2027-01-20"_s);
+    page->SetClock(JapanTime(2027, 1, 18, 0, 0));
+    QTRY_COMPARE(page->EvalText(readKinds), u"B 0|14|00|00 14時|本日@2027-01-18|1月20日(水)@2027-01-20"_s);
+    // Past Tuesday's cut-off (the event names the one counted to, Monday's), over the 3rd Wednesday's noship day
+    // and the closed Thursday to Friday's earlier cut-off.
+    page->SetClock(JapanTime(2027, 1, 19, 14, 0));
+    QTRY_COMPARE(page->EvalText(readKinds),
+                 u"A 2|21|30|00 11時30分|1月22日(金)@2027-01-22|1月24日(日)@2027-01-24"_s);
+    QCOMPARE(page->Eval(u"countdown.deadline === %1"_s.arg(JapanTime(2027, 1, 22, 11, 30))).toBool(), true);
+    QTRY_COMPARE(page->EvalText(u"window.heard.join()"_s), u"1/16 10:30>1/18 14:0,1/18 14:0>1/22 11:30"_s);
+    page->SetClock(JapanTime(2027, 1, 20, 0, 0));
+    QTRY_VERIFY(page->EvalText(readKinds).startsWith(u"C 2|11|30|00 11時30分|1月22日(金)"_s));
+    QCOMPARE(page->EvalText(u"window.heard.join()"_s), u"1/16 10:30>1/18 14:0,1/18 14:0>1/22 11:30"_s);
+    VERIFY_NO_SCRIPT_ERRORS(page);
+}
+
+void TestPelmoraJs::calendarKindsOfDay_data()
+{
+    QTest::addColumn<bool>("names");
+    QTest::addColumn<int>("day");
+    QTest::addColumn<QString>("expected"); // classes|title|text
+
+    const struct
+    {
+        const char *name;
+        int day;
+        QString named;
+        QString plain;
+    } rows[] = {
+        {"closed", 10, u"sun holiday|定休日|10休業日（定休日）"_s, u"sun holiday||10休業日"_s},
+        {"noship", 13, u"noship|棚卸|13発送休み（棚卸）"_s, u"noship||13発送休み"_s},
+        {"short", 30, u"sat short|土曜（12:00まで）|30土曜（12:00まで）"_s, u"sat short|12:00まで|3012:00まで"_s},
+        {"a dated short time, the weekly name", 16, u"sat short|土曜（10:30まで）|16土曜（10:30まで）"_s,
+         u"sat short|10:30まで|1610:30まで"_s},
+        {"noship over a named short day", 20, u"noship||20発送休み"_s, u"noship||20発送休み"_s},
+        {"closed over noship and short", 21, u"holiday||21休業日"_s, u"holiday||21休業日"_s},
+        {"an exception with a kind opens", 23, u"sat open|臨時営業|23"_s, u"sat open||23"_s},
+        {"open", 12, u"today||12"_s, u"today||12"_s},
+    };
+    for (bool names : {true, false}) {
+        for (const auto &row : rows)
+            QTest::addRow("%s, %s", row.name, names ? "named" : "plain")
+                << names << row.day << (names ? row.named : row.plain);
+    }
+}
+
+void TestPelmoraJs::calendarKindsOfDay()
+{
+    QFETCH(bool, names);
+    QFETCH(int, day);
+    QFETCH(QString, expected);
+    const QString holidays =
+        u"{dayOfWeek:0,name:'定休日'},{dayOfWeek:6,kind:'short',time:[12,0],name:'土曜'},"
+        "{year:2027,month:1,day:16,kind:'short',time:[10,30]},{year:2027,month:1,day:13,kind:'noship',name:'棚卸'},"
+        "{dayOfWeek:3,week:3,kind:'short',time:[11,0],name:'第3水曜'},{year:2027,month:1,day:20,kind:'noship'},"
+        "{year:2027,month:1,day:21,kind:'noship',name:'棚卸'},{month:1,day:21},"
+        "{dayOfWeek:4,week:3,kind:'short',time:[9,0],name:'第3木曜'},{year:2027,month:1,day:23}"_s;
+    const QString exceptions = u"{year:2027,month:1,day:23,kind:'noship',name:'臨時営業'}"_s;
+    auto page = OpenPage(CalendarPage(holidays, exceptions, false, names ? u"names:true"_s : QString()),
+                         JapanTime(2027, 1, 12, 12, 0));
+    QVERIFY(page);
+    const QString read = u"(function () { var cells = document.getElementById('days').getElementsByTagName('td');"
+                         "  for (var i = 0; i < cells.length; i++)"
+                         "    if (cells[i].firstChild && cells[i].firstChild.nodeValue === '%1')"
+                         "      return [cells[i].className.replace(/^past /, '').replace(/ ?past/, ''),"
+                         "        cells[i].getAttribute('title') || '', cells[i].textContent].join('|');"
+                         "  return '-'; })()"_s.arg(day);
+    QCOMPARE(page->EvalText(read), expected);
+    VERIFY_NO_SCRIPT_ERRORS(page);
+}
+
+void TestPelmoraJs::calendarNationalRule_data()
+{
+    QTest::addColumn<QString>("holidays");
+    QTest::addColumn<QString>("exceptions");
+    QTest::addColumn<qint64>("clock"); // shows its month
+    QTest::addColumn<int>("day");
+    QTest::addColumn<QString>("expected"); // classes without today and past|title|text
+
+    const QString national = u"{national:true,name:'祝日'}"_s;
+    const qint64 january = JapanTime(2027, 1, 15, 12, 0);
+    const struct
+    {
+        const char *name;
+        QString holidays;
+        QString exceptions;
+        qint64 clock;
+        int day;
+        QString expected;
+    } rows[] = {
+        {"named by the holiday, not the comment", national, u" "_s, january, 1, u"holiday|元日|1休業日（元日）"_s},
+        {"a Happy Monday", national, u" "_s, january, 11, u"holiday|成人の日|11休業日（成人の日）"_s},
+        {"an ordinary day", national, u" "_s, january, 12, u"||12"_s},
+        {"a substitute holiday", national, u" "_s, JapanTime(2026, 5, 15, 12, 0), 6,
+         u"holiday|振替休日|6休業日（振替休日）"_s},
+        {"a citizens' holiday", national, u" "_s, JapanTime(2026, 9, 15, 12, 0), 22,
+         u"holiday|国民の休日|22休業日（国民の休日）"_s},
+        {"1948 before the law", national, u" "_s, JapanTime(1948, 5, 15, 12, 0), 5, u"||5"_s},
+        {"1948 after the law", national, u" "_s, JapanTime(1948, 11, 15, 12, 0), 3,
+         u"holiday|文化の日|3休業日（文化の日）"_s},
+        {"2099", national, u" "_s, JapanTime(2099, 1, 15, 12, 0), 1, u"holiday|元日|1休業日（元日）"_s},
+        {"after 2099 nothing", national, u" "_s, JapanTime(2100, 1, 15, 12, 0), 1, u"||1"_s},
+        {"a date listed first names the day", u"{year:2027,month:1,day:1,name:'年始休業'},"_s + national, u" "_s,
+         january, 1, u"holiday|年始休業|1休業日（年始休業）"_s},
+        {"national listed first names the day", national + u",{year:2027,month:1,day:1,name:'年始休業'}"_s,
+         u" "_s, january, 1, u"holiday|元日|1休業日（元日）"_s},
+        {"national before an every-year day", u"{month:1,day:1,name:'正月'},"_s + national, u" "_s, january, 1,
+         u"holiday|元日|1休業日（元日）"_s},
+        {"a noship national rule", u"{national:true,kind:'noship'}"_s, u" "_s, january, 11,
+         u"noship|成人の日|11発送休み（成人の日）"_s},
+        {"a short day is not closed by a noship national day",
+         u"{national:true,kind:'noship'},{dayOfWeek:1,kind:'short',time:[12,0]}"_s, u" "_s, january, 11,
+         u"noship|成人の日|11発送休み（成人の日）"_s},
+        {"a closed Monday wins over a short national day",
+         u"{national:true,kind:'short',time:[12,0]},{dayOfWeek:1,name:'月曜'}"_s, u" "_s, january, 11,
+         u"holiday|月曜|11休業日（月曜）"_s},
+        {"national exceptions open holidays", u"{dayOfWeek:1}"_s, national, january, 11, u"open|成人の日|11"_s},
+        {"national exceptions leave other days", u"{dayOfWeek:1}"_s, national, january, 18,
+         u"holiday||18休業日"_s},
+    };
+    for (const auto &row : rows)
+        QTest::newRow(row.name) << row.holidays << row.exceptions << row.clock << row.day << row.expected;
+}
+
+void TestPelmoraJs::calendarNationalRule()
+{
+    QFETCH(QString, holidays);
+    QFETCH(QString, exceptions);
+    QFETCH(qint64, clock);
+    QFETCH(int, day);
+    QFETCH(QString, expected);
+    auto page = OpenPage(CalendarPage(holidays, exceptions, false, u"names:true"_s), clock);
+    QVERIFY(page);
+    const QString read = u"(function () { var cells = document.getElementById('days').getElementsByTagName('td');"
+                         "  for (var i = 0; i < cells.length; i++)"
+                         "    if (cells[i].firstChild && cells[i].firstChild.nodeValue === '%1') {"
+                         "      var c = cells[i].className.split(' ').filter(function (n) {"
+                         "        return ['past', 'today', 'sat', 'sun'].indexOf(n) < 0; });"
+                         "      return [c.join(' '), cells[i].getAttribute('title') || '', cells[i].textContent]"
+                         "        .join('|'); }"
+                         "  return '-'; })()"_s.arg(day);
+    QCOMPARE(page->EvalText(read), expected);
+    VERIFY_NO_SCRIPT_ERRORS(page);
+}
+
+void TestPelmoraJs::nationalRuleEqualsThePrograms()
+{
+    // What the programs compute, "yyyy-MM-dd name" per holiday.
+    QStringList expected;
+    for (const TNationalHoliday &holiday : TNationalHolidays::NationalHolidays(1948, 2099))
+        expected.append(holiday.date.toString(u"yyyy-MM-dd "_s) + holiday.name);
+    QVERIFY(expected.size() > 2000);
+
+    auto page = OpenPage(CalendarPage(u"{national:true,name:'祝日'}"_s, u" "_s, false, u"names:true"_s),
+                         JapanTime(2027, 1, 15, 12, 0));
+    QVERIFY(page);
+    // Each month the calendar shows from 1947 to 2100: its closed cells with their titles.
+    const QString readCells =
+        u"(function () { var out = [], calendar = PELMORA.Quorvel({html:{days:'days'},holidays:[{national:true}],"
+        "    exceptions:[],options:{names:true}});"
+        "  function pad(n) { return (n < 10 ? '0' : '') + n; }"
+        "  for (var y = 1947; y <= 2100; y++) for (var m = 1; m <= 12; m++) {"
+        "    calendar.show(y, m);"
+        "    var cells = document.getElementById('days').getElementsByTagName('td');"
+        "    for (var i = 0; i < cells.length; i++) if (cells[i].classList.contains('holiday'))"
+        "      out.push(y + '-' + pad(m) + '-' + pad(Number(cells[i].firstChild.nodeValue)) + ' ' +"
+        "        cells[i].getAttribute('title'));"
+        "  }"
+        "  return out.join('\\n'); })()"_s;
+    const QStringList cells = page->EvalText(readCells).split(u'\n');
+    QCOMPARE(cells, expected);
+
+    // The published lists where they exist (their names differ in wording; the dates must agree).
+    QFile file(QStringLiteral(PELMORA_SOURCE_DIR "/tests/rules/data/published_holidays_1955_2020.csv"));
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    file.readLine(); // the heading
+    QStringList published;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        const QDate date = QDate::fromString(line.section(u',', 0, 0), u"yyyy/M/d"_s);
+        if (date.isValid())
+            published.append(date.toString(Qt::ISODate));
+    }
+    QVERIFY(published.size() > 900);
+    QStringList computed;
+    for (const QString &holiday : cells) {
+        const int year = holiday.left(4).toInt();
+        if (year >= 1955 && year <= 2020)
+            computed.append(holiday.left(10));
+    }
+    QCOMPARE(computed, published);
+    VERIFY_NO_SCRIPT_ERRORS(page);
+}
+
+void TestPelmoraJs::calendarStatus_data()
+{
+    QTest::addColumn<qint64>("clock");
+    QTest::addColumn<QString>("holidays");
+    QTest::addColumn<QString>("expected"); // legend status|status after the call|next open day
+
+    const QString rules = u"{dayOfWeek:0},{dayOfWeek:6,kind:'short',time:[12,0]},"
+                          "{year:2027,month:1,day:13,kind:'noship'},{year:2027,month:1,day:18},"
+                          "{year:2027,month:1,day:20,kind:'short',time:[9,30]}"_s;
+    const QString everyDay = u"{dayOfWeek:0},{dayOfWeek:1},{dayOfWeek:2},{dayOfWeek:3},{dayOfWeek:4},"
+                             "{dayOfWeek:5},{dayOfWeek:6}"_s;
+    QTest::newRow("an open day, noship the next")
+        << JapanTime(2027, 1, 12, 10, 0) << rules
+        << u"本日は営業日です。@2027-01-12|本日は営業日です。@2027-01-12|1月13日(水)@2027-01-13"_s;
+    QTest::newRow("a noship day") << JapanTime(2027, 1, 13, 10, 0) << rules
+                                  << u"本日は発送休みです。@2027-01-13|本日は発送休みです。@2027-01-13|"
+                                     "1月14日(木)@2027-01-14"_s;
+    QTest::newRow("a short Saturday, two closed days next")
+        << JapanTime(2027, 1, 16, 23, 59) << rules
+        << u"本日は12:00までの営業です。@2027-01-16|本日は12:00までの営業です。@2027-01-16|1月19日(火)@2027-01-19"_s;
+    QTest::newRow("a closed Sunday, just after Japan's midnight")
+        << JapanTime(2027, 1, 17, 0, 0) << rules
+        << u"本日は休業日です。@2027-01-17|本日は休業日です。@2027-01-17|1月19日(火)@2027-01-19"_s;
+    QTest::newRow("a dated short time") << JapanTime(2027, 1, 20, 12, 0) << rules
+                                        << u"本日は9:30までの営業です。@2027-01-20|本日は9:30までの営業です。@2027-01-20|"
+                                           "1月21日(木)@2027-01-21"_s;
+    QTest::newRow("no open day within a year")
+        << JapanTime(2027, 1, 12, 10, 0) << everyDay
+        << u"本日は休業日です。@2027-01-12|本日は休業日です。@2027-01-12|"_s;
+}
+
+void TestPelmoraJs::calendarStatus()
+{
+    QFETCH(qint64, clock);
+    QFETCH(QString, holidays);
+    QFETCH(QString, expected);
+    auto page = OpenPage(StatusPage(holidays, u" "_s), clock);
+    QVERIFY(page);
+    QCOMPARE(page->EvalText(readStatus), expected);
+    VERIFY_NO_SCRIPT_ERRORS(page);
+}
+
+void TestPelmoraJs::calendarStatusAtMidnight()
+{
+    auto page = OpenPage(StatusPage(u"{dayOfWeek:0},{dayOfWeek:6,kind:'short',time:[12,0]}"_s, u" "_s),
+                         JapanTime(2027, 1, 15, 23, 59, 59));
+    QVERIFY(page);
+    const QString today = u"document.querySelector('#days .today').firstChild.nodeValue"_s;
+    QCOMPARE(page->EvalText(readStatus), u"本日は営業日です。@2027-01-15|本日は営業日です。@2027-01-15|"
+                                         "1月16日(土)@2027-01-16"_s);
+    QCOMPARE(page->EvalText(today), u"15"_s);
+    page->SetClock(JapanTime(2027, 1, 16, 0, 0, 1));
+    QTRY_COMPARE(page->EvalText(readStatus), u"本日は12:00までの営業です。@2027-01-16|"
+                                             "本日は12:00までの営業です。@2027-01-16|1月18日(月)@2027-01-18"_s);
+    QCOMPARE(page->EvalText(today), u"16"_s);
+    VERIFY_NO_SCRIPT_ERRORS(page);
+}
+
+void TestPelmoraJs::calendarsShareTheStatusElements()
+{
+    // Calendar a closes Tuesdays, b every day but Thursday; each legend speaks for its own calendar, and the
+    // page's elements for the first calendar.
+    const QString page = u"<html><head><script src=\"pelmora.js\"></script></head><body>"
+                         "<p class=\"pelmora-status\"></p>"_s +
+                         CalendarTable(u"a-"_s) + CalendarTable(u"b-"_s) + u"<script>"_s +
+                         QuorvelCall(u"a-"_s, u"{dayOfWeek:2}"_s, u" "_s,
+                                     u"legend:'<b class=\"pelmora-next-open\"></b>'"_s) +
+                         QuorvelCall(u"b-"_s,
+                                     u"{dayOfWeek:0},{dayOfWeek:1},{dayOfWeek:2},{dayOfWeek:3},{dayOfWeek:5},"
+                                     "{dayOfWeek:6}"_s,
+                                     u" "_s, u"legend:'<b class=\"pelmora-next-open\"></b>'"_s) +
+                         u"</script><p class=\"pelmora-next-open\"></p></body></html>"_s;
+    auto browser = OpenPage(page, JapanTime(2027, 1, 12, 10, 0));
+    QVERIFY(browser);
+    QCOMPARE(browser->EvalText(readStatus),
+             u"本日は休業日です。@2027-01-12|1月13日(水)@2027-01-13|1月14日(木)@2027-01-14|1月13日(水)@2027-01-13"_s);
     VERIFY_NO_SCRIPT_ERRORS(browser);
 }
 

@@ -1,0 +1,240 @@
+#!/usr/bin/env python3
+"""What the common script costs a visitor: headless Chromium with the CPU slowed 4 times (a cheap phone).
+
+Prints the time from navigation to the first contentful paint of a calendar page with 2,000 rules of every kind
+plus the national rule against the same page with no rules, one month's rendering with 10,000 rules and one
+daily countdown tick (a replan) with 2,000 closed-day rules, for js/pelmora.js and for an older script given as a
+git revision, and the gzip -9 size of both. Asserts nothing.
+
+    bench/page_cost.py [--old REVISION] [--runs N]
+
+Needs chromium (installed with apt-get when missing, through sudo when not root; skipped when that fails).
+"""
+import argparse, base64, gzip, json, os, random, shutil, socket, statistics, struct, subprocess, sys, tempfile
+import time, urllib.request
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+class Cdp:
+    """Just enough of a websocket client for the DevTools protocol (text frames, client-masked)."""
+
+    def __init__(self, url):
+        host, rest = url[len('ws://'):].split('/', 1)
+        name, port = host.split(':')
+        self.sock = socket.create_connection((name, int(port)))
+        key = base64.b64encode(os.urandom(16)).decode()
+        self.sock.sendall(('GET /%s HTTP/1.1\r\nHost: %s\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n'
+                           'Sec-WebSocket-Key: %s\r\nSec-WebSocket-Version: 13\r\n\r\n' % (rest, host, key)).encode())
+        head = b''
+        while b'\r\n\r\n' not in head:
+            head += self.sock.recv(1)
+        self.next_id = 0
+        self.events = []
+
+    def _read(self, n):
+        data = b''
+        while len(data) < n:
+            chunk = self.sock.recv(n - len(data))
+            if not chunk:
+                raise EOFError('browser closed the connection')
+            data += chunk
+        return data
+
+    def _frame(self):
+        message = b''
+        while True:
+            b0, b1 = self._read(2)
+            size = b1 & 0x7f
+            if size == 126:
+                size = struct.unpack('>H', self._read(2))[0]
+            elif size == 127:
+                size = struct.unpack('>Q', self._read(8))[0]
+            message += self._read(size)
+            if b0 & 0x80:
+                return json.loads(message)
+
+    def call(self, method, **params):
+        self.next_id += 1
+        data = json.dumps({'id': self.next_id, 'method': method, 'params': params}).encode()
+        mask = os.urandom(4)
+        size = len(data)
+        head = bytes([0x81]) + (bytes([0x80 | size]) if size < 126 else
+                                bytes([0xfe]) + struct.pack('>H', size) if size < 65536 else
+                                bytes([0xff]) + struct.pack('>Q', size))
+        self.sock.sendall(head + mask + bytes(c ^ mask[i % 4] for i, c in enumerate(data)))
+        while True:
+            reply = self._frame()
+            if reply.get('id') == self.next_id:
+                if 'error' in reply:
+                    raise RuntimeError(reply['error'])
+                return reply.get('result', {})
+            self.events.append(reply)
+
+    def wait_event(self, method):
+        while True:
+            for i, event in enumerate(self.events):
+                if event.get('method') == method:
+                    return self.events.pop(i)
+            self.events.append(self._frame())
+
+    def evaluate(self, expression):
+        result = self.call('Runtime.evaluate', expression=expression, returnByValue=True, awaitPromise=True)
+        if 'exceptionDetails' in result:
+            raise RuntimeError(result['exceptionDetails'])
+        return result['result'].get('value')
+
+
+def gzip_size(data):
+    # gzip's own deflate when there, as a web server's gzip -9 would give it.
+    if shutil.which('gzip'):
+        return len(subprocess.run(['gzip', '-9', '-c'], input=data, capture_output=True, check=True).stdout)
+    return len(gzip.compress(data, 9, mtime=0))
+
+
+def find_chromium():
+    for name in ('chromium', 'chromium-browser', 'google-chrome'):
+        if shutil.which(name):
+            return shutil.which(name)
+    command = ['apt-get', 'install', '-y', 'chromium']
+    if os.geteuid() != 0:
+        command = ['sudo', '-n'] + command
+    print('chromium is missing; trying: ' + ' '.join(command))
+    subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return shutil.which('chromium')
+
+
+def rules(count, seed=1):
+    """Closed-day rules of every kind and kind of day, as the generators write them."""
+    rnd = random.Random(seed)
+    out = []
+    for i in range(count):
+        shape = i % 4
+        if shape == 0:
+            rule = '{year:%d,month:%d,day:%d' % (rnd.randint(2026, 2028), rnd.randint(1, 12), rnd.randint(1, 28))
+        elif shape == 1:
+            rule = '{month:%d,day:%d' % (rnd.randint(1, 12), rnd.randint(1, 28))
+        elif shape == 2:
+            rule = '{dayOfWeek:%d' % rnd.randint(0, 6)
+        else:
+            rule = '{dayOfWeek:%d,week:%d' % (rnd.randint(0, 6), rnd.randint(1, 5))
+        kind = i % 3
+        rule += ['', ",kind:'noship'", ",kind:'short',time:[%d,0]" % rnd.randint(10, 15)][kind]
+        out.append(rule + (",name:'rule %d'}" % i if i % 2 else '}'))
+    return out
+
+
+def closed_rules(count, seed=2):
+    rnd = random.Random(seed)
+    return ['{year:%d,month:%d,day:%d}' % (rnd.randint(2026, 2028), rnd.randint(1, 12), rnd.randint(1, 28))
+            for _ in range(count)]
+
+
+CALENDAR = ('<table><thead><tr><td><span id="year"></span>/<span id="month"></span></td></tr></thead>'
+            '<tbody id="days"><tr><td>JavaScript</td></tr></tbody></table>')
+
+
+def calendar_page(holidays):
+    return ('<!DOCTYPE html><html><head><meta charset="utf-8"><script src="pelmora.js"></script></head><body>' +
+            CALENDAR + '<script>var t0 = performance.now(), calendar = PELMORA.Quorvel({html:{year:"year",month:"month",days:"days"},'
+            'holidays:[%s],exceptions:[{year:2027,month:1,day:13}],options:{names:true}}).run();'
+            'var callTime = performance.now() - t0;</script>'
+            '</body></html>' % ','.join(holidays or [' ']))
+
+
+def countdown_page(holidays):
+    return ('<!DOCTYPE html><html><head><meta charset="utf-8"><script src="pelmora.js"></script></head><body>'
+            '<div id="root"></div><script>var countdown = Zentick({period:[2026,1,5,14,0],nodeid:{hour:"h",'
+            'min:"m",sec:"s"},html:{root:"root",before:\'<b id="h"></b>:<b id="m"></b>:<b id="s"></b>\','
+            'after:\'<b id="h"></b>:<b id="m"></b>:<b id="s"></b>\',timetext:[]},'
+            'repeat:{daily:true,holidays:[%s],exceptions:[]}});</script></body></html>' % ','.join(holidays))
+
+
+MONTH_COST = ('(function () { var t0 = performance.now(), n = 0;'
+              ' do { calendar.show(2027, 1 + n %% 12); n++; } while (performance.now() - t0 < %d);'
+              ' return (performance.now() - t0) / n; })()')
+TICK_COST = ('(function () { var t0 = performance.now(), n = 0;'
+             ' do { countdown.plan = null; countdown.tick(); n++; } while (performance.now() - t0 < 300);'
+             ' return (performance.now() - t0) / n; })()')
+FIRST_PAINT = ('new Promise(function (done) { (function wait() {'
+               ' var p = performance.getEntriesByName("first-contentful-paint")[0];'
+               ' if (p) done(p.startTime); else setTimeout(wait, 20); })(); })')
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument('--old', default='c5bcb54', help='git revision of the script to compare with')
+    parser.add_argument('--runs', type=int, default=7, help='page loads per figure (the median is printed)')
+    args = parser.parse_args()
+
+    current = open(os.path.join(ROOT, 'js', 'pelmora.js'), 'rb').read()
+    try:
+        old = subprocess.run(['git', '-C', ROOT, 'show', args.old + ':js/pelmora.js'], check=True,
+                             capture_output=True).stdout
+    except (OSError, subprocess.CalledProcessError):
+        old = None
+    print('gzip -9 of js/pelmora.js: %d bytes%s' % (gzip_size(current),
+          '' if old is None else ' (%s: %d bytes)' % (args.old, gzip_size(old))))
+
+    browser = find_chromium()
+    if not browser:
+        print('skipped: no chromium to run the pages in')
+        return 0
+    work = tempfile.mkdtemp(prefix='pelmora-bench-')
+    process = subprocess.Popen([browser, '--headless=new', '--no-sandbox', '--disable-gpu', '--no-first-run',
+                                '--remote-debugging-port=0', '--user-data-dir=' + os.path.join(work, 'profile'),
+                                'about:blank'], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        port_file = os.path.join(work, 'profile', 'DevToolsActivePort')
+        for _ in range(200):
+            if os.path.exists(port_file) and open(port_file).read().count('\n') >= 1:
+                break
+            time.sleep(0.05)
+        port = open(port_file).read().split('\n')[0]
+        pages = json.load(urllib.request.urlopen('http://127.0.0.1:%s/json/list' % port))
+        cdp = Cdp([p for p in pages if p['type'] == 'page'][0]['webSocketDebuggerUrl'])
+        cdp.call('Page.enable')
+        cdp.call('Emulation.setCPUThrottlingRate', rate=4)
+
+        def load(script, html, name):
+            folder = os.path.join(work, name)
+            os.makedirs(folder, exist_ok=True)
+            open(os.path.join(folder, 'pelmora.js'), 'wb').write(script)
+            path = os.path.join(folder, 'page.html')
+            open(path, 'w', encoding='utf-8').write(html)
+            cdp.call('Page.navigate', url='file://' + path)
+            cdp.wait_event('Page.loadEventFired')
+
+        def first_paint(script, html, name):
+            paints, calls = [], []
+            for _ in range(args.runs):
+                load(script, html, name)
+                paints.append(cdp.evaluate(FIRST_PAINT))
+                calls.append(cdp.evaluate('callTime'))
+            return statistics.median(paints), statistics.median(calls)
+
+        every_kind = rules(2000) + ['{national:true}']
+        scripts = [('js/pelmora.js', current)] + ([(args.old, old)] if old else [])
+        print('CPU slowed 4 times; medians of %d loads' % args.runs)
+        for label, script in scripts:
+            print(label + ':')
+            bare, bare_call = first_paint(script, calendar_page([]), 'bare')
+            full, full_call = first_paint(script, calendar_page(every_kind), 'full')
+            print('  first paint of the calendar: %.1f ms with 2,000 rules of every kind and the national rule, '
+                  '%.1f ms with none (%.2fx)' % (full, bare, full / bare))
+            print('  of which the call (index and first month): %.1f ms, with none %.1f ms' % (full_call, bare_call))
+            for count in (10, 10000):
+                load(script, calendar_page(rules(count)), 'month%d' % count)
+                print('  one month with %d rules: %.3f ms' % (count, cdp.evaluate(MONTH_COST % 1000)))
+            load(script, countdown_page(closed_rules(2000)), 'tick')
+            tick = cdp.evaluate(TICK_COST)
+            print('  one countdown tick (replanned) with 2,000 closed-day rules: %.3f ms' % tick)
+    finally:
+        process.terminate()
+        process.wait()
+        shutil.rmtree(work, ignore_errors=True)
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
