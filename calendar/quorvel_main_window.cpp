@@ -32,6 +32,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QWebEngineView>
+#include <algorithm>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -311,7 +312,11 @@ void TFormQuorvelMain::ShowHolidayYearWarning()
 
 QString TFormQuorvelMain::HolidayYearWarning(const THolidayList &closedDays, int currentYear)
 {
-    // Weekly and every-year rules say nothing of the years; dated ones show how far the list was kept.
+    // The national rule holds every year's holidays; weekly and every-year rules say nothing of the years, dated
+    // ones show how far the list was kept.
+    const auto national = [](const TQuorvelHoliday &rule) { return rule.IsNational(); };
+    if (std::any_of(closedDays.cbegin(), closedDays.cend(), national))
+        return {};
     bool thisYear = false;
     for (const TQuorvelHoliday &rule : closedDays) {
         if (!rule.IsSpecificDate())
@@ -509,6 +514,12 @@ void TFormQuorvelMain::ActionNationalHolidayInsertExecute()
     if (dialog.exec() != QDialog::Accepted)
         return;
     TCursorHourGlass hourGlass;
+    // The menu runs it from any page: show where the rules went.
+    PageControl1->setCurrentWidget(m_holidayPage);
+    if (dialog.Choice() == TFormQuorvelNationalHolidays::TChoice::National) {
+        AddNationalRule();
+        return;
+    }
     const QList<TNationalHoliday> missing =
         TNationalHolidays::MissingHolidays(m_project.Holidays, dialog.FirstYear(), dialog.LastYear());
     THolidayList rules;
@@ -518,8 +529,6 @@ void TFormQuorvelMain::ActionNationalHolidayInsertExecute()
                                      quint16(holiday.date.day()), holiday.name));
     const int firstAdded = m_holidayModel->rowCount();
     m_holidayModel->Append(std::move(rules));
-    // The menu runs it from any page: show where the rules went.
-    PageControl1->setCurrentWidget(m_holidayPage);
     m_holidayPage->ShowList();
     if (missing.isEmpty()) {
         SetStatusText(u"%1年から%2年の祝日はすべて登録されています。"_s.arg(dialog.FirstYear()).arg(dialog.LastYear()));
@@ -528,6 +537,27 @@ void TFormQuorvelMain::ActionNationalHolidayInsertExecute()
     RulesChanged();
     m_holidayPage->ShowAppended(firstAdded);
     SetStatusText(u"祝日を%1件追加しました。"_s.arg(missing.size()));
+}
+
+void TFormQuorvelMain::AddNationalRule()
+{
+    const THolidayList &rules = m_project.Holidays;
+    const auto held = std::find_if(rules.cbegin(), rules.cend(), [](const TQuorvelHoliday &rule) {
+        return rule.IsNational();
+    });
+    if (held != rules.cend()) {
+        // One rule already holds every holiday: a second would change nothing.
+        m_holidayPage->ShowList();
+        m_holidayPage->SelectRow(int(held - rules.cbegin()));
+        SetStatusText(u"国民の祝日はすでに定休日に登録されています。"_s);
+        return;
+    }
+    const int added = m_holidayModel->rowCount();
+    m_holidayModel->Append({TQuorvelHoliday::NationalHolidays()});
+    RulesChanged();
+    m_holidayPage->ShowList();
+    m_holidayPage->ShowAppended(added);
+    SetStatusText(u"国民の祝日を定休日に追加しました。どの年の祝日もホームページが計算します。"_s);
 }
 
 void TFormQuorvelMain::ActionExceptionalHolidayInsertExecute()

@@ -79,6 +79,8 @@ private:
     void ActionHolidayDeleteExecute();
     void ActionHolidayImportExecute();
     void ActionNationalHolidayInsertExecute();
+    // Adds the one rule of every national holiday, unless the closed days hold it already.
+    void AddNationalRule();
     void ActionExceptionalHolidayInsertExecute();
     void ActionExceptionalHolidayUpdateExecute();
     void ActionExceptionalHolidayDeleteExecute();
