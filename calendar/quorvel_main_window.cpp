@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
@@ -135,15 +136,24 @@ void TFormQuorvelMain::BuildLayoutPage()
     addLabel(EditLayoutLegend, u"凡例 (カレンダーの下に表示。HTMLも使えます)"_s, 2, 0, 3);
     layout->addWidget(EditLayoutLegend, 3, 0, 1, 3);
     connect(EditLayoutLegend, &QLineEdit::textChanged, this, &TFormQuorvelMain::DocumentEdited);
+    ButtonKindLegend = new QPushButton(u"種類の凡例を入れる(&K)"_s, page);
+    ButtonKindLegend->setObjectName(u"ButtonKindLegend"_s);
+    const QString legendHint = u"定休日で使っている種類（休業日・発送休み・短縮営業）の凡例と、"
+                               "本日の営業状況を表示する要素を凡例に入れます。"_s;
+    ButtonKindLegend->setToolTip(legendHint);
+    ButtonKindLegend->setStatusTip(legendHint);
+    ButtonKindLegend->setAutoDefault(false);
+    layout->addWidget(ButtonKindLegend, 4, 0, 1, 3, Qt::AlignLeft);
+    connect(ButtonKindLegend, &QPushButton::clicked, this, &TFormQuorvelMain::FillKindLegend);
 
     CheckBoxLayoutShowNames = new QCheckBox(u"定休日と例外のコメントを日の名前として表示する"_s, page);
     CheckBoxLayoutShowNames->setObjectName(u"CheckBoxLayoutShowNames"_s);
-    layout->addWidget(CheckBoxLayoutShowNames, 4, 0, 1, 3);
-    layout->itemAtPosition(4, 0)->setAlignment(Qt::AlignLeft);
+    layout->addWidget(CheckBoxLayoutShowNames, 5, 0, 1, 3);
+    layout->itemAtPosition(5, 0)->setAlignment(Qt::AlignLeft);
     connect(CheckBoxLayoutShowNames, &QCheckBox::toggled, this, &TFormQuorvelMain::DocumentEdited);
 
     layout->setColumnStretch(2, 1);
-    layout->setRowStretch(5, 1);
+    layout->setRowStretch(6, 1);
     PageControl1->addTab(page, u"表示"_s);
 }
 
@@ -537,6 +547,15 @@ void TFormQuorvelMain::ActionNationalHolidayInsertExecute()
     RulesChanged();
     m_holidayPage->ShowAppended(firstAdded);
     SetStatusText(u"祝日を%1件追加しました。"_s.arg(missing.size()));
+}
+
+void TFormQuorvelMain::FillKindLegend()
+{
+    // Typed over the whole text rather than set, so that Ctrl+Z in the edit brings the old legend back.
+    EditLayoutLegend->setFocus();
+    EditLayoutLegend->selectAll();
+    EditLayoutLegend->insert(TQuorvelScript::MakeKindLegend(m_project.Holidays));
+    SetStatusText(u"凡例に定休日の種類と本日の営業状況を入れました（元に戻すには凡例で Ctrl+Z）。"_s);
 }
 
 void TFormQuorvelMain::AddNationalRule()

@@ -12,6 +12,7 @@ class QGridLayout;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QPushButton;
 class QSpinBox;
 class QTabWidget;
 class QWebEngineView;
@@ -81,6 +82,8 @@ private:
     void ActionNationalHolidayInsertExecute();
     // Adds the one rule of every national holiday, unless the closed days hold it already.
     void AddNationalRule();
+    // The legend edit filled with the kinds the closed days use and today's status.
+    void FillKindLegend();
     void ActionExceptionalHolidayInsertExecute();
     void ActionExceptionalHolidayUpdateExecute();
     void ActionExceptionalHolidayDeleteExecute();
@@ -109,6 +112,7 @@ private:
     QComboBox *ComboBoxLayoutWeekStart = nullptr;
     QLineEdit *EditLayoutLegend = nullptr;
     QCheckBox *CheckBoxLayoutShowNames = nullptr;
+    QPushButton *ButtonKindLegend = nullptr;
     QWebEngineView *CppWebBrowser1 = nullptr;
     QString m_lastImportPath; // the import dialog starts where it was left
     // Counts the changes of the rule lists, which may be far too long to compare on every key press.

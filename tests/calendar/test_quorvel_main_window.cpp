@@ -83,6 +83,7 @@ private slots:
     void previewMoment_showsThatDaysMonth();
     void nationalHolidays_appendsWhatIsMissing();
     void nationalHolidays_computedRuleAddedOnce();
+    void kindLegend_filledFromTheClosedDays();
     void nationalHolidays_badRangeRefused_data();
     void nationalHolidays_badRangeRefused();
     void holidayYearWarning_onOpenAndNew_data();
@@ -1058,6 +1059,54 @@ void TestQuorvelMainWindow::nationalHolidays_computedRuleAddedOnce()
     Action(u"ActionFileOpen"_s)->trigger();
     QCOMPARE(m_window->Project().Holidays.last(), TQuorvelHoliday::NationalHolidays());
     QVERIFY(!HolidayBar()->isVisibleTo(m_window.get()));
+}
+
+void TestQuorvelMainWindow::kindLegend_filledFromTheClosedDays()
+{
+    TQuorvelProject project;
+    TQuorvelHoliday saturday(6, u"土"_s);
+    saturday.Kind = TDayKind::Short;
+    saturday.Until = QTime(12, 0);
+    project.Holidays = {TQuorvelHoliday(0, u"日"_s), saturday};
+    const QString path = m_files.filePath(u"kinds.QVL"_s);
+    project.Save(path);
+    m_window = StartWindow();
+    TDialogs::SetNextOpenFileName(path);
+    Action(u"ActionFileOpen"_s)->trigger();
+    QApplication::setActiveWindow(m_window.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    Child<QTabWidget>(u"PageControl1"_s)->setCurrentWidget(Child<QWidget>(u"TabSheetLayout"_s));
+    auto *legend = Edit(u"EditLayoutLegend"_s);
+    legend->setText(u"旧い凡例"_s);
+
+    // By its letter, as any button.
+    QTest::keyClick(m_window.get(), Qt::Key_K, Qt::AltModifier);
+    const QString expected = TQuorvelScript::MakeKindLegend(project.Holidays);
+    QTRY_COMPARE(legend->text(), expected);
+    QVERIFY(expected.contains(u"class=\"short\""_s) && !expected.contains(u"class=\"noship\""_s));
+    QVERIFY(m_window->isWindowModified());
+    QVERIFY(m_window->MakeScriptFromControls().MakeScriptCall().contains(u"pelmora-status"_s));
+    QVERIFY(m_window->statusBar()->currentMessage().startsWith(u"凡例に定休日の種類と本日の営業状況を入れました"_s));
+    // The old legend is one undo away.
+    QTest::keyClick(legend, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(legend->text(), u"旧い凡例"_s);
+
+    // The closed days as edited, not as opened: a no-shipping day added shows in the legend.
+    TQuorvelHoliday stocktaking(quint16(2031), quint16(3), quint16(31), u"棚卸"_s);
+    stocktaking.Kind = TDayKind::NoShip;
+    QVERIFY(TriggerWithDialog(Action(u"ActionHolidayInsert"_s), [](QDialog *dialog) {
+        dialog->findChild<QComboBox *>(u"ComboBoxType"_s)->setCurrentIndex(0);
+        dialog->findChild<QDateEdit *>(u"DateTimePicker1"_s)->setDate(QDate(2031, 3, 31));
+        dialog->findChild<QComboBox *>(u"ComboBoxKind"_s)->setCurrentIndex(int(TDayKind::NoShip));
+        dialog->findChild<QLineEdit *>(u"EditComment"_s)->setText(u"棚卸"_s);
+        dialog->findChild<QPushButton *>(u"BitBtn1"_s)->click();
+    }));
+    QCOMPARE(m_window->Project().Holidays.last(), stocktaking);
+    QCOMPARE(Text(List(u"ListViewHoliday"_s), 2, 0), u"2031年03月31日（発送休み）"_s);
+    Child<QTabWidget>(u"PageControl1"_s)->setCurrentWidget(Child<QWidget>(u"TabSheetLayout"_s));
+    Child<QPushButton>(u"ButtonKindLegend"_s)->click();
+    QCOMPARE(legend->text(), TQuorvelScript::MakeKindLegend(m_window->Project().Holidays));
+    QVERIFY(legend->text().contains(u"class=\"noship\""_s));
 }
 
 void TestQuorvelMainWindow::nationalHolidays_badRangeRefused_data()
