@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
@@ -32,6 +33,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QWebEngineView>
+#include <algorithm>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -84,9 +86,9 @@ QLineEdit *TFormQuorvelMain::AddLabelledEdit(QWidget *page, QGridLayout *layout,
 
 TRuleListPanel *TFormQuorvelMain::AddRulePage(const QString &pageName, const QString &caption,
                                               const QString &listName, THolidayListModel *model,
-                                              const QString &panelName)
+                                              const QString &panelName, TFormQuorvelHoliday::TList list)
 {
-    auto *page = new TRuleListPanel(model, listName, panelName, PageControl1);
+    auto *page = new TRuleListPanel(model, listName, panelName, list, PageControl1);
     page->setObjectName(pageName);
     connect(page, &TRuleListPanel::RulesChanged, this, &TFormQuorvelMain::RulesChanged);
     connect(page, &TRuleListPanel::StatusMessage, this, &TFormQuorvelMain::SetStatusText);
@@ -134,15 +136,24 @@ void TFormQuorvelMain::BuildLayoutPage()
     addLabel(EditLayoutLegend, u"凡例 (カレンダーの下に表示。HTMLも使えます)"_s, 2, 0, 3);
     layout->addWidget(EditLayoutLegend, 3, 0, 1, 3);
     connect(EditLayoutLegend, &QLineEdit::textChanged, this, &TFormQuorvelMain::DocumentEdited);
+    ButtonKindLegend = new QPushButton(u"種類の凡例を入れる(&K)"_s, page);
+    ButtonKindLegend->setObjectName(u"ButtonKindLegend"_s);
+    const QString legendHint = u"定休日で使っている種類（休業日・発送休み・短縮営業）の凡例と、"
+                               "本日の営業状況を表示する要素を凡例に入れます。"_s;
+    ButtonKindLegend->setToolTip(legendHint);
+    ButtonKindLegend->setStatusTip(legendHint);
+    ButtonKindLegend->setAutoDefault(false);
+    layout->addWidget(ButtonKindLegend, 4, 0, 1, 3, Qt::AlignLeft);
+    connect(ButtonKindLegend, &QPushButton::clicked, this, &TFormQuorvelMain::FillKindLegend);
 
     CheckBoxLayoutShowNames = new QCheckBox(u"定休日と例外のコメントを日の名前として表示する"_s, page);
     CheckBoxLayoutShowNames->setObjectName(u"CheckBoxLayoutShowNames"_s);
-    layout->addWidget(CheckBoxLayoutShowNames, 4, 0, 1, 3);
-    layout->itemAtPosition(4, 0)->setAlignment(Qt::AlignLeft);
+    layout->addWidget(CheckBoxLayoutShowNames, 5, 0, 1, 3);
+    layout->itemAtPosition(5, 0)->setAlignment(Qt::AlignLeft);
     connect(CheckBoxLayoutShowNames, &QCheckBox::toggled, this, &TFormQuorvelMain::DocumentEdited);
 
     layout->setColumnStretch(2, 1);
-    layout->setRowStretch(5, 1);
+    layout->setRowStretch(6, 1);
     PageControl1->addTab(page, u"表示"_s);
 }
 
@@ -160,9 +171,11 @@ void TFormQuorvelMain::BuildControls()
     m_holidayModel = new THolidayListModel(m_project.Holidays, u"定休日"_s, this);
     m_exceptionModel = new THolidayListModel(m_project.ExceptionalHolidays, u"定休日の例外日"_s, this);
     m_holidayPage =
-        AddRulePage(u"TabSheetHoliday"_s, u"定休日"_s, u"ListViewHoliday"_s, m_holidayModel, u"Panel1"_s);
+        AddRulePage(u"TabSheetHoliday"_s, u"定休日"_s, u"ListViewHoliday"_s, m_holidayModel, u"Panel1"_s,
+                    TFormQuorvelHoliday::TList::ClosedDays);
     m_exceptionPage = AddRulePage(u"TabSheetExceptionalHoliday"_s, u"定休日の例外"_s,
-                                  u"ListViewExceptionalHoliday"_s, m_exceptionModel, u"Panel2"_s);
+                                  u"ListViewExceptionalHoliday"_s, m_exceptionModel, u"Panel2"_s,
+                                  TFormQuorvelHoliday::TList::Exceptions);
 
     auto *tagIdPage = new QWidget(PageControl1);
     tagIdPage->setObjectName(u"TabSheetTagId"_s);
@@ -309,7 +322,11 @@ void TFormQuorvelMain::ShowHolidayYearWarning()
 
 QString TFormQuorvelMain::HolidayYearWarning(const THolidayList &closedDays, int currentYear)
 {
-    // Weekly and every-year rules say nothing of the years; dated ones show how far the list was kept.
+    // The national rule holds every year's holidays; weekly and every-year rules say nothing of the years, dated
+    // ones show how far the list was kept.
+    const auto national = [](const TQuorvelHoliday &rule) { return rule.IsNational(); };
+    if (std::any_of(closedDays.cbegin(), closedDays.cend(), national))
+        return {};
     bool thisYear = false;
     for (const TQuorvelHoliday &rule : closedDays) {
         if (!rule.IsSpecificDate())
@@ -512,6 +529,12 @@ void TFormQuorvelMain::ActionNationalHolidayInsertExecute()
     if (dialog.exec() != QDialog::Accepted)
         return;
     TCursorHourGlass hourGlass;
+    // The menu runs it from any page: show where the rules went.
+    PageControl1->setCurrentWidget(m_holidayPage);
+    if (dialog.Choice() == TFormQuorvelNationalHolidays::TChoice::National) {
+        AddNationalRule();
+        return;
+    }
     const QList<TNationalHoliday> missing =
         TNationalHolidays::MissingHolidays(m_project.Holidays, dialog.FirstYear(), dialog.LastYear());
     THolidayList rules;
@@ -521,8 +544,6 @@ void TFormQuorvelMain::ActionNationalHolidayInsertExecute()
                                      quint16(holiday.date.day()), holiday.name));
     const int firstAdded = m_holidayModel->rowCount();
     m_holidayModel->Append(std::move(rules));
-    // The menu runs it from any page: show where the rules went.
-    PageControl1->setCurrentWidget(m_holidayPage);
     m_holidayPage->ShowList();
     if (missing.isEmpty()) {
         SetStatusText(u"%1年から%2年の祝日はすべて登録されています。"_s.arg(dialog.FirstYear()).arg(dialog.LastYear()));
@@ -531,6 +552,36 @@ void TFormQuorvelMain::ActionNationalHolidayInsertExecute()
     RulesChanged();
     m_holidayPage->ShowAppended(firstAdded);
     SetStatusText(u"祝日を%1件追加しました。"_s.arg(missing.size()));
+}
+
+void TFormQuorvelMain::FillKindLegend()
+{
+    // Typed over the whole text rather than set, so that Ctrl+Z in the edit brings the old legend back.
+    EditLayoutLegend->setFocus();
+    EditLayoutLegend->selectAll();
+    EditLayoutLegend->insert(TQuorvelScript::MakeKindLegend(m_project.Holidays));
+    SetStatusText(u"凡例に定休日の種類と本日の営業状況を入れました（元に戻すには凡例で Ctrl+Z）。"_s);
+}
+
+void TFormQuorvelMain::AddNationalRule()
+{
+    const THolidayList &rules = m_project.Holidays;
+    const auto held = std::find_if(rules.cbegin(), rules.cend(), [](const TQuorvelHoliday &rule) {
+        return rule.IsNational();
+    });
+    if (held != rules.cend()) {
+        // One rule already holds every holiday: a second would change nothing.
+        m_holidayPage->ShowList();
+        m_holidayPage->SelectRow(int(held - rules.cbegin()));
+        SetStatusText(u"国民の祝日はすでに定休日に登録されています。"_s);
+        return;
+    }
+    const int added = m_holidayModel->rowCount();
+    m_holidayModel->Append({TQuorvelHoliday::NationalHolidays()});
+    RulesChanged();
+    m_holidayPage->ShowList();
+    m_holidayPage->ShowAppended(added);
+    SetStatusText(u"国民の祝日を定休日に追加しました。どの年の祝日もホームページが計算します。"_s);
 }
 
 void TFormQuorvelMain::ActionExceptionalHolidayInsertExecute()

@@ -3,6 +3,7 @@
 #include "quorvel_config.h"
 #include "quorvel_project.h"
 #include "quorvel_script.h"
+#include "rules/ui/quorvel_holiday_dialog.h"
 #include "ui/main_frame.h"
 
 #include <functional>
@@ -11,6 +12,7 @@ class QGridLayout;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QPushButton;
 class QSpinBox;
 class QTabWidget;
 class QWebEngineView;
@@ -51,7 +53,7 @@ private:
     void BuildControls();
     void BuildActions();
     TRuleListPanel *AddRulePage(const QString &pageName, const QString &caption, const QString &listName,
-                                THolidayListModel *model, const QString &panelName);
+                                THolidayListModel *model, const QString &panelName, TFormQuorvelHoliday::TList list);
     QAction *AddDocumentAction(const QString &name, const QString &category, const QString &caption,
                                const QString &hint, const QKeySequence &shortcut = {});
     void BuildLayoutPage();
@@ -78,6 +80,10 @@ private:
     void ActionHolidayDeleteExecute();
     void ActionHolidayImportExecute();
     void ActionNationalHolidayInsertExecute();
+    // Adds the one rule of every national holiday, unless the closed days hold it already.
+    void AddNationalRule();
+    // The legend edit filled with the kinds the closed days use and today's status.
+    void FillKindLegend();
     void ActionExceptionalHolidayInsertExecute();
     void ActionExceptionalHolidayUpdateExecute();
     void ActionExceptionalHolidayDeleteExecute();
@@ -106,6 +112,7 @@ private:
     QComboBox *ComboBoxLayoutWeekStart = nullptr;
     QLineEdit *EditLayoutLegend = nullptr;
     QCheckBox *CheckBoxLayoutShowNames = nullptr;
+    QPushButton *ButtonKindLegend = nullptr;
     QWebEngineView *CppWebBrowser1 = nullptr;
     QString m_lastImportPath; // the import dialog starts where it was left
     // Counts the changes of the rule lists, which may be far too long to compare on every key press.

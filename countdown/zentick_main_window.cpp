@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
@@ -45,7 +46,7 @@ const QString CalendarFilter = u"Quorvelプロジェクトファイル(*.QVL *.q
 // The calendar project's sections of its two lists.
 
 QPlainTextEdit *AddMemoPage(QTabWidget *pages, const QString &pageName, const QString &caption,
-                            const QString &memoName)
+                            const QString &memoName, QWidget **pageOut = nullptr)
 {
     auto *page = new QWidget(pages);
     page->setObjectName(pageName);
@@ -56,8 +57,15 @@ QPlainTextEdit *AddMemoPage(QTabWidget *pages, const QString &pageName, const QS
     memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     layout->addWidget(memo);
     pages->addTab(page, caption);
+    if (pageOut)
+        *pageOut = page;
     return memo;
 }
+
+const QString PeriodCaption = u"期限(&P)"_s;
+const QString StartCaption = u"開始日(&P)"_s;
+// What a daily countdown's midnight cut-off becomes when 毎日 is chosen.
+const QTime UsualCutOff(14, 0);
 
 } // namespace
 
@@ -116,8 +124,9 @@ void TFormZentickMain::BuildControls()
     auto *propertyLayout = new QVBoxLayout(panelProperty);
     propertyLayout->setContentsMargins(4, 4, 4, 4);
 
-    auto *groupBoxPeriod = new QGroupBox(u"期限(&P)"_s, panelProperty);
+    auto *groupBoxPeriod = new QGroupBox(PeriodCaption, panelProperty);
     groupBoxPeriod->setObjectName(u"GroupBoxPeriod"_s);
+    GroupBoxPeriod = groupBoxPeriod;
     auto *periodLayout = new QVBoxLayout(groupBoxPeriod);
     DateTimePickerDate = new QDateEdit(groupBoxPeriod);
     DateTimePickerDate->setObjectName(u"DateTimePickerDate"_s);
@@ -145,6 +154,22 @@ void TFormZentickMain::BuildControls()
     repeatRow->addWidget(repeatLabel);
     repeatRow->addWidget(ComboBoxRepeat, 1);
     periodLayout->addLayout(repeatRow);
+    auto *shipRow = new QHBoxLayout;
+    SpinEditShipDays = new QSpinBox(groupBoxPeriod);
+    SpinEditShipDays->setObjectName(u"SpinEditShipDays"_s);
+    SpinEditShipDays->setRange(0, TZentickProject::MaxShipDays);
+    SpinEditShipDays->setSuffix(u"日"_s);
+    SpinEditShipDays->setInputMethodHints(Qt::ImhPreferLatin);
+    const QString shipHint = u"発送からお届けまでの日数です。HTMLの class=\"pelmora-arrival\" の要素に"
+                             "お届け予定日が入ります（0日: お届け日を表示しません）。"_s;
+    SpinEditShipDays->setToolTip(shipHint);
+    SpinEditShipDays->setStatusTip(shipHint);
+    auto *shipLabel = new QLabel(u"配送日数(&J)"_s, groupBoxPeriod);
+    shipLabel->setObjectName(u"SpinEditShipDaysLabel"_s);
+    shipLabel->setBuddy(SpinEditShipDays);
+    shipRow->addWidget(shipLabel);
+    shipRow->addWidget(SpinEditShipDays, 1);
+    periodLayout->addLayout(shipRow);
     propertyLayout->addWidget(groupBoxPeriod);
 
     PageControlHtmlProperty = new QTabWidget(panelProperty);
@@ -192,11 +217,17 @@ void TFormZentickMain::BuildControls()
     MemoAfter = AddMemoPage(PageControlHtml, u"TabSheetAfter"_s, u"期限後HTML(&2)"_s, u"MemoAfter"_s);
     MemoNoScript = AddMemoPage(PageControlHtml, u"TabSheetNoJs"_s, u"Javascriptが使えないとき(&3)"_s,
                                u"MemoNoScript"_s);
+    // A daily countdown's text for a day without a cut-off; the after-HTML shows there while it is empty.
+    MemoClosed = AddMemoPage(PageControlHtml, u"TabSheetClosed"_s, u"休業日HTML(&4)"_s, u"MemoClosed"_s,
+                             &TabSheetClosed);
+    const QString closedHint = u"毎日の締切で、締切のない日（休業日・発送休み）に表示するHTMLです。"
+                               "空のときは期限後HTMLを表示します。"_s;
+    PageControlHtml->setTabToolTip(PageControlHtml->indexOf(TabSheetClosed), closedHint);
     mainLayout->addWidget(PageControlHtml);
 
     AddPreview(splitter2, CppWebBrowser1);
-    AddPreviewMoment(u"期限の1分前"_s, [this] { return DeadlineInJapan().addSecs(-60); });
-    AddPreviewMoment(u"期限の直後"_s, [this] { return DeadlineInJapan().addSecs(1); });
+    AddPreviewMoment(u"期限の1分前"_s, [this] { return NextDeadlineInJapan().addSecs(-60); });
+    AddPreviewMoment(u"期限の直後"_s, [this] { return NextDeadlineInJapan().addSecs(1); });
 
     splitter1->addWidget(panelProperty);
     splitter1->addWidget(splitter2);
@@ -207,10 +238,10 @@ void TFormZentickMain::BuildControls()
 
 TRuleListPanel *TFormZentickMain::AddRulePage(QTabWidget *pages, const QString &pageName, const QString &caption,
                                               const QString &listName, THolidayListModel *model,
-                                              const QString &panelName)
+                                              const QString &panelName, TFormQuorvelHoliday::TList list)
 {
     // The left panel is narrow: the buttons go under the list.
-    auto *page = new TRuleListPanel(model, listName, panelName, pages, TRuleListPanel::TButtons::Below);
+    auto *page = new TRuleListPanel(model, listName, panelName, list, pages, TRuleListPanel::TButtons::Below);
     page->setObjectName(pageName);
     page->layout()->setContentsMargins(2, 2, 2, 2);
     connect(page, &TRuleListPanel::RulesChanged, this, &TFormZentickMain::RulesChanged);
@@ -230,9 +261,10 @@ void TFormZentickMain::BuildBusinessDayPage()
     m_closedDayModel = new THolidayListModel(m_closedDays, u"定休日"_s, this);
     m_openDayModel = new THolidayListModel(m_openDays, u"定休日の例外日"_s, this);
     m_closedDayPage = AddRulePage(PageControlClosedDays, u"TabSheetClosedDays"_s, u"定休日(&Y)"_s,
-                                  u"ListViewClosedDays"_s, m_closedDayModel, u"PanelClosedDays"_s);
+                                  u"ListViewClosedDays"_s, m_closedDayModel, u"PanelClosedDays"_s,
+                                  TFormQuorvelHoliday::TList::ClosedDays);
     m_openDayPage = AddRulePage(PageControlClosedDays, u"TabSheetOpenDays"_s, u"例外(&E)"_s, u"ListViewOpenDays"_s,
-                                m_openDayModel, u"PanelOpenDays"_s);
+                                m_openDayModel, u"PanelOpenDays"_s, TFormQuorvelHoliday::TList::Exceptions);
     layout->addWidget(PageControlClosedDays, 1);
     PageControlHtmlProperty->addTab(TabSheetBusinessDays, u"営業日(&B)"_s);
 }
@@ -345,17 +377,22 @@ void TFormZentickMain::TrackEdits()
     connect(DateTimePickerTime, &QTimeEdit::timeChanged, this, &TFormZentickMain::FollowDefaultTexts);
     connect(DateTimePickerTime, &QTimeEdit::timeChanged, this, &TFormZentickMain::DocumentEdited);
     connect(ComboBoxRepeat, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_showingProject && RepeatDailyChosen())
+            StartDailyFromToday();
+        else if (!m_showingProject)
+            UndoStartFromToday();
         FollowDefaultTexts();
         ShowRepeat();
     });
+    connect(SpinEditShipDays, &QSpinBox::valueChanged, this, &TFormZentickMain::DocumentEdited);
     connect(ComboBoxRepeat, &QComboBox::currentIndexChanged, this, &TFormZentickMain::DocumentEdited);
     for (QLineEdit *edit : {EditIdDay, EditIdHour, EditIdMinute, EditIdSec, EditIdRoot}) {
         connect(edit, &QLineEdit::textChanged, this, &TFormZentickMain::DocumentEdited);
         connect(edit, &QLineEdit::textChanged, this, &TFormZentickMain::ShowIdWarnings);
     }
-    for (QPlainTextEdit *memo : {MemoBefore, MemoAfter, MemoNoScript})
+    for (QPlainTextEdit *memo : {MemoBefore, MemoAfter, MemoNoScript, MemoClosed})
         connect(memo, &QPlainTextEdit::textChanged, this, &TFormZentickMain::DocumentEdited);
-    for (QPlainTextEdit *memo : {MemoBefore, MemoAfter})
+    for (QPlainTextEdit *memo : {MemoBefore, MemoAfter, MemoClosed})
         connect(memo, &QPlainTextEdit::textChanged, this, &TFormZentickMain::ShowIdWarnings);
     connect(ValueListEditorTimeText, &QTableWidget::itemChanged, this, &TFormZentickMain::DocumentEdited);
 }
@@ -364,12 +401,14 @@ void TFormZentickMain::ShowIdWarnings()
 {
     const QString before = TMemoText::Get(MemoBefore);
     const QString after = TMemoText::Get(MemoAfter);
+    // The closed-day text reaches the page only for a daily countdown.
+    const QString closed = RepeatDailyChosen() ? TMemoText::Get(MemoClosed) : QString();
     for (const auto &[edit, warning] : m_idWarnings) {
         const QString id = TStringUtility::Trim(edit->text());
         QString text = TEditWarning::IdCharacters(id);
         // The root is no element of the texts: the tag makes it around them. An empty ID shows no unit.
         if (text.isEmpty() && edit != EditIdRoot && !id.isEmpty() && !TZentickScript::HtmlHasElementId(before, id) &&
-            !TZentickScript::HtmlHasElementId(after, id))
+            !TZentickScript::HtmlHasElementId(after, id) && !TZentickScript::HtmlHasElementId(closed, id))
             text = u"HTMLにこのIDの要素がありません"_s;
         TEditWarning::Show(warning, text);
     }
@@ -389,9 +428,11 @@ QStringList TFormZentickMain::DocumentState() const
                       TMemoText::Get(MemoNoScript)};
     for (int digit = 0; digit < 10; ++digit)
         state << ValueListEditorTimeText->item(digit, 1)->text();
-    // Without the repeat a save writes no lists, so their edits change nothing.
+    // Without the repeat a save writes no lists, no closed-day text and no days of delivery, so their edits
+    // change nothing.
     if (RepeatDailyChosen())
-        state << u"daily"_s << QString::number(m_listRevision);
+        state << u"daily"_s << QString::number(m_listRevision) << TMemoText::Get(MemoClosed)
+              << QString::number(SpinEditShipDays->value());
     return state;
 }
 
@@ -402,8 +443,7 @@ bool TFormZentickMain::RepeatDailyChosen() const
 
 TZentickRepeat TFormZentickMain::RepeatFromControls() const
 {
-    // The closed-day text and the days of delivery have no controls yet: the project's go through as they are.
-    return {RepeatDailyChosen(), m_closedDays, m_openDays, m_project.HtmlClosed, m_project.ShipDays};
+    return {RepeatDailyChosen(), m_closedDays, m_openDays, TMemoText::Get(MemoClosed), SpinEditShipDays->value()};
 }
 
 void TFormZentickMain::ShowRepeat()
@@ -413,21 +453,53 @@ void TFormZentickMain::ShowRepeat()
     if (!daily && PageControlHtmlProperty->currentIndex() == page)
         PageControlHtmlProperty->setCurrentIndex(0);
     PageControlHtmlProperty->setTabEnabled(page, daily);
+    const int closedPage = PageControlHtml->indexOf(TabSheetClosed);
+    if (!daily && PageControlHtml->currentIndex() == closedPage)
+        PageControlHtml->setCurrentIndex(0);
+    PageControlHtml->setTabEnabled(closedPage, daily);
+    SpinEditShipDays->setEnabled(daily);
+    findChild<QLabel *>(u"SpinEditShipDaysLabel"_s)->setEnabled(daily);
+    // The date is the first day of the cut-offs, not a deadline.
+    GroupBoxPeriod->setTitle(daily ? StartCaption : PeriodCaption);
+    ShowIdWarnings();
+}
+
+void TFormZentickMain::StartDailyFromToday()
+{
+    const QDate date = DateTimePickerDate->date();
+    const QTime time = DateTimePickerTime->time();
+    const QDate today = JapanToday();
+    if (date > today)
+        DateTimePickerDate->setDate(today);
+    if (time == QTime(0, 0))
+        DateTimePickerTime->setTime(UsualCutOff);
+    m_movedDeadline.reset();
+    if (DateTimePickerDate->date() != date || DateTimePickerTime->time() != time)
+        m_movedDeadline = TMovedDeadline{date, time, DateTimePickerDate->date(), DateTimePickerTime->time()};
+}
+
+void TFormZentickMain::UndoStartFromToday()
+{
+    const std::optional<TMovedDeadline> moved = std::exchange(m_movedDeadline, std::nullopt);
+    if (!moved || DateTimePickerDate->date() != moved->ToDate || DateTimePickerTime->time() != moved->ToTime)
+        return;
+    DateTimePickerDate->setDate(moved->FromDate);
+    DateTimePickerTime->setTime(moved->FromTime);
 }
 
 void TFormZentickMain::FollowDefaultTexts()
 {
     const bool daily = RepeatDailyChosen();
     const QTime time = DateTimePickerTime->time();
-    // No control edits the closed-day text here: it is taken as untouched.
     const TZentickTexts shown{TMemoText::Get(MemoBefore), TMemoText::Get(MemoAfter), TMemoText::Get(MemoNoScript),
-                              TZentickProject::DefaultTexts(m_textsDaily, m_textsTime).HtmlClosed};
+                              TMemoText::Get(MemoClosed)};
     if (shown == TZentickProject::DefaultTexts(m_textsDaily, m_textsTime)) {
         const TZentickTexts texts = TZentickProject::DefaultTexts(daily, time);
         if (texts != shown) {
             TMemoText::Set(MemoBefore, texts.HtmlBefore);
             TMemoText::Set(MemoAfter, texts.HtmlAfter);
             TMemoText::Set(MemoNoScript, texts.HtmlNoScript);
+            TMemoText::Set(MemoClosed, texts.HtmlClosed);
         }
     }
     m_textsDaily = daily;
@@ -455,7 +527,11 @@ void TFormZentickMain::ProjectToControls()
 {
     DateTimePickerDate->setDate(m_project.GetDate());
     DateTimePickerTime->setTime(m_project.GetTime());
+    m_showingProject = true;
     ComboBoxRepeat->setCurrentIndex(m_project.RepeatDaily ? 1 : 0);
+    m_showingProject = false;
+    m_movedDeadline.reset();
+    SpinEditShipDays->setValue(m_project.ShipDays);
     m_closedDayModel->Reset([this] {
         m_openDayModel->Reset([this] {
             m_closedDays = m_project.ClosedDays;
@@ -473,6 +549,7 @@ void TFormZentickMain::ProjectToControls()
     TMemoText::Set(MemoBefore, m_project.HtmlBefore);
     TMemoText::Set(MemoAfter, m_project.HtmlAfter);
     TMemoText::Set(MemoNoScript, m_project.HtmlNoScript);
+    TMemoText::Set(MemoClosed, m_project.HtmlClosed);
     for (int digit = 0; digit < 10; ++digit)
         ValueListEditorTimeText->item(digit, 1)->setText(m_project.GetTimeText(digit));
     m_textsDaily = m_project.RepeatDaily;
@@ -492,6 +569,8 @@ void TFormZentickMain::ControlsToProject()
     m_project.HtmlBefore = TMemoText::Get(MemoBefore);
     m_project.HtmlAfter = TMemoText::Get(MemoAfter);
     m_project.HtmlNoScript = TMemoText::Get(MemoNoScript);
+    m_project.HtmlClosed = TMemoText::Get(MemoClosed);
+    m_project.ShipDays = SpinEditShipDays->value();
     for (int digit = 0; digit < 10; ++digit)
         m_project.TimeText[digit] = ValueListEditorTimeText->item(digit, 1)->text();
     m_project.RepeatDaily = RepeatDailyChosen();
@@ -519,6 +598,16 @@ QDateTime TFormZentickMain::DeadlineInJapan() const
     // The page drops the seconds of the deadline.
     const QTime time = DateTimePickerTime->time();
     return QDateTime(DateTimePickerDate->date(), QTime(time.hour(), time.minute()));
+}
+
+QDateTime TFormZentickMain::NextDeadlineInJapan() const
+{
+    const QDateTime deadline = DeadlineInJapan();
+    if (!RepeatDailyChosen())
+        return deadline;
+    const QDateTime next =
+        TZentickProject::NextCutOff(RepeatFromControls(), deadline.time(), deadline.date(), JapanNow());
+    return next.isValid() ? next : deadline;
 }
 
 void TFormZentickMain::ActionShowHtmlTagExecute()

@@ -1,19 +1,23 @@
 #pragma once
 
+#include "rules/ui/quorvel_holiday_dialog.h"
 #include "ui/main_frame.h"
 #include "zentick_config.h"
 #include "zentick_project.h"
 #include "zentick_script.h"
 
 #include <array>
+#include <optional>
 #include <utility>
 #include <vector>
 
 class QComboBox;
 class QDateEdit;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QSpinBox;
 class QTabWidget;
 class QTableWidget;
 class QTimeEdit;
@@ -57,17 +61,25 @@ private:
     void ShowIdWarnings();
     void BuildBusinessDayPage();
     TRuleListPanel *AddRulePage(QTabWidget *pages, const QString &pageName, const QString &caption,
-                                const QString &listName, THolidayListModel *model, const QString &panelName);
+                                const QString &listName, THolidayListModel *model, const QString &panelName,
+                                TFormQuorvelHoliday::TList list);
     bool RepeatDailyChosen() const;
     TZentickRepeat RepeatFromControls() const;
     // A daily countdown's texts follow the choice and the time of day for as long as they are the defaults.
     void ShowRepeat();
     void FollowDefaultTexts();
+    // The user's choice of 毎日: a start after today comes back to today and a cut-off at midnight becomes a
+    // usual one, so that the first cut-off is today's and the before-text can be reached.
+    void StartDailyFromToday();
+    // Back to a single deadline right after: the deadline as it was, unless it was changed meanwhile.
+    void UndoStartFromToday();
     void RulesChanged();
 
     void ActionShowPreviewExecute();
     // The deadline as the page reads it, as a wall-clock time in Japan.
     QDateTime DeadlineInJapan() const;
+    // For a daily countdown the next cut-off from the present, else (or when none comes) the deadline.
+    QDateTime NextDeadlineInJapan() const;
     void ActionShowHtmlTagExecute();
     void ActionSetIdAllExecute();
     void ActionClosedDaysFromCalendarExecute();
@@ -75,9 +87,11 @@ private:
     TZentickConfig m_config;
     TZentickProject m_project;
 
+    QGroupBox *GroupBoxPeriod = nullptr;
     QDateEdit *DateTimePickerDate = nullptr;
     QTimeEdit *DateTimePickerTime = nullptr;
     QComboBox *ComboBoxRepeat = nullptr;
+    QSpinBox *SpinEditShipDays = nullptr;
     QTabWidget *PageControlHtmlProperty = nullptr;
     QTabWidget *PageControlHtml = nullptr;
     QLineEdit *EditIdDay = nullptr;
@@ -90,6 +104,8 @@ private:
     QPlainTextEdit *MemoBefore = nullptr;
     QPlainTextEdit *MemoAfter = nullptr;
     QPlainTextEdit *MemoNoScript = nullptr;
+    QPlainTextEdit *MemoClosed = nullptr;
+    QWidget *TabSheetClosed = nullptr;
     QWebEngineView *CppWebBrowser1 = nullptr;
     QWidget *TabSheetBusinessDays = nullptr;
     QTabWidget *PageControlClosedDays = nullptr;
@@ -107,6 +123,17 @@ private:
     // The choice and time of day the texts in the memos were last the defaults of.
     bool m_textsDaily = false;
     QTime m_textsTime;
+    // While a project's values go into the controls: they are not the user's choices.
+    bool m_showingProject = false;
+    // The deadline before and after StartDailyFromToday moved it, until the next project or move.
+    struct TMovedDeadline
+    {
+        QDate FromDate;
+        QTime FromTime;
+        QDate ToDate;
+        QTime ToTime;
+    };
+    std::optional<TMovedDeadline> m_movedDeadline;
 
     QAction *ActionShowPreview = nullptr;
     QAction *ActionShowHtmlTag = nullptr;

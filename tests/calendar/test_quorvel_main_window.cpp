@@ -30,6 +30,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -81,6 +82,8 @@ private slots:
     void import_refusedBeyondWhatAProjectHolds();
     void previewMoment_showsThatDaysMonth();
     void nationalHolidays_appendsWhatIsMissing();
+    void nationalHolidays_computedRuleAddedOnce();
+    void kindLegend_filledFromTheClosedDays();
     void nationalHolidays_badRangeRefused_data();
     void nationalHolidays_badRangeRefused();
     void holidayYearWarning_onOpenAndNew_data();
@@ -195,6 +198,7 @@ bool TestQuorvelMainWindow::TriggerWithDialog(QAction *action, const std::functi
 bool TestQuorvelMainWindow::AddNationalHolidays(int firstYear, int lastYear, bool ok)
 {
     return TriggerWithDialog(Action(u"ActionNationalHolidayInsert"_s), [&](QDialog *dialog) {
+        dialog->findChild<QRadioButton *>(u"RadioButtonYears"_s)->click();
         dialog->findChild<QSpinBox *>(u"SpinEditFirstYear"_s)->setValue(firstYear);
         dialog->findChild<QSpinBox *>(u"SpinEditLastYear"_s)->setValue(lastYear);
         dialog->findChild<QPushButton *>(ok ? u"BitBtn1"_s : u"BitBtn2"_s)->click();
@@ -1006,6 +1010,105 @@ void TestQuorvelMainWindow::nationalHolidays_appendsWhatIsMissing()
     QCOMPARE(saved.Holidays, rules);
 }
 
+// The first choice, the default: one rule the page computes, added once, and the run-out warning gone with it.
+void TestQuorvelMainWindow::nationalHolidays_computedRuleAddedOnce()
+{
+    m_window = StartWindowUnpreviewed();
+    OpenProjectWithHolidayGap();
+    QVERIFY(HolidayBar()->isVisibleTo(m_window.get()));
+    QTableView *view = List(u"ListViewHoliday"_s);
+    const THolidayList before = m_window->Project().Holidays;
+    Child<QTabWidget>(u"PageControl1"_s)->setCurrentIndex(2);
+
+    const auto addComputed = [&](bool &yearsEnabled) {
+        return TriggerWithDialog(Action(u"ActionNationalHolidayInsert"_s), [&](QDialog *dialog) {
+            auto *national = dialog->findChild<QRadioButton *>(u"RadioButtonNational"_s);
+            QVERIFY(national->isChecked());
+            QCOMPARE(national->text(), u"毎年自動で計算する(&A)"_s);
+            yearsEnabled = dialog->findChild<QSpinBox *>(u"SpinEditFirstYear"_s)->isEnabled();
+            dialog->findChild<QPushButton *>(u"BitBtn1"_s)->click();
+        });
+    };
+    bool yearsEnabled = true;
+    QVERIFY(addComputed(yearsEnabled));
+    QVERIFY(!yearsEnabled); // the years belong to the other choice
+    QCOMPARE(m_window->Project().Holidays, before + THolidayList{TQuorvelHoliday::NationalHolidays()});
+    QCOMPARE(Text(view, int(before.size()), 0), u"国民の祝日"_s);
+    QCOMPARE(SelectedRow(view), int(before.size()));
+    QCOMPARE(Child<QTabWidget>(u"PageControl1"_s)->currentWidget()->objectName(), u"TabSheetHoliday"_s);
+    QCOMPARE(m_window->statusBar()->currentMessage(),
+             u"国民の祝日を定休日に追加しました。どの年の祝日もホームページが計算します。"_s);
+    QVERIFY(m_window->isWindowModified());
+    QVERIFY(!HolidayBar()->isVisibleTo(m_window.get()));
+    QVERIFY(m_window->MakeScriptFromControls().MakeScriptCall().contains(u"{national:true}"_s));
+
+    // Twice: said so, nothing added, the rule held shown.
+    const QString path = m_files.filePath(u"national.QVL"_s);
+    TDialogs::SetNextSaveFileName(path);
+    Action(u"ActionFileSaveAs"_s)->trigger();
+    Select(view, 0);
+    QVERIFY(addComputed(yearsEnabled));
+    QCOMPARE(m_window->Project().Holidays.size(), before.size() + 1);
+    QCOMPARE(m_window->statusBar()->currentMessage(), u"国民の祝日はすでに定休日に登録されています。"_s);
+    QCOMPARE(SelectedRow(view), int(before.size()));
+    QVERIFY(!m_window->isWindowModified());
+
+    // Opened again: no warning, although the dated rules stop this year.
+    Action(u"ActionFileNew"_s)->trigger();
+    TDialogs::SetNextOpenFileName(path);
+    Action(u"ActionFileOpen"_s)->trigger();
+    QCOMPARE(m_window->Project().Holidays.last(), TQuorvelHoliday::NationalHolidays());
+    QVERIFY(!HolidayBar()->isVisibleTo(m_window.get()));
+}
+
+void TestQuorvelMainWindow::kindLegend_filledFromTheClosedDays()
+{
+    TQuorvelProject project;
+    TQuorvelHoliday saturday(6, u"土"_s);
+    saturday.Kind = TDayKind::Short;
+    saturday.Until = QTime(12, 0);
+    project.Holidays = {TQuorvelHoliday(0, u"日"_s), saturday};
+    const QString path = m_files.filePath(u"kinds.QVL"_s);
+    project.Save(path);
+    m_window = StartWindow();
+    TDialogs::SetNextOpenFileName(path);
+    Action(u"ActionFileOpen"_s)->trigger();
+    QApplication::setActiveWindow(m_window.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    Child<QTabWidget>(u"PageControl1"_s)->setCurrentWidget(Child<QWidget>(u"TabSheetLayout"_s));
+    auto *legend = Edit(u"EditLayoutLegend"_s);
+    legend->setText(u"旧い凡例"_s);
+
+    // By its letter, as any button.
+    QTest::keyClick(m_window.get(), Qt::Key_K, Qt::AltModifier);
+    const QString expected = TQuorvelScript::MakeKindLegend(project.Holidays);
+    QTRY_COMPARE(legend->text(), expected);
+    QVERIFY(expected.contains(u"class=\"short\""_s) && !expected.contains(u"class=\"noship\""_s));
+    QVERIFY(m_window->isWindowModified());
+    QVERIFY(m_window->MakeScriptFromControls().MakeScriptCall().contains(u"pelmora-status"_s));
+    QVERIFY(m_window->statusBar()->currentMessage().startsWith(u"凡例に定休日の種類と本日の営業状況を入れました"_s));
+    // The old legend is one undo away.
+    QTest::keyClick(legend, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(legend->text(), u"旧い凡例"_s);
+
+    // The closed days as edited, not as opened: a no-shipping day added shows in the legend.
+    TQuorvelHoliday stocktaking(quint16(2031), quint16(3), quint16(31), u"棚卸"_s);
+    stocktaking.Kind = TDayKind::NoShip;
+    QVERIFY(TriggerWithDialog(Action(u"ActionHolidayInsert"_s), [](QDialog *dialog) {
+        dialog->findChild<QComboBox *>(u"ComboBoxType"_s)->setCurrentIndex(0);
+        dialog->findChild<QDateEdit *>(u"DateTimePicker1"_s)->setDate(QDate(2031, 3, 31));
+        dialog->findChild<QComboBox *>(u"ComboBoxKind"_s)->setCurrentIndex(int(TDayKind::NoShip));
+        dialog->findChild<QLineEdit *>(u"EditComment"_s)->setText(u"棚卸"_s);
+        dialog->findChild<QPushButton *>(u"BitBtn1"_s)->click();
+    }));
+    QCOMPARE(m_window->Project().Holidays.last(), stocktaking);
+    QCOMPARE(Text(List(u"ListViewHoliday"_s), 2, 0), u"2031年03月31日（発送休み）"_s);
+    Child<QTabWidget>(u"PageControl1"_s)->setCurrentWidget(Child<QWidget>(u"TabSheetLayout"_s));
+    Child<QPushButton>(u"ButtonKindLegend"_s)->click();
+    QCOMPARE(legend->text(), TQuorvelScript::MakeKindLegend(m_window->Project().Holidays));
+    QVERIFY(legend->text().contains(u"class=\"noship\""_s));
+}
+
 void TestQuorvelMainWindow::nationalHolidays_badRangeRefused_data()
 {
     QTest::addColumn<QString>("firstTyped");
@@ -1026,6 +1129,7 @@ void TestQuorvelMainWindow::nationalHolidays_badRangeRefused()
     const qsizetype before = m_window->Project().Holidays.size();
     bool stayedOpen = false;
     QVERIFY(TriggerWithDialog(Action(u"ActionNationalHolidayInsert"_s), [&](QDialog *dialog) {
+        dialog->findChild<QRadioButton *>(u"RadioButtonYears"_s)->click();
         auto *first = dialog->findChild<QSpinBox *>(u"SpinEditFirstYear"_s);
         auto *last = dialog->findChild<QSpinBox *>(u"SpinEditLastYear"_s);
         for (const auto &[edit, typed] : {std::pair{first, firstTyped}, std::pair{last, lastTyped}}) {
@@ -1161,6 +1265,7 @@ void TestQuorvelMainWindow::holidayYearWarning_staysUntilDealtWith()
             auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
             if (!dialog)
                 return;
+            dialog->findChild<QRadioButton *>(u"RadioButtonYears"_s)->click();
             dialog->findChild<QSpinBox *>(u"SpinEditFirstYear"_s)->setValue(chosen);
             dialog->findChild<QSpinBox *>(u"SpinEditLastYear"_s)->setValue(chosen);
             dialog->findChild<QPushButton *>(u"BitBtn1"_s)->click();

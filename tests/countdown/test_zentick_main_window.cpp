@@ -27,6 +27,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSpinBox>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -113,6 +115,10 @@ private slots:
     void withoutRepeat_fileStaysByteForByte();
     void previewMoment_showsTheDailyCutOff();
     void window_dailyTagIsTheTools();
+    void daily_startsTodayAtAUsualCutOff_data();
+    void daily_startsTodayAtAUsualCutOff();
+    void daily_closedTextAndShipDaysOnlyWhenDailyAndSaved();
+    void previewMoment_dailyQuickChoicesFromThePresent();
 
 private:
     static std::unique_ptr<TFormZentickMain> StartWindow() { return StartPreviewedWindow<TFormZentickMain>(); }
@@ -861,6 +867,8 @@ void TestZentickMainWindow::mnemonics_eachLetterDoesOneThing_data()
     QTest::newRow("1: before page") << int(Qt::Key_1) << u"page:TabSheetBefore"_s << QString();
     QTest::newRow("2: after page") << int(Qt::Key_2) << u"page:TabSheetAfter"_s << QString();
     QTest::newRow("3: no-script page") << int(Qt::Key_3) << u"page:TabSheetNoJs"_s << QString();
+    QTest::newRow("4: closed-day page while daily") << int(Qt::Key_4) << u"page:TabSheetClosed"_s << u"daily"_s;
+    QTest::newRow("J: days of delivery while daily") << int(Qt::Key_J) << u"focus:SpinEditShipDays"_s << u"daily"_s;
     QTest::newRow("W: the preview's moment") << int(Qt::Key_W) << u"focus:ComboBoxPreviewMoment"_s << QString();
     QTest::newRow("K: repeat") << int(Qt::Key_K) << u"focus:ComboBoxRepeat"_s << QString();
     const QString daily = u"daily"_s;
@@ -1808,9 +1816,13 @@ void TestZentickMainWindow::previewMoment_showsTheDailyCutOff()
     QCOMPARE(number(u"hour"_s), 23);
     QCOMPARE(number(u"min"_s), 59);
 
-    // A closed Saturday morning waits for Monday too.
+    // A closed Saturday morning shows the closed-day text, shipping on Monday...
     moment->setCurrentIndex(1);
     Child<QDateTimeEdit>(u"DateTimePickerPreviewMoment"_s)->setDateTime(QDateTime(QDate(2030, 1, 5), QTime(10, 0)));
+    QTRY_VERIFY(Evaluate(root).toString().contains(u"本日は休業日です。ご注文は1月7日(月)に発送します。"_s));
+    // ...and without one, the after-HTML waits for Monday's cut-off.
+    Child<QPlainTextEdit>(u"MemoClosed"_s)->clear();
+    Action(u"ActionShowPreview"_s)->trigger();
     // Read in one go: the page of the moment before the pick may show the same hour, and the picked page's hour
     // changes a second after it is written.
     const auto totalLeft = [&] {
@@ -1866,6 +1878,201 @@ void TestZentickMainWindow::window_dailyTagIsTheTools()
     const QByteArray bytes = ReadFile(path);
     Action(u"ActionFileSave"_s)->trigger();
     QCOMPARE(ReadFile(path), bytes);
+}
+
+namespace {
+
+// Japan's clock in these tests: Saturday 2031-03-01 08:00 (still 28 February in UTC).
+const QDateTime JapanSaturdayMorning(QDate(2031, 2, 28), QTime(23, 0), Qt::UTC);
+const QDate JapanSaturday(2031, 3, 1);
+
+} // namespace
+
+void TestZentickMainWindow::daily_startsTodayAtAUsualCutOff_data()
+{
+    QTest::addColumn<QDate>("date"); // invalid: the new countdown's
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<QDate>("expectedDate");
+    QTest::addColumn<QTime>("expectedTime");
+
+    QTest::newRow("a new countdown: tomorrow 0:00 becomes today 14:00")
+        << QDate() << QTime() << JapanSaturday << QTime(14, 0);
+    QTest::newRow("a start in the future comes back, its time stays")
+        << QDate(2031, 6, 1) << QTime(9, 30) << JapanSaturday << QTime(9, 30);
+    QTest::newRow("a start in the past stays, midnight does not")
+        << QDate(2031, 1, 15) << QTime(0, 0) << QDate(2031, 1, 15) << QTime(14, 0);
+    QTest::newRow("today late in the evening stays") << JapanSaturday << QTime(23, 59) << JapanSaturday << QTime(23, 59);
+}
+
+void TestZentickMainWindow::daily_startsTodayAtAUsualCutOff()
+{
+    QFETCH(QDate, date);
+    QFETCH(QTime, time);
+    QFETCH(QDate, expectedDate);
+    QFETCH(QTime, expectedTime);
+    SetJapanClockForTesting(JapanSaturdayMorning);
+    const auto realClock = qScopeGuard([] { SetJapanClockForTesting(QDateTime()); });
+    m_window = StartWindowUnpreviewed();
+    auto *datePicker = Child<QDateEdit>(u"DateTimePickerDate"_s);
+    auto *timePicker = Child<QTimeEdit>(u"DateTimePickerTime"_s);
+    auto *group = Child<QGroupBox>(u"GroupBoxPeriod"_s);
+    QCOMPARE(datePicker->date(), JapanSaturday.addDays(1));
+    QCOMPARE(group->title(), u"期限(&P)"_s);
+    if (date.isValid()) {
+        datePicker->setDate(date);
+        timePicker->setTime(time);
+    }
+
+    ChooseDaily();
+    QCOMPARE(datePicker->date(), expectedDate);
+    QCOMPARE(timePicker->time(), expectedTime);
+    QCOMPARE(group->title(), u"開始日(&P)"_s);
+    // The texts follow the new time as they follow any.
+    QVERIFY(Child<QPlainTextEdit>(u"MemoNoScript"_s)->toPlainText().contains(
+        TZentickProject::DefaultTexts(true, expectedTime).HtmlNoScript));
+
+    // Back to a single deadline at once: the deadline as it was.
+    const QDate shownDate = datePicker->date();
+    Child<QComboBox>(u"ComboBoxRepeat"_s)->setCurrentIndex(0);
+    QCOMPARE(group->title(), u"期限(&P)"_s);
+    const QDate originalDate = date.isValid() ? date : JapanSaturday.addDays(1);
+    QCOMPARE(datePicker->date(), originalDate);
+    QCOMPARE(timePicker->time(), time.isValid() ? time : QTime(0, 0));
+    if (!date.isValid())
+        QVERIFY(!m_window->isWindowModified());
+
+    // A start changed while daily is the user's: it stays when the repeat goes.
+    ChooseDaily();
+    QCOMPARE(datePicker->date(), shownDate);
+    datePicker->setDate(QDate(2031, 2, 20));
+    Child<QComboBox>(u"ComboBoxRepeat"_s)->setCurrentIndex(0);
+    QCOMPARE(datePicker->date(), QDate(2031, 2, 20));
+    QCOMPARE(timePicker->time(), expectedTime);
+}
+
+void TestZentickMainWindow::daily_closedTextAndShipDaysOnlyWhenDailyAndSaved()
+{
+    m_window = StartWindowUnpreviewed();
+    auto *htmlPages = Child<QTabWidget>(u"PageControlHtml"_s);
+    const int closedPage = htmlPages->indexOf(Child<QWidget>(u"TabSheetClosed"_s));
+    QCOMPARE(htmlPages->tabText(closedPage), u"休業日HTML(&4)"_s);
+    QCOMPARE(closedPage, htmlPages->indexOf(Child<QWidget>(u"TabSheetNoJs"_s)) + 1);
+    auto *closed = Child<QPlainTextEdit>(u"MemoClosed"_s);
+    auto *shipDays = Child<QSpinBox>(u"SpinEditShipDays"_s);
+    QVERIFY(!htmlPages->isTabEnabled(closedPage));
+    QVERIFY(!shipDays->isEnabled());
+    QCOMPARE(closed->toPlainText(), QString());
+    QCOMPARE(shipDays->minimum(), 0);
+    QCOMPARE(shipDays->maximum(), 14);
+    QCOMPARE(shipDays->suffix(), u"日"_s);
+    QVERIFY(!shipDays->toolTip().isEmpty());
+
+    ChooseDaily();
+    QVERIFY(htmlPages->isTabEnabled(closedPage));
+    QVERIFY(shipDays->isEnabled());
+    // Untouched, the closed-day text is the daily default, and follows the choice back and forth.
+    QCOMPARE(closed->toPlainText(), TZentickProject::DefaultTexts(true).HtmlClosed);
+    QVERIFY(m_window->MakeScriptFromControls().MakeScriptCall().contains(u",closed:'本日は休業日です。"_s));
+    Child<QComboBox>(u"ComboBoxRepeat"_s)->setCurrentIndex(0);
+    QCOMPARE(closed->toPlainText(), QString());
+    ChooseDaily();
+    QCOMPARE(closed->toPlainText(), TZentickProject::DefaultTexts(true).HtmlClosed);
+
+    // Edited while shown; leaving the repeat moves off its page, which cannot be chosen then.
+    htmlPages->setCurrentIndex(closedPage);
+    closed->setPlainText(u"<p>本日は定休日です。<span class=\"pelmora-ship\"></span>に発送します。</p>"_s);
+    shipDays->setValue(2);
+    Child<QDateEdit>(u"DateTimePickerDate"_s)->setDate(QDate(2041, 4, 1)); // a start to come, kept on opening
+    const QString call = m_window->MakeScriptFromControls().MakeScriptCall();
+    QVERIFY(call.contains(u",closed:'<p>本日は定休日です。"_s));
+    QVERIFY(call.contains(u",shipDays:2}"_s));
+    const QString path = m_files.filePath(u"shop.ztkprj"_s);
+    TDialogs::SetNextSaveFileName(path);
+    Action(u"ActionFileSaveAs"_s)->trigger();
+    QVERIFY(ReadFile(path).contains("\r\nShipDays=2\r\n"));
+    TZentickProject saved;
+    saved.Load(path);
+    QCOMPARE(saved.HtmlClosed, u"<p>本日は定休日です。<span class=\"pelmora-ship\"></span>に発送します。</p>"_s);
+    QCOMPARE(saved.ShipDays, 2);
+
+    // Opened in a window of its own: the same values, unmodified, the start not moved.
+    m_window.reset();
+    m_window = StartWindowUnpreviewed();
+    TDialogs::SetNextOpenFileName(path);
+    Action(u"ActionFileOpen"_s)->trigger();
+    closed = Child<QPlainTextEdit>(u"MemoClosed"_s);
+    shipDays = Child<QSpinBox>(u"SpinEditShipDays"_s);
+    htmlPages = Child<QTabWidget>(u"PageControlHtml"_s);
+    QVERIFY(closed->toPlainText().startsWith(u"<p>本日は定休日です。"_s));
+    QCOMPARE(shipDays->value(), 2);
+    QCOMPARE(Child<QDateEdit>(u"DateTimePickerDate"_s)->date(), QDate(2041, 4, 1));
+    QVERIFY(!m_window->isWindowModified());
+    QCOMPARE(m_window->MakeScriptFromControls().MakeScriptCall(), call);
+    // Each edit marks the project.
+    shipDays->setValue(3);
+    QVERIFY(m_window->isWindowModified());
+    shipDays->setValue(2);
+    QVERIFY(!m_window->isWindowModified());
+    closed->setPlainText(u"x"_s);
+    QVERIFY(m_window->isWindowModified());
+    closed->setPlainText(u"<p>本日は定休日です。<span class=\"pelmora-ship\"></span>に発送します。</p>"_s);
+    QVERIFY(!m_window->isWindowModified());
+
+    htmlPages->setCurrentIndex(closedPage);
+    Child<QComboBox>(u"ComboBoxRepeat"_s)->setCurrentIndex(0);
+    QVERIFY(!htmlPages->isTabEnabled(closedPage));
+    QVERIFY(htmlPages->currentIndex() != closedPage);
+    QVERIFY(!shipDays->isEnabled());
+    // A single deadline writes neither, as before the two existed.
+    Action(u"ActionFileSave"_s)->trigger();
+    const QByteArray single = ReadFile(path);
+    QVERIFY(!single.contains("HTML_CLOSED"));
+    QVERIFY(!single.contains("ShipDays"));
+    QVERIFY(!m_window->MakeScriptFromControls().MakeScriptCall().contains(u"closed:"_s));
+}
+
+// For a daily countdown, a minute before and just after the next cut-off from the present, which the first date's
+// own deadline is not when that day is closed or short.
+void TestZentickMainWindow::previewMoment_dailyQuickChoicesFromThePresent()
+{
+    SetJapanClockForTesting(JapanSaturdayMorning);
+    const auto realClock = qScopeGuard([] { SetJapanClockForTesting(QDateTime()); });
+    m_window = StartWindow();
+    ChooseDaily(); // from today, Saturday, at 14:00
+    QCOMPARE(Child<QDateEdit>(u"DateTimePickerDate"_s)->date(), JapanSaturday);
+    const auto readCalendar = [this](const QByteArray &saturday) {
+        TDialogs::SetNextOpenFileName(WriteProject(
+            u"shop.qvl"_s, "[HOLIDAY]\r\nCOUNT=2\r\n[HOLIDAY_0]\r\nDAY_OF_WEEK=6\r\n" + saturday +
+                               "[HOLIDAY_1]\r\nDAY_OF_WEEK=0\r\n"));
+        TDialogs::SetNextAnswer(QMessageBox::Yes);
+        Action(u"ActionClosedDaysFromCalendar"_s)->trigger();
+    };
+    auto *moment = Child<QComboBox>(u"ComboBoxPreviewMoment"_s);
+    const QString root = u"document.getElementById('root').textContent"_s;
+    // The page's clock, from the moment on, and what it shows.
+    const auto expectMoment = [&](int choice, QDate date, QTime time, const QString &text) {
+        moment->setCurrentIndex(choice);
+        Action(u"ActionShowPreview"_s)->trigger();
+        const qint64 expected = FromJapanTime(date, time).toMSecsSinceEpoch();
+        QTRY_VERIFY(Evaluate(root).toString().contains(text));
+        const qint64 shown = qint64(Evaluate(u"Date.now()"_s).toDouble());
+        QVERIFY2(shown >= expected && shown < expected + 30000,
+                 qPrintable(ToJapanTime(QDateTime::fromMSecsSinceEpoch(shown)).toString(Qt::ISODate)));
+    };
+    const QString before = u"までのご注文で"_s;
+    const QString after = u"本日の発送受付は終了しました。"_s;
+
+    // Saturdays until 12:00: today's cut-off is the short day's.
+    readCalendar("KIND=2\r\nTIME=12:00\r\n");
+    expectMoment(2, JapanSaturday, QTime(11, 59), before);
+    expectMoment(3, JapanSaturday, QTime(12, 0, 1), after);
+    // Saturdays closed: Monday's, over the closed Sunday.
+    readCalendar(QByteArray());
+    expectMoment(2, QDate(2031, 3, 3), QTime(13, 59), before);
+    expectMoment(3, QDate(2031, 3, 3), QTime(14, 0, 1), after);
+    // A single deadline keeps to its own, back at tomorrow 0:00 as the switch found it.
+    Child<QComboBox>(u"ComboBoxRepeat"_s)->setCurrentIndex(0);
+    expectMoment(2, JapanSaturday, QTime(23, 59), u"キャンペーン"_s);
 }
 
 int main(int argc, char *argv[])

@@ -2,12 +2,14 @@
 #include "rules/ui/quorvel_holiday_dialog.h"
 #include "ui/dialogs.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimeEdit>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -15,6 +17,7 @@ using namespace Qt::StringLiterals;
 Q_DECLARE_METATYPE(TQuorvelHoliday)
 Q_DECLARE_METATYPE(THolidayList)
 Q_DECLARE_METATYPE(TFormQuorvelHoliday::TPurpose)
+Q_DECLARE_METATYPE(TDayKind)
 
 namespace {
 
@@ -50,6 +53,13 @@ QStringList Texts(const THolidayList &rules)
 QCheckBox *WeekBox(const QDialog &dialog, int week)
 {
     return dialog.findChild<QCheckBox *>(u"CheckBoxWeekOfMonth%1"_s.arg(week));
+}
+
+TQuorvelHoliday WithKind(TQuorvelHoliday rule, TDayKind kind, QTime until = QTime())
+{
+    rule.Kind = kind;
+    rule.Until = until;
+    return rule;
 }
 
 TQuorvelHoliday NoKind()
@@ -97,6 +107,13 @@ private slots:
     void span_oneRulePerDay();
     void span_endFollowsTheStart();
     void ok_refusedWithTheReason();
+    void kind_givenToEveryRule_data();
+    void kind_givenToEveryRule();
+    void kind_openedRuleComesBackUnchanged_data();
+    void kind_openedRuleComesBackUnchanged();
+    void exceptions_offerNoKind();
+    void keyboard_lettersAndTabOrder_data();
+    void keyboard_lettersAndTabOrder();
 };
 
 void TestQuorvelHolidayDialog::form_designAndItems()
@@ -119,12 +136,16 @@ void TestQuorvelHolidayDialog::form_designAndItems()
     auto *weekday = dialog.findChild<QComboBox *>(u"ComboBoxDayOfWeek"_s);
     QVERIFY(type && weekday);
     QVERIFY(!type->isEditable() && !weekday->isEditable());
-    QCOMPARE(items(type), QStringList({u"指定日"_s, u"毎年"_s, u"毎週"_s, u"毎月"_s}));
+    QCOMPARE(items(type), QStringList({u"指定日"_s, u"毎年"_s, u"毎週"_s, u"毎月"_s, u"国民の祝日"_s}));
     QStringList weeks;
     for (int week = 1; week <= 5; ++week)
         weeks << WeekBox(dialog, week)->text();
-    QCOMPARE(weeks, QStringList({u"第1"_s, u"第2"_s, u"第3"_s, u"第4"_s, u"最終"_s}));
-    QCOMPARE(dialog.findChild<QCheckBox *>(u"CheckBoxSpan"_s)->text(), u"～"_s);
+    QCOMPARE(weeks, QStringList({u"第&1"_s, u"第&2"_s, u"第&3"_s, u"第&4"_s, u"最終(&L)"_s}));
+    QCOMPARE(dialog.findChild<QCheckBox *>(u"CheckBoxSpan"_s)->text(), u"～(&S)"_s);
+    auto *kind = dialog.findChild<QComboBox *>(u"ComboBoxKind"_s);
+    QVERIFY(kind && !kind->isEditable());
+    QCOMPARE(items(kind), QStringList({u"休業日"_s, u"発送休み"_s, u"短縮営業"_s}));
+    QCOMPARE(dialog.findChild<QTimeEdit *>(u"TimeEditUntil"_s)->displayFormat(), u"HH:mm"_s);
     QVERIFY(dialog.findChild<QDateEdit *>(u"DateTimePicker2"_s)->calendarPopup());
     QCOMPARE(items(weekday),
              QStringList({u"日曜日"_s, u"月曜日"_s, u"火曜日"_s, u"水曜日"_s, u"木曜日"_s, u"金曜日"_s, u"土曜日"_s}));
@@ -489,6 +510,212 @@ void TestQuorvelHolidayDialog::ok_refusedWithTheReason()
         QCOMPARE(TDialogs::LastMessage(), c.message);
         QCOMPARE(dialog.GetHolidays().size(), 1);
     }
+}
+
+void TestQuorvelHolidayDialog::kind_givenToEveryRule_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QList<int>>("weeks"); // for 毎月, ticked besides the first
+    QTest::addColumn<QDate>("spanEnd");    // for a date: invalid, no span
+    QTest::addColumn<TDayKind>("kind");
+    QTest::addColumn<QTime>("typedUntil"); // invalid: the time edit left as it is
+    QTest::addColumn<THolidayList>("expected");
+
+    const QTime noon(12, 0);
+    const QDate start(2027, 8, 13);
+    const QString c = u"棚卸"_s;
+    QTest::newRow("a date, no shipping") << 0 << QList<int>() << QDate() << TDayKind::NoShip << QTime()
+                                         << THolidayList{WithKind(SpecificDate(2027, 8, 13, c), TDayKind::NoShip)};
+    QTest::newRow("a span of dates, short: each day")
+        << 0 << QList<int>() << QDate(2027, 8, 15) << TDayKind::Short << QTime(15, 30)
+        << THolidayList{WithKind(SpecificDate(2027, 8, 13, c), TDayKind::Short, QTime(15, 30)),
+                        WithKind(SpecificDate(2027, 8, 14, c), TDayKind::Short, QTime(15, 30)),
+                        WithKind(SpecificDate(2027, 8, 15, c), TDayKind::Short, QTime(15, 30))};
+    QTest::newRow("every year, short at the offered noon")
+        << 1 << QList<int>() << QDate() << TDayKind::Short << QTime()
+        << THolidayList{WithKind(EveryYear(8, 13, c), TDayKind::Short, noon)};
+    QTest::newRow("a span every year, no shipping")
+        << 1 << QList<int>() << QDate(2027, 8, 14) << TDayKind::NoShip << QTime()
+        << THolidayList{WithKind(EveryYear(8, 13, c), TDayKind::NoShip), WithKind(EveryYear(8, 14, c), TDayKind::NoShip)};
+    QTest::newRow("every week, short until 0:00 is kept")
+        << 2 << QList<int>() << QDate() << TDayKind::Short << QTime(0, 0)
+        << THolidayList{WithKind(EveryWeek(6, c), TDayKind::Short, QTime(0, 0))};
+    QTest::newRow("2nd and 4th Saturday, short: both")
+        << 3 << QList<int>{2, 4} << QDate() << TDayKind::Short << QTime(13, 0)
+        << THolidayList{WithKind(EveryMonth(2, 6, c), TDayKind::Short, QTime(13, 0)),
+                        WithKind(EveryMonth(4, 6, c), TDayKind::Short, QTime(13, 0))};
+    QTest::newRow("national holidays, no shipping") << 4 << QList<int>() << QDate() << TDayKind::NoShip << QTime()
+                                                    << THolidayList{WithKind(TQuorvelHoliday::NationalHolidays(c),
+                                                                             TDayKind::NoShip)};
+    QTest::newRow("a time typed, then closed: no time kept")
+        << 2 << QList<int>() << QDate() << TDayKind::Closed << QTime(10, 0) << THolidayList{EveryWeek(6, c)};
+}
+
+void TestQuorvelHolidayDialog::kind_givenToEveryRule()
+{
+    QFETCH(int, type);
+    QFETCH(QList<int>, weeks);
+    QFETCH(QDate, spanEnd);
+    QFETCH(TDayKind, kind);
+    QFETCH(QTime, typedUntil);
+    QFETCH(THolidayList, expected);
+
+    QWidget owner;
+    TFormQuorvelHoliday dialog(&owner, EveryWeek(0), TFormQuorvelHoliday::TPurpose::Add);
+    dialog.findChild<QComboBox *>(u"ComboBoxType"_s)->setCurrentIndex(type);
+    dialog.findChild<QDateEdit *>(u"DateTimePicker1"_s)->setDate(QDate(2027, 8, 13));
+    dialog.findChild<QComboBox *>(u"ComboBoxDayOfWeek"_s)->setCurrentIndex(6);
+    if (type == 3) {
+        WeekBox(dialog, 1)->click(); // ticked to start with: off again
+        for (int week : weeks)
+            WeekBox(dialog, week)->click();
+    }
+    if (spanEnd.isValid()) {
+        dialog.findChild<QCheckBox *>(u"CheckBoxSpan"_s)->click();
+        dialog.findChild<QDateEdit *>(u"DateTimePicker2"_s)->setDate(spanEnd);
+    }
+    auto *until = dialog.findChild<QTimeEdit *>(u"TimeEditUntil"_s);
+    QVERIFY(dialog.findChild<QComboBox *>(u"ComboBoxKind"_s)->isVisibleTo(&dialog));
+    QCOMPARE(until->time(), TFormQuorvelHoliday::DefaultUntil());
+    QVERIFY(!until->isEnabled()); // a new rule closes the day
+    dialog.findChild<QComboBox *>(u"ComboBoxKind"_s)->setCurrentIndex(int(TDayKind::Short));
+    QVERIFY(until->isEnabled());
+    if (typedUntil.isValid())
+        until->setTime(typedUntil);
+    dialog.findChild<QComboBox *>(u"ComboBoxKind"_s)->setCurrentIndex(int(kind));
+    QCOMPARE(until->isEnabled(), kind == TDayKind::Short);
+    dialog.findChild<QLineEdit *>(u"EditComment"_s)->setText(u"棚卸"_s);
+
+    const THolidayList rules = dialog.GetHolidays();
+    QCOMPARE(Texts(rules), Texts(expected));
+    QCOMPARE(rules, expected);
+}
+
+void TestQuorvelHolidayDialog::kind_openedRuleComesBackUnchanged_data()
+{
+    QTest::addColumn<TQuorvelHoliday>("rule");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("until"); // as the time edit shows it
+
+    QTest::newRow("Saturdays until 12:30") << WithKind(EveryWeek(6, u"土"_s), TDayKind::Short, QTime(12, 30)) << 2
+                                           << int(TDayKind::Short) << u"12:30"_s;
+    QTest::newRow("a date until 9:05") << WithKind(SpecificDate(2027, 12, 28), TDayKind::Short, QTime(9, 5)) << 0
+                                       << int(TDayKind::Short) << u"09:05"_s;
+    QTest::newRow("the last Friday, no shipping")
+        << WithKind(EveryMonth(5, 5), TDayKind::NoShip) << 3 << int(TDayKind::NoShip) << u"12:00"_s;
+    QTest::newRow("national, short") << WithKind(TQuorvelHoliday::NationalHolidays(u"祝日"_s), TDayKind::Short,
+                                                 QTime(15, 0))
+                                     << 4 << int(TDayKind::Short) << u"15:00"_s;
+    QTest::newRow("national, closed") << TQuorvelHoliday::NationalHolidays() << 4 << int(TDayKind::Closed)
+                                      << u"12:00"_s;
+}
+
+void TestQuorvelHolidayDialog::kind_openedRuleComesBackUnchanged()
+{
+    QFETCH(TQuorvelHoliday, rule);
+    QFETCH(int, type);
+    QFETCH(int, kind);
+    QFETCH(QString, until);
+
+    QWidget owner;
+    TFormQuorvelHoliday dialog(&owner, rule);
+    QCOMPARE(dialog.findChild<QComboBox *>(u"ComboBoxType"_s)->currentIndex(), type);
+    QCOMPARE(dialog.findChild<QComboBox *>(u"ComboBoxKind"_s)->currentIndex(), kind);
+    auto *time = dialog.findChild<QTimeEdit *>(u"TimeEditUntil"_s);
+    QCOMPARE(time->text(), until);
+    QCOMPARE(time->isEnabled(), kind == int(TDayKind::Short));
+    if (type == 4) {
+        // Nothing to pick for every national holiday.
+        QVERIFY(!dialog.findChild<QDateEdit *>(u"DateTimePicker1"_s)->isVisibleTo(&dialog));
+        QVERIFY(!dialog.findChild<QComboBox *>(u"ComboBoxDayOfWeek"_s)->isVisibleTo(&dialog));
+    }
+    QCOMPARE(dialog.GetHoliday(), rule);
+    QCOMPARE(dialog.GetHolidays(), THolidayList{rule});
+}
+
+void TestQuorvelHolidayDialog::exceptions_offerNoKind()
+{
+    using L = TFormQuorvelHoliday::TList;
+    using P = TFormQuorvelHoliday::TPurpose;
+    QWidget owner;
+    // A kind a rule in memory may carry never reaches an exception.
+    TFormQuorvelHoliday changing(&owner, WithKind(SpecificDate(2027, 1, 9, u"臨時"_s), TDayKind::Short, QTime(11, 0)),
+                                 P::Change, L::Exceptions);
+    for (const QString &name : {u"ComboBoxKind"_s, u"TimeEditUntil"_s, u"ComboBoxKindLabel"_s})
+        QVERIFY2(!changing.findChild<QWidget *>(name)->isVisibleTo(&changing), qPrintable(name));
+    QCOMPARE(changing.GetHoliday(), SpecificDate(2027, 1, 9, u"臨時"_s));
+
+    TFormQuorvelHoliday adding(&owner, SpecificDate(2027, 1, 9), P::Add, L::Exceptions);
+    adding.findChild<QComboBox *>(u"ComboBoxKind"_s)->setCurrentIndex(int(TDayKind::NoShip)); // hidden, not read
+    adding.findChild<QCheckBox *>(u"CheckBoxSpan"_s)->click();
+    adding.findChild<QDateEdit *>(u"DateTimePicker2"_s)->setDate(QDate(2027, 1, 10));
+    QCOMPARE(adding.GetHolidays(), THolidayList({SpecificDate(2027, 1, 9), SpecificDate(2027, 1, 10)}));
+    // Every national holiday may be an exception too (a shop open on all of them).
+    adding.findChild<QComboBox *>(u"ComboBoxType"_s)->setCurrentIndex(4);
+    QCOMPARE(adding.GetHolidays(), THolidayList{TQuorvelHoliday::NationalHolidays()});
+}
+
+void TestQuorvelHolidayDialog::keyboard_lettersAndTabOrder_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QStringList>("letters"); // each letter and the control it reaches
+    QTest::addColumn<QStringList>("tabOrder");
+
+    QTest::newRow("a date") << 0
+                            << QStringList{u"R=ComboBoxType"_s, u"A=DateTimePicker1"_s, u"S=CheckBoxSpan"_s,
+                                           u"K=ComboBoxKind"_s, u"E=TimeEditUntil"_s, u"C=EditComment"_s}
+                            << QStringList{u"ComboBoxType"_s, u"DateTimePicker1"_s, u"CheckBoxSpan"_s,
+                                           u"DateTimePicker2"_s, u"ComboBoxKind"_s, u"TimeEditUntil"_s,
+                                           u"EditComment"_s, u"BitBtn1"_s, u"BitBtn2"_s};
+    QTest::newRow("every week") << 2 << QStringList{u"A=ComboBoxDayOfWeek"_s, u"K=ComboBoxKind"_s}
+                                << QStringList{u"ComboBoxType"_s, u"ComboBoxDayOfWeek"_s, u"ComboBoxKind"_s,
+                                               u"TimeEditUntil"_s, u"EditComment"_s};
+    QTest::newRow("every month") << 3
+                                 << QStringList{u"A=ComboBoxDayOfWeek"_s, u"2=CheckBoxWeekOfMonth2"_s,
+                                                u"L=CheckBoxWeekOfMonth5"_s}
+                                 // The weeks are one stop, the box last focused; arrows go along them.
+                                 << QStringList{u"ComboBoxType"_s, u"ComboBoxDayOfWeek"_s,
+                                                u"CheckBoxWeekOfMonth5"_s, u"ComboBoxKind"_s};
+    QTest::newRow("national") << 4 << QStringList{u"R=ComboBoxType"_s, u"K=ComboBoxKind"_s}
+                              << QStringList{u"ComboBoxType"_s, u"ComboBoxKind"_s, u"TimeEditUntil"_s,
+                                             u"EditComment"_s};
+}
+
+void TestQuorvelHolidayDialog::keyboard_lettersAndTabOrder()
+{
+    QFETCH(int, type);
+    QFETCH(QStringList, letters);
+    QFETCH(QStringList, tabOrder);
+
+    QWidget owner;
+    TFormQuorvelHoliday dialog(&owner, EveryWeek(0), TFormQuorvelHoliday::TPurpose::Add);
+    dialog.findChild<QComboBox *>(u"ComboBoxType"_s)->setCurrentIndex(type);
+    dialog.findChild<QCheckBox *>(u"CheckBoxSpan"_s)->setChecked(true);
+    dialog.findChild<QComboBox *>(u"ComboBoxKind"_s)->setCurrentIndex(int(TDayKind::Short));
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+
+    for (const QString &entry : letters) {
+        dialog.findChild<QPushButton *>(u"BitBtn2"_s)->setFocus(); // away from every target
+        const QString target = entry.section(u'=', 1);
+        QTest::keyClick(&dialog, entry.at(0).toLatin1(), Qt::AltModifier);
+        QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), target);
+    }
+    // A week box's letter ticks it as well: the second week was not ticked before.
+    if (type == 3)
+        QTRY_VERIFY(WeekBox(dialog, 2)->isChecked());
+
+    // The chain Tab follows (a date or time edit first steps through its own fields).
+    QStringList order;
+    for (QWidget *w = dialog.findChild<QComboBox *>(u"ComboBoxType"_s); order.size() < tabOrder.size();
+         w = w->nextInFocusChain()) {
+        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->objectName().startsWith(u"qt_"_s) &&
+            !order.contains(w->objectName()))
+            order << w->objectName();
+    }
+    QCOMPARE(order, tabOrder);
 }
 
 QTEST_MAIN(TestQuorvelHolidayDialog)

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimeEdit>
 
 #include <algorithm>
 
@@ -20,7 +21,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-enum TKindIndex { KindSpecificDate = 0, KindEveryYear = 1, KindEveryWeek = 2, KindEveryMonth = 3 };
+enum TKindIndex { KindSpecificDate = 0, KindEveryYear = 1, KindEveryWeek = 2, KindEveryMonth = 3, KindNational = 4 };
 
 const QString LongDateFormat = u"yyyy年MM月dd日"_s;
 const QString ShortDateFormat = u"MM月dd日"_s;
@@ -44,9 +45,10 @@ THolidayList EveryYearSpan(QDate start, QDate end, const QString &comment)
 
 } // namespace
 
-TFormQuorvelHoliday::TFormQuorvelHoliday(QWidget *owner, const TQuorvelHoliday &rule, TPurpose purpose)
+TFormQuorvelHoliday::TFormQuorvelHoliday(QWidget *owner, const TQuorvelHoliday &rule, TPurpose purpose, TList list)
     : QDialog(owner)
     , m_purpose(purpose)
+    , m_list(list)
 {
     setObjectName(u"FormQuorvelHoliday"_s);
     setWindowTitle(u"定休日"_s);
@@ -54,11 +56,22 @@ TFormQuorvelHoliday::TFormQuorvelHoliday(QWidget *owner, const TQuorvelHoliday &
     auto *layout = new QGridLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setVerticalSpacing(4);
+    const auto addLabel = [&](QWidget *buddy, const QString &text, int row) {
+        auto *caption = new QLabel(text, this);
+        caption->setObjectName(buddy->objectName() + u"Label"_s);
+        caption->setBuddy(buddy);
+        layout->addWidget(caption, row, 0);
+        return caption;
+    };
 
     ComboBoxType = new QComboBox(this);
     ComboBoxType->setObjectName(u"ComboBoxType"_s);
-    ComboBoxType->addItems({u"指定日"_s, u"毎年"_s, u"毎週"_s, u"毎月"_s});
-    layout->addWidget(ComboBoxType, 0, 0);
+    ComboBoxType->addItems({u"指定日"_s, u"毎年"_s, u"毎週"_s, u"毎月"_s, u"国民の祝日"_s});
+    ComboBoxType->setItemData(KindNational, u"日本の国民の祝日すべて（振替休日・国民の休日を含む）。"
+                                            "ページが年ごとに計算するので、年が変わっても追加は要りません。"_s,
+                              Qt::ToolTipRole);
+    addLabel(ComboBoxType, u"規則(&R)"_s, 0);
+    layout->addWidget(ComboBoxType, 0, 1, Qt::AlignLeft);
 
     DateTimePicker1 = new QDateEdit(this);
     DateTimePicker1->setObjectName(u"DateTimePicker1"_s);
@@ -68,18 +81,19 @@ TFormQuorvelHoliday::TFormQuorvelHoliday(QWidget *owner, const TQuorvelHoliday &
     DateTimePicker1->setDisplayFormat(LongDateFormat);
     // A weekly rule switched to a dated one starts from today, Japan's as on the page.
     DateTimePicker1->setDate(JapanToday());
-    layout->addWidget(DateTimePicker1, 0, 1);
+    m_dateLabel = addLabel(DateTimePicker1, u"日付(&A)"_s, 1);
+    layout->addWidget(DateTimePicker1, 1, 1);
 
-    // Shares the picker's cell; only one of the two is ever shown.
+    // Shares the picker's cell and label; only one of the two is ever shown.
     ComboBoxDayOfWeek = new QComboBox(this);
     ComboBoxDayOfWeek->setObjectName(u"ComboBoxDayOfWeek"_s);
     ComboBoxDayOfWeek->addItems(
         {u"日曜日"_s, u"月曜日"_s, u"火曜日"_s, u"水曜日"_s, u"木曜日"_s, u"金曜日"_s, u"土曜日"_s});
-    layout->addWidget(ComboBoxDayOfWeek, 0, 1);
+    layout->addWidget(ComboBoxDayOfWeek, 1, 1);
     layout->setColumnStretch(1, 1);
 
-    // One page per kind's extra controls; the stack is as tall as its tallest page, so the size stays put when
-    // the kind changes.
+    // One page per type's extra controls; the stack is as tall as its tallest page, so the size stays put when
+    // the type changes.
     m_details = new QStackedWidget(this);
     m_noDetails = new QWidget(m_details);
     m_details->addWidget(m_noDetails);
@@ -87,7 +101,7 @@ TFormQuorvelHoliday::TFormQuorvelHoliday(QWidget *owner, const TQuorvelHoliday &
     m_spanPage = new QWidget(m_details);
     auto *spanLayout = new QHBoxLayout(m_spanPage);
     spanLayout->setContentsMargins(0, 0, 0, 0);
-    CheckBoxSpan = new QCheckBox(u"～"_s, m_spanPage);
+    CheckBoxSpan = new QCheckBox(u"～(&S)"_s, m_spanPage);
     CheckBoxSpan->setObjectName(u"CheckBoxSpan"_s);
     CheckBoxSpan->setToolTip(u"終了日までの毎日を、一日ずつ追加します。"_s);
     CheckBoxSpan->setAccessibleName(u"終了日まで追加"_s);
@@ -108,7 +122,7 @@ TFormQuorvelHoliday::TFormQuorvelHoliday(QWidget *owner, const TQuorvelHoliday &
     m_weeks = new QButtonGroup(this);
     // Changing keeps to one rule, so one week; adding may tick several.
     m_weeks->setExclusive(purpose == TPurpose::Change);
-    const QStringList weekTexts{u"第1"_s, u"第2"_s, u"第3"_s, u"第4"_s, u"最終"_s};
+    const QStringList weekTexts{u"第&1"_s, u"第&2"_s, u"第&3"_s, u"第&4"_s, u"最終(&L)"_s};
     for (int week = 1; week <= 5; ++week) {
         auto *box = new QCheckBox(weekTexts.at(week - 1), m_weekPage);
         box->setObjectName(u"CheckBoxWeekOfMonth%1"_s.arg(week));
@@ -117,24 +131,53 @@ TFormQuorvelHoliday::TFormQuorvelHoliday(QWidget *owner, const TQuorvelHoliday &
     }
     weekLayout->addStretch();
     m_details->addWidget(m_weekPage);
-    layout->addWidget(m_details, 1, 0, 1, 2);
+    layout->addWidget(m_details, 2, 1);
+
+    // Created here, so that Tab reaches them after the date and before the comment.
+    ComboBoxKind = new QComboBox(this);
+    ComboBoxKind->setObjectName(u"ComboBoxKind"_s);
+    ComboBoxKind->addItems({u"休業日"_s, u"発送休み"_s, u"短縮営業"_s});
+    ComboBoxKind->setItemData(int(TDayKind::Closed), u"注文の締切も発送もない日です。"_s, Qt::ToolTipRole);
+    ComboBoxKind->setItemData(int(TDayKind::NoShip), u"注文は受け付けますが、発送しない日です。"_s,
+                              Qt::ToolTipRole);
+    ComboBoxKind->setItemData(int(TDayKind::Short), u"指定の時刻で営業を終える日です。その時刻が締切になります。"_s,
+                              Qt::ToolTipRole);
+    TimeEditUntil = new QTimeEdit(DefaultUntil(), this);
+    TimeEditUntil->setObjectName(u"TimeEditUntil"_s);
+    TimeEditUntil->setDisplayFormat(u"HH:mm"_s);
+    TimeEditUntil->setInputMethodHints(Qt::ImhPreferLatin);
+    TimeEditUntil->setToolTip(u"短縮営業の日の締切（営業終了）の時刻です。"_s);
+    auto *untilLabel = new QLabel(u"まで(&E)"_s, this);
+    untilLabel->setObjectName(u"TimeEditUntilLabel"_s);
+    untilLabel->setBuddy(TimeEditUntil);
+    QLabel *kindLabel = addLabel(ComboBoxKind, u"種類(&K)"_s, 3);
+    auto *kindRow = new QHBoxLayout;
+    kindRow->addWidget(ComboBoxKind);
+    kindRow->addWidget(TimeEditUntil);
+    kindRow->addWidget(untilLabel);
+    kindRow->addStretch();
+    layout->addLayout(kindRow, 3, 1);
+    if (list == TList::Exceptions) {
+        for (QWidget *control : {static_cast<QWidget *>(kindLabel), static_cast<QWidget *>(ComboBoxKind),
+                                 static_cast<QWidget *>(TimeEditUntil), static_cast<QWidget *>(untilLabel)})
+            control->hide();
+    }
 
     EditComment = new QLineEdit(this);
     EditComment->setObjectName(u"EditComment"_s);
-    auto *commentLabel = new QLabel(u"コメント"_s, this);
-    commentLabel->setObjectName(u"EditCommentLabel"_s);
-    commentLabel->setBuddy(EditComment);
-    layout->addWidget(commentLabel, 2, 0, 1, 2, Qt::AlignBottom);
-    layout->addWidget(EditComment, 3, 0, 1, 2);
-    layout->setRowMinimumHeight(2, commentLabel->sizeHint().height() + 8);
-    layout->setRowStretch(4, 1);
+    addLabel(EditComment, u"コメント(&C)"_s, 4);
+    layout->addWidget(EditComment, 4, 1);
+    layout->setRowStretch(5, 1);
 
     QHBoxLayout *buttons = MakeOkCancelRow(this, BitBtn1, BitBtn2, u"BitBtn1"_s, u"BitBtn2"_s);
-    layout->addLayout(buttons, 5, 0, 1, 2);
+    layout->addLayout(buttons, 6, 0, 1, 2);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 
-    if (rule.Year != -1) {
+    if (rule.IsNational()) {
+        ComboBoxType->setCurrentIndex(KindNational);
+        ComboBoxTypeChange();
+    } else if (rule.Year != -1) {
         ComboBoxType->setCurrentIndex(KindSpecificDate);
         ComboBoxTypeChange();
         const QDate date(rule.Year, rule.Month, rule.Day);
@@ -164,6 +207,12 @@ TFormQuorvelHoliday::TFormQuorvelHoliday(QWidget *owner, const TQuorvelHoliday &
     const int week = rule.IsEveryMonth() && rule.WeekOfMonth >= 1 && rule.WeekOfMonth <= 5 ? rule.WeekOfMonth : 1;
     m_weeks->button(week)->setChecked(true);
     DateTimePicker2->setDate(DateTimePicker1->date());
+    if (list == TList::ClosedDays) {
+        ComboBoxKind->setCurrentIndex(int(rule.EffectiveKind()));
+        if (rule.EffectiveKind() == TDayKind::Short)
+            TimeEditUntil->setTime(QTime(rule.Until.hour(), rule.Until.minute()));
+    }
+    ComboBoxKindChange();
 
     connect(ComboBoxType, &QComboBox::currentIndexChanged, this, &TFormQuorvelHoliday::ComboBoxTypeChange);
     connect(DateTimePicker1, &QDateEdit::dateChanged, this, [this](QDate date) {
@@ -173,6 +222,7 @@ TFormQuorvelHoliday::TFormQuorvelHoliday(QWidget *owner, const TQuorvelHoliday &
             DateTimePicker2->setDate(date);
     });
     connect(CheckBoxSpan, &QCheckBox::toggled, DateTimePicker2, &QWidget::setEnabled);
+    connect(ComboBoxKind, &QComboBox::currentIndexChanged, this, &TFormQuorvelHoliday::ComboBoxKindChange);
 
     // The designed size, unless the system's font needs more to show the texts whole.
     setFixedSize(QSize(DesignWidth, DesignHeight).expandedTo(minimumSizeHint()));
@@ -209,12 +259,39 @@ void TFormQuorvelHoliday::ComboBoxTypeChange()
         ComboBoxDayOfWeek->show();
         m_details->setCurrentWidget(m_weekPage);
         break;
+    case KindNational:
+        DateTimePicker1->hide();
+        ComboBoxDayOfWeek->hide();
+        m_details->setCurrentWidget(m_noDetails);
+        break;
     default:
         DateTimePicker1->hide();
         ComboBoxDayOfWeek->show();
         m_details->setCurrentWidget(m_noDetails);
         break;
     }
+    const bool dated = ComboBoxType->currentIndex() == KindSpecificDate || ComboBoxType->currentIndex() == KindEveryYear;
+    m_dateLabel->setText(dated ? u"日付(&A)"_s : u"曜日(&A)"_s);
+    m_dateLabel->setBuddy(dated ? static_cast<QWidget *>(DateTimePicker1) : ComboBoxDayOfWeek);
+    // The national rule has no date of its own.
+    m_dateLabel->setVisible(ComboBoxType->currentIndex() != KindNational);
+}
+
+void TFormQuorvelHoliday::ComboBoxKindChange()
+{
+    TimeEditUntil->setEnabled(m_list == TList::ClosedDays && ComboBoxKind->currentIndex() == int(TDayKind::Short));
+}
+
+TQuorvelHoliday TFormQuorvelHoliday::WithKind(TQuorvelHoliday rule) const
+{
+    if (m_list == TList::Exceptions)
+        return rule;
+    rule.Kind = TDayKind(ComboBoxKind->currentIndex());
+    if (rule.Kind == TDayKind::Short) {
+        const QTime until = TimeEditUntil->time();
+        rule.Until = QTime(until.hour(), until.minute()); // the file holds minutes only
+    }
+    return rule;
 }
 
 QDate TFormQuorvelHoliday::StartDate() const
@@ -279,8 +356,10 @@ THolidayList TFormQuorvelHoliday::GetHolidays() const
         for (QDate date = StartDate(); date <= end; date = date.addDays(1))
             rules.append(TQuorvelHoliday(quint16(date.year()), quint16(date.month()), quint16(date.day()), comment));
     } else {
-        rules.append(GetHoliday());
+        return {GetHoliday()};
     }
+    for (TQuorvelHoliday &rule : rules)
+        rule = WithKind(std::move(rule));
     return rules;
 }
 
@@ -290,18 +369,20 @@ TQuorvelHoliday TFormQuorvelHoliday::GetHoliday() const
     const QString comment = EditComment->text(); // as typed, untrimmed
     switch (ComboBoxType->currentIndex()) {
     case KindSpecificDate:
-        return TQuorvelHoliday(quint16(date.year()), quint16(date.month()), quint16(date.day()), comment);
+        return WithKind(TQuorvelHoliday(quint16(date.year()), quint16(date.month()), quint16(date.day()), comment));
     case KindEveryYear:
-        return TQuorvelHoliday(quint16(date.month()), quint16(date.day()), comment);
+        return WithKind(TQuorvelHoliday(quint16(date.month()), quint16(date.day()), comment));
     case KindEveryMonth: {
         int week = 1; // when none is ticked, which OK refuses
         for (int id = 5; id >= 1; --id) {
             if (m_weeks->button(id)->isChecked())
                 week = id;
         }
-        return TQuorvelHoliday::EveryMonth(week, ComboBoxDayOfWeek->currentIndex(), comment);
+        return WithKind(TQuorvelHoliday::EveryMonth(week, ComboBoxDayOfWeek->currentIndex(), comment));
     }
+    case KindNational:
+        return WithKind(TQuorvelHoliday::NationalHolidays(comment));
     default:
-        return TQuorvelHoliday(ComboBoxDayOfWeek->currentIndex(), comment);
+        return WithKind(TQuorvelHoliday(ComboBoxDayOfWeek->currentIndex(), comment));
     }
 }

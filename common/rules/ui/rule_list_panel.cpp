@@ -27,8 +27,8 @@ const QString ImportSuffix = u"CSV"_s;
 } // namespace
 
 TRuleListPanel::TRuleListPanel(THolidayListModel *model, const QString &listName, const QString &panelName,
-                               QWidget *parent, TButtons buttons)
-    : QWidget(parent), m_model(model), m_placement(buttons)
+                               TFormQuorvelHoliday::TList list, QWidget *parent, TButtons buttons)
+    : QWidget(parent), m_model(model), m_placement(buttons), m_list(list)
 {
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(4, 4, 4, 4);
@@ -142,7 +142,7 @@ int TRuleListPanel::SelectedRow() const
 
 void TRuleListPanel::InsertRule(const TQuorvelHoliday &start)
 {
-    TFormQuorvelHoliday dialog(window(), start, TFormQuorvelHoliday::TPurpose::Add);
+    TFormQuorvelHoliday dialog(window(), start, TFormQuorvelHoliday::TPurpose::Add, m_list);
     if (dialog.exec() != QDialog::Accepted)
         return;
     TCursorHourGlass hourGlass;
@@ -158,7 +158,7 @@ void TRuleListPanel::UpdateRule()
     const int row = SelectedRow();
     if (row < 0 || row >= list.size())
         return;
-    TFormQuorvelHoliday dialog(window(), list.at(row));
+    TFormQuorvelHoliday dialog(window(), list.at(row), TFormQuorvelHoliday::TPurpose::Change, m_list);
     if (dialog.exec() != QDialog::Accepted)
         return;
     TCursorHourGlass hourGlass;

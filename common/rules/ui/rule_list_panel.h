@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rules/quorvel_holiday.h"
+#include "rules/ui/quorvel_holiday_dialog.h"
 
 #include <QWidget>
 
@@ -20,9 +21,10 @@ public:
     // Beside: a column of buttons right of the list; Below: two buttons a row under it, for a narrow page.
     enum class TButtons { Beside, Below };
 
-    // listName and panelName name the view and the button panel, as the window's tests find them.
+    // listName and panelName name the view and the button panel, as the window's tests find them; list says which
+    // of the two lists the page edits, and so what the rule dialog offers.
     TRuleListPanel(THolidayListModel *model, const QString &listName, const QString &panelName,
-                   QWidget *parent = nullptr, TButtons buttons = TButtons::Beside);
+                   TFormQuorvelHoliday::TList list, QWidget *parent = nullptr, TButtons buttons = TButtons::Beside);
 
     QTableView *View() const { return m_view; }
     // Above the list, hidden until the window has something to say about it that must not be missed.
@@ -61,4 +63,5 @@ private:
     TMessageBar *m_messageBar;
     QWidget *m_buttons;
     TButtons m_placement;
+    TFormQuorvelHoliday::TList m_list;
 };
