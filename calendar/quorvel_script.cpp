@@ -191,11 +191,11 @@ QString TQuorvelScript::MakeModernCss() const
     lines.append(u".pelmora-quorvel.calendar-legend{display:block;margin-top:8px;padding:4px;text-align:left;}"_s);
     if (layout.Months != 1) {
         // Side by side where the width allows, one under the other where it does not; the legend as wide as a
-        // row of them all.
+        // row of them all. The group itself is left as wide as its parent, so that a percentage means the same
+        // for a month as for the legend.
         const QString all = u"max-width:calc("_s + QString::number(layout.Months) + u"*"_s + width + u" + "_s +
                             QString::number((layout.Months - 1) * 8) + u"px);"_s;
-        lines.append(u".pelmora-quorvel-months{display:flex;flex-wrap:wrap;align-items:flex-start;gap:8px;"_s + all +
-                     u'}');
+        lines.append(u".pelmora-quorvel-months{display:flex;flex-wrap:wrap;align-items:flex-start;gap:8px;}"_s);
         lines.append(u".pelmora-quorvel-months .pelmora-quorvel{flex:0 0 auto;}"_s);
         lines.append(u".pelmora-quorvel-months+.calendar-legend{width:auto;"_s + all + u'}');
     }

@@ -496,7 +496,8 @@ void TestQuorvelScript::modernCss()
                               .MakeCss();
     QCOMPARE(kinds.count(u".pelmora-quorvel .noship{"_s), 2);
     QCOMPARE(kinds.count(u".pelmora-quorvel .short{"_s), 2);
-    QCOMPARE(kinds.count(u"max-width:calc(3*160px + 16px);"_s), 2); // the group and the legend under it
+    QVERIFY(kinds.contains(u".pelmora-quorvel-months{display:flex;flex-wrap:wrap;"_s));
+    QVERIFY(kinds.contains(u".pelmora-quorvel-months+.calendar-legend{width:auto;max-width:calc(3*160px + 16px);}"_s));
     // A width that would end the rule is cleaned as in today's sheet.
     TQuorvelScript hostile = WorkedExample({}, {}, three);
     hostile.CssCalendarWidth = u"20em;}body{x:y"_s;

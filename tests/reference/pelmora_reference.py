@@ -646,7 +646,7 @@ MODERN_TAIL_LINES = [
     ".pelmora-quorvel.calendar-legend{display:block;margin-top:8px;padding:4px;text-align:left;}",
 ]
 MODERN_MONTHS_LINES = [
-    ".pelmora-quorvel-months{display:flex;flex-wrap:wrap;align-items:flex-start;gap:8px;max-width:calc(N*W + Gpx);}",
+    ".pelmora-quorvel-months{display:flex;flex-wrap:wrap;align-items:flex-start;gap:8px;}",
     ".pelmora-quorvel-months .pelmora-quorvel{flex:0 0 auto;}",
     ".pelmora-quorvel-months+.calendar-legend{width:auto;max-width:calc(N*W + Gpx);}",
 ]
