@@ -40,6 +40,7 @@ TQuorvelProject::TQuorvelProject()
     , TextPrevMonth(DefaultTextPrevMonth)
     , TextNextMonth(DefaultTextNextMonth)
     , TextPresentMonth(DefaultTextPresentMonth)
+    , PageStyle(true)
 {
 }
 
@@ -68,6 +69,8 @@ void TQuorvelProject::Load(const QString &path)
     LayoutWeekStart = layout.WeekStart;
     LayoutLegend = layout.Legend;
     LayoutShowNames = layout.ShowNames;
+    PageStyle = ini.ReadInteger(SectionLayout, u"PageStyle"_s, 0) != 0;
+    ServerClock = ini.ReadInteger(SectionLayout, u"ServerClock"_s, 0) != 0;
     FileName = path;
 }
 
@@ -96,6 +99,10 @@ void TQuorvelProject::Save(const QString &path)
         ini.WriteString(SectionLayout, u"Legend"_s, layout.Legend);
         ini.WriteInteger(SectionLayout, u"ShowNames"_s, layout.ShowNames ? 1 : 0);
     }
+    if (PageStyle)
+        ini.WriteInteger(SectionLayout, u"PageStyle"_s, 1);
+    if (ServerClock)
+        ini.WriteInteger(SectionLayout, u"ServerClock"_s, 1);
 
     ini.SaveToFile(path);
     FileName = path; // only once the file is safely written

@@ -53,7 +53,14 @@ public:
     int LayoutWeekStart = 0;
     QString LayoutLegend;
     bool LayoutShowNames = false;
-    TQuorvelLayout Layout() const { return {LayoutMonths, LayoutWeekStart, LayoutLegend, LayoutShowNames}; }
+    // Also in LAYOUT, each written only when set. A new project has the page for today's browsers; a file without
+    // the key keeps the page it always had.
+    bool PageStyle = false;
+    bool ServerClock = false;
+    TQuorvelLayout Layout() const
+    {
+        return {LayoutMonths, LayoutWeekStart, LayoutLegend, LayoutShowNames, PageStyle, ServerClock};
+    }
 };
 
 // The generator as the main window builds it right after the project was opened: the IDs and the width pass

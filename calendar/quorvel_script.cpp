@@ -13,6 +13,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+const QString Title = u"営業日カレンダー"_s;
+
 struct TKindsUsed
 {
     bool Closed = false;
@@ -116,6 +118,8 @@ QString TQuorvelScript::CleanCssWidth(const QString &width)
 
 QString TQuorvelScript::MakeCss() const
 {
+    if (Layout.PageStyle)
+        return MakeModernCss();
     QStringList lines{
         u".pelmora-quorvel{text-align:center;font-weight:400;width:"_s + CleanCssWidth(CssCalendarWidth) +
             u";background-color:#FFF;font-size:10px;margin:0;padding:0;}"_s,
@@ -140,6 +144,78 @@ QString TQuorvelScript::MakeCss() const
         lines.append(u".pelmora-quorvel-months{display:flex;flex-wrap:wrap;align-items:flex-start;}"_s);
         lines.append(u".pelmora-quorvel-months .pelmora-quorvel{margin:0 8px 8px 0;}"_s);
     }
+    return lines.join(u"\r\n"_s);
+}
+
+QString TQuorvelScript::MakeModernCss() const
+{
+    const TQuorvelLayout layout = Layout.Normalized();
+    const QString width = CleanCssWidth(CssCalendarWidth);
+    const TKindsUsed used = KindsUsed(Holidays);
+    // The header row has no classes: its weekend cells are found by their place in the week.
+    const QString sunday = layout.WeekStart == 1 ? u"7"_s : u"1"_s;
+    const QString saturday = layout.WeekStart == 1 ? u"6"_s : u"7"_s;
+    const QString sundayHead = u".pelmora-quorvel thead tr+tr td:nth-child("_s + sunday + u')';
+    const QString saturdayHead = u".pelmora-quorvel thead tr+tr td:nth-child("_s + saturday + u')';
+    // Every pair of text and background below reads at 4.5:1 or more, the kinds' colours after the weekend's
+    // so that a closed Sunday shows as closed.
+    QStringList lines{
+        u":root{color-scheme:light dark;}"_s,
+        // The project's width is the most a month takes; a narrow screen gets less.
+        u".pelmora-quorvel{width:"_s + width +
+            u";max-width:100%;box-sizing:border-box;table-layout:fixed;border-collapse:collapse;margin:0;padding:0;"
+            "text-align:center;font-weight:400;font-size:14px;font-size:max(14px,.875rem);line-height:1.5;"
+            "font-family:system-ui,-apple-system,\"Hiragino Sans\",\"Noto Sans JP\",Meiryo,sans-serif;"
+            "color:#1F1F1F;background-color:#FFF;}"_s,
+        u".pelmora-quorvel td{padding:4px 0;border-bottom:1px solid #D0D0D0;}"_s,
+        u".pelmora-quorvel thead tr:first-child td{padding:4px;border-bottom:0;}"_s,
+        u".pelmora-quorvel thead tr+tr td{color:#444;}"_s,
+        u".pelmora-quorvel .calendar-date{float:left;font-weight:700;line-height:32px;}"_s,
+        u".pelmora-quorvel .calendar-navi{float:right;white-space:nowrap;}"_s,
+        u".pelmora-quorvel .calendar-link{display:inline-block;box-sizing:border-box;min-width:32px;height:32px;"
+        "margin-left:4px;padding:0 6px;line-height:30px;border:1px solid #767676;border-radius:6px;"
+        "color:#1F1F1F;background-color:#F2F2F2;cursor:pointer;user-select:none;}"_s,
+        u".pelmora-quorvel .calendar-link:hover{background-color:#E0E0E0;}"_s,
+        u".pelmora-quorvel .calendar-link:focus{outline:3px solid #1A5FB4;outline-offset:2px;}"_s,
+        u".pelmora-quorvel .calendar-link:focus:not(:focus-visible){outline:none;}"_s,
+        u".pelmora-quorvel .sun,"_s + sundayHead + u"{color:#B3001B;}"_s,
+        u".pelmora-quorvel .sat,"_s + saturdayHead + u"{color:#1A56B0;}"_s,
+        u".pelmora-quorvel .holiday{color:#9E0000;background-color:#FDE0E0;}"_s,
+    };
+    if (used.NoShip)
+        lines.append(u".pelmora-quorvel .noship{color:#7A4100;background-color:#FFE8B0;}"_s);
+    if (used.Short)
+        lines.append(u".pelmora-quorvel .short{color:#0B4F8C;background-color:#D6E8FA;}"_s);
+    lines.append(u".pelmora-quorvel .today{font-weight:700;text-decoration:underline;"
+                 "box-shadow:inset 0 0 0 2px currentColor;}"_s);
+    lines.append(u".pelmora-quorvel.calendar-legend{display:block;margin-top:8px;padding:4px;text-align:left;}"_s);
+    if (layout.Months != 1) {
+        // Side by side where the width allows, one under the other where it does not; the legend as wide as a
+        // row of them all. The group itself is left as wide as its parent, so that a percentage means the same
+        // for a month as for the legend.
+        const QString all = u"max-width:calc("_s + QString::number(layout.Months) + u"*"_s + width + u" + "_s +
+                            QString::number((layout.Months - 1) * 8) + u"px);"_s;
+        lines.append(u".pelmora-quorvel-months{display:flex;flex-wrap:wrap;align-items:flex-start;gap:8px;}"_s);
+        lines.append(u".pelmora-quorvel-months .pelmora-quorvel{flex:0 0 auto;}"_s);
+        lines.append(u".pelmora-quorvel-months+.calendar-legend{width:auto;"_s + all + u'}');
+    }
+    QString dark = u"@media (prefers-color-scheme: dark){"
+                   ".pelmora-quorvel{color:#E8E8E8;background-color:#1B1B1B;}"
+                   ".pelmora-quorvel td{border-bottom-color:#555;}"
+                   ".pelmora-quorvel thead tr+tr td{color:#C8C8C8;}"
+                   ".pelmora-quorvel .calendar-link{color:#E8E8E8;background-color:#2A2A2A;border-color:#8A8A8A;}"
+                   ".pelmora-quorvel .calendar-link:hover{background-color:#3A3A3A;}"
+                   ".pelmora-quorvel .calendar-link:focus{outline-color:#8AB4F8;}"
+                   ".pelmora-quorvel .sun,"_s +
+                   sundayHead + u"{color:#FF9C9C;}.pelmora-quorvel .sat,"_s + saturdayHead +
+                   u"{color:#9CC3FF;}.pelmora-quorvel .holiday{color:#FFD0D0;background-color:#5C1A1A;}"_s;
+    if (used.NoShip)
+        dark += u".pelmora-quorvel .noship{color:#FFE1A8;background-color:#4D3300;}"_s;
+    if (used.Short)
+        dark += u".pelmora-quorvel .short{color:#CFE5FF;background-color:#123A5E;}"_s;
+    lines.append(dark + u'}');
+    lines.append(u"@media print{.pelmora-quorvel .calendar-navi,.pelmora-quorvel .calendar-link{display:none;}"
+                 ".pelmora-quorvel,.pelmora-quorvel *{-webkit-print-color-adjust:exact;print-color-adjust:exact;}}"_s);
     return lines.join(u"\r\n"_s);
 }
 
@@ -194,12 +270,26 @@ QString TQuorvelScript::MakeScriptCall() const
                          u"},holidays:["_s +
                          MakeHolidayList(Holidays, names) + u"],exceptions:["_s +
                          MakeHolidayList(ExceptionalHolidays, names) + u"]"_s +
-                         (options.isEmpty() ? QString() : u","_s + options) + u"}).run();"_s;
+                         (options.isEmpty() ? QString() : u","_s + options) +
+                         (Layout.ServerClock ? u",clock:'server'"_s : QString()) + u"}).run();"_s;
     return u"<script type=\"text/javascript\">\r\n"_s + call + u"\r\n</script>\r\n"_s;
 }
 
 QString TQuorvelScript::MakeHtmlTag(int encodingIndex) const
 {
+    if (Layout.PageStyle) {
+        return JoinItems({
+            MakeModernHead(encodingIndex, Title),
+            u"<style type=\"text/css\">"_s,
+            MakeCss(),
+            u"</style>"_s,
+            u"<script type=\"text/javascript\" src=\"pelmora.js\"></script>"_s,
+            u"</head><body>"_s,
+            MakeTable(),
+            MakeScriptCall(),
+            u"</body></html>"_s,
+        });
+    }
     return JoinItems({
         u"<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset="_s +
             GetEncodingName(encodingIndex) + u"\"><meta http-equiv=\"Content-Language\" content=\"ja\">"_s,
@@ -216,6 +306,22 @@ QString TQuorvelScript::MakeHtmlTag(int encodingIndex) const
 
 QString TQuorvelScript::MakePreviewPage() const
 {
+    if (Layout.PageStyle) {
+        // The style sheet in the head, where a page for today's browsers has it.
+        return JoinItems({
+            MakeModernHead(PreviewEncodingIndex, Title),
+            u"<script type=\"text/javascript\">"_s,
+            LoadCommonScript(),
+            u"</script>"_s,
+            u"<style type=\"text/css\">"_s,
+            MakeCss(),
+            u"</style>"_s,
+            u"</head><body>"_s,
+            MakeTable(),
+            MakeScriptCall(),
+            u"</body></html>"_s,
+        });
+    }
     return JoinItems({
         u"<html><head>"_s,
         u"<script type=\"text/javascript\">"_s,

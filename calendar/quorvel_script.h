@@ -6,7 +6,8 @@
 #include <QString>
 
 // The page options beyond the calendar of one month. All at their defaults, the page is byte for byte the one
-// without options.
+// without options. PageStyle and ServerClock are no members of the call's options, and IsDefault does not
+// look at them.
 struct TQuorvelLayout
 {
     static constexpr int MaxMonths = 12;
@@ -15,6 +16,8 @@ struct TQuorvelLayout
     int WeekStart = 0;    // the first column: 0 Sunday, 1 Monday
     QString Legend;       // HTML shown under the calendars
     bool ShowNames = false; // the rules' comments reach the page as the days' names
+    bool PageStyle{};       // a page for today's browsers, with its own style sheet
+    bool ServerClock{};     // the page tells the days by the clock of the server it comes from
 
     bool IsDefault() const { return Months == 1 && WeekStart == 0 && Legend.isEmpty() && !ShowNames; }
     // Months within 1..MaxMonths, WeekStart 0 or 1 and the legend on one line, as the page is written.
@@ -48,7 +51,7 @@ public:
     // project can end the rule or the style element.
     static QString CleanCssWidth(const QString &width);
     // Nine lines, no line break after the last; one more for each of 発送休み and 短縮営業 that the closed days
-    // use, two more for a page of several months.
+    // use, two more for a page of several months. With PageStyle the sheet for today's browsers instead.
     QString MakeCss() const;
     // The legend for the kinds of day that closedDays use, a swatch and its word each, then the element in which
     // the page states today's status. One line.
@@ -75,4 +78,7 @@ public:
     THolidayList Holidays;
     THolidayList ExceptionalHolidays;
     TQuorvelLayout Layout;
+
+private:
+    QString MakeModernCss() const;
 };

@@ -25,6 +25,8 @@ const QString SectionOpenDay = u"OPEN_DAY"_s;
 const QString KeyRepeat = u"Repeat"_s;
 const QString KeyHtmlClosed = u"HTML_CLOSED"_s;
 const QString KeyShipDays = u"ShipDays"_s;
+const QString KeyPageStyle = u"PageStyle"_s;
+const QString KeyServerClock = u"ServerClock"_s;
 const QString RepeatDailyValue = u"daily"_s;
 const QString ClosedDaysName = u"定休日"_s;
 const QString OpenDaysName = u"定休日の例外"_s;
@@ -111,6 +113,7 @@ TZentickProject::TZentickProject()
     , HtmlNoScript(DefaultHtmlNoScript)
     , TimeText(DefaultTimeText)
     , ClosedDays(DefaultClosedDays())
+    , PageStyle(true)
 {
 }
 
@@ -216,6 +219,8 @@ void TZentickProject::Load(const QString &fileName)
     for (int digit = 0; digit < 10; ++digit)
         TimeText[digit] = ini.ReadString(SectionParameter, TimeTextKey(digit), DefaultTimeText[digit]);
     HtmlClosed = repeatDaily ? html(KeyHtmlClosed, QString()) : QString();
+    PageStyle = ini.ReadInteger(SectionParameter, KeyPageStyle, 0) != 0;
+    ServerClock = ini.ReadInteger(SectionParameter, KeyServerClock, 0) != 0;
     // The longest text that is its own HTML (one plain item) comes last and takes the document's text with it,
     // so that a project of one long text is not held twice while it loads.
     const std::array<std::pair<QString, QString *>, 3> texts{{
@@ -283,6 +288,17 @@ void TZentickProject::Save(const QString &fileName)
         reread = ini.RemoveKey(SectionParameter, KeyHtmlClosed) || reread;
     if ((!writeShipDays || (writeClosed && !hasClosed)) && ini.Value(SectionParameter, KeyShipDays))
         reread = ini.RemoveKey(SectionParameter, KeyShipDays) || reread;
+    // The page's options follow every other key of ours: they go when a key before them is new to the file, and
+    // ServerClock also when PageStyle is.
+    const bool parameterGrows = (RepeatDaily && !ini.Value(SectionParameter, KeyRepeat)) ||
+                                (writeClosed && !ini.Value(SectionParameter, KeyHtmlClosed)) ||
+                                (writeShipDays && !ini.Value(SectionParameter, KeyShipDays));
+    const bool hasPageStyle = ini.Value(SectionParameter, KeyPageStyle).has_value();
+    if (hasPageStyle && (!PageStyle || parameterGrows))
+        reread = ini.RemoveKey(SectionParameter, KeyPageStyle) || reread;
+    if (ini.Value(SectionParameter, KeyServerClock) &&
+        (!ServerClock || parameterGrows || (PageStyle && !ini.Value(SectionParameter, KeyPageStyle))))
+        reread = ini.RemoveKey(SectionParameter, KeyServerClock) || reread;
     if (RepeatDaily) {
         CheckHolidayListSize(ClosedDays.size(), ClosedDaysName);
         CheckHolidayListSize(OpenDays.size(), OpenDaysName);
@@ -297,6 +313,10 @@ void TZentickProject::Save(const QString &fileName)
         // Another value is no repeat already and is left as the file has it.
         reread = ini.RemoveKey(SectionParameter, KeyRepeat) || reread;
     }
+    if (PageStyle)
+        ini.WriteInteger(SectionParameter, KeyPageStyle, 1);
+    if (ServerClock)
+        ini.WriteInteger(SectionParameter, KeyServerClock, 1);
     ini.Compact();
     const auto writeText = [&](const QString &key, const QString &text) {
         // A removal above read the document again, which trims a value's ends; a text written before it was.
@@ -423,7 +443,10 @@ std::optional<QDateTime> TZentickProject::ParsePeriod(QStringView text)
 TZentickScript MakeScriptFromProject(const TZentickProject &project)
 {
     const QDate date = std::clamp(project.GetDate(), TZentickProject::FirstPickerDate(), TZentickProject::LastPickerDate());
-    return TZentickScript(date, project.GetTime(), project.IdDay, project.IdHour, project.IdMin,
+    TZentickScript script(date, project.GetTime(), project.IdDay, project.IdHour, project.IdMin,
                           project.IdSec, project.IdRoot, project.HtmlBefore, project.HtmlAfter, project.HtmlNoScript,
                           project.TimeText, project.Repeat());
+    script.PageStyle = project.PageStyle;
+    script.ServerClock = project.ServerClock;
+    return script;
 }

@@ -59,7 +59,8 @@ public:
     void Load(const QString &fileName);
     // Keeps what the file holds besides our keys; raises EFileOpenError or EFileCreateError, and FileName
     // then stays as it was. Repeat, the closed-day text, the days of delivery and the two lists are written only
-    // for a daily countdown, the text only when not empty and the days only above 0.
+    // for a daily countdown, the text only when not empty and the days only above 0; PageStyle and ServerClock
+    // only when set, after them.
     void Save(const QString &fileName);
 
     QDate GetDate() const;
@@ -102,6 +103,10 @@ public:
     THolidayList OpenDays; // exceptions that open a closed day
     QString HtmlClosed;    // a daily countdown's text for a day without a cut-off
     int ShipDays = 0;      // 0 to MaxShipDays
+    // The page's options, written only when set. A new project has the page for today's browsers; a file
+    // without the key keeps the page it always had.
+    bool PageStyle = false;
+    bool ServerClock = false;
 
     TZentickRepeat Repeat() const { return {RepeatDaily, ClosedDays, OpenDays, HtmlClosed, ShipDays}; }
 };

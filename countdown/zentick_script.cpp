@@ -8,6 +8,12 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+const QString Title = u"カウントダウン"_s;
+
+} // namespace
+
 TZentickScript::TZentickScript(const QDate &date, const QTime &time, const QString &idDay, const QString &idHour,
                                const QString &idMin, const QString &idSec, const QString &idRoot,
                                const QString &htmlBefore, const QString &htmlAfter, const QString &htmlNoScript,
@@ -114,6 +120,8 @@ void TZentickScript::AppendScriptCall(TPageText &page) const
         page += u',';
         AppendRepeat(page);
     }
+    if (ServerClock)
+        page += u",clock:'server'"_s;
     page += u"});</script>"_s;
 }
 
@@ -131,6 +139,12 @@ QString TZentickScript::MakeHtmlTag(int encodingIndex) const
 
 void TZentickScript::WriteHtmlTag(int encodingIndex, TPageText &page) const
 {
+    if (PageStyle) {
+        WritePage(MakeModernHead(encodingIndex, Title) +
+                      u"\r\n<script type=\"text/javascript\" src=\"pelmora.js\"></script>\r\n</head><body>"_s,
+                  page);
+        return;
+    }
     const QString head = u"<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset="_s +
                          GetEncodingName(encodingIndex) +
                          u"\"><meta http-equiv=\"Content-Language\" content=\"ja\">\r\n"
@@ -150,6 +164,13 @@ void TZentickScript::WritePreviewPage(TPageText &page) const
 {
     // Read first: a missing common script fails before any page text is built.
     const QString commonScript = LoadCommonScript();
+    if (PageStyle) {
+        WritePage(JoinItems({MakeModernHead(PreviewEncodingIndex, Title), u"<script type=\"text/javascript\">"_s,
+                             commonScript, u"</script>"_s, u"</head><body>"_s})
+                      .chopped(2),
+                  page);
+        return;
+    }
     WritePage(JoinItems({u"<html><head>"_s, u"<script type=\"text/javascript\">"_s, commonScript, u"</script>"_s,
                          u"</head><body>"_s})
                   .chopped(2),

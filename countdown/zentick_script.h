@@ -69,6 +69,9 @@ public:
     QString HtmlNoScript;
     std::array<QString, 10> TimeText; // display text of each digit
     TZentickRepeat Repeat;
+    // Not set by the constructor: false gives the page as it always was.
+    bool PageStyle = false;   // a page for today's browsers
+    bool ServerClock = false; // the page counts by the clock of the server it comes from
 
 private:
     void AppendRepeat(TPageText &page) const;

@@ -198,6 +198,13 @@ TTextEncoding TPelmoraBase::GetTagFileEncoding(int encodingIndex)
     }
 }
 
+QString TPelmoraBase::MakeModernHead(int encodingIndex, const QString &title)
+{
+    return u"<!DOCTYPE html>\r\n<html lang=\"ja\"><head><meta charset=\""_s + GetEncodingName(encodingIndex) +
+           u"\"><meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"><title>"_s + title +
+           u"</title>"_s;
+}
+
 QString TPelmoraBase::JoinItems(const QStringList &items)
 {
     QString page;

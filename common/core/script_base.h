@@ -76,6 +76,11 @@ public:
     // or the element.
     static QString EscapeHtmlAttribute(const QString &text);
     static QString GetEncodingName(int encodingIndex);
+    // The start of a page for today's browsers, up to and with its title: standards mode, the language, the
+    // encoding as a charset of its own and the width of the device. One line, no line break after it.
+    static QString MakeModernHead(int encodingIndex, const QString &title);
+    // The index of UTF-8, which every preview is.
+    static constexpr int PreviewEncodingIndex = 2;
     // How a tag of that index is saved: EUC-JP and Shift_JIS without a mark, UTF-8 with one.
     static TTextEncoding GetTagFileEncoding(int encodingIndex);
 

@@ -210,7 +210,9 @@ void TestQuorvelProject::saveWritesExactFile()
                                 "TagIdDays=days\r\n\r\n"
                                 "[CSS]\r\nCssCalendarWidth=160px\r\n\r\n"
                                 "[TEXT]\r\nTextPrevMonth=\x81\xa9\r\nTextNextMonth=\x81\xa8\r\n"
-                                "TextPresentMonth=\x81\xa1\r\n\r\n";
+                                "TextPresentMonth=\x81\xa1\r\n\r\n"
+                                // A new project has the page for today's browsers.
+                                "[LAYOUT]\r\nPageStyle=1\r\n\r\n";
     QCOMPARE(ReadFile(u"new.qvl"_s), expected);
 }
 
@@ -244,7 +246,7 @@ void TestQuorvelProject::saveDiscardsOldContentAndKeepsEncoding()
     QVERIFY(!decoder.hasError());
     QVERIFY(text.startsWith(u"[HOLIDAY]\r\nCOUNT=1\r\n"_s));
     QVERIFY(text.contains(u"COMMENT=定休日\r\n"_s));
-    QVERIFY(text.endsWith(u"TextPresentMonth=■\r\n\r\n"_s));
+    QVERIFY(text.endsWith(u"TextPresentMonth=■\r\n\r\n[LAYOUT]\r\nPageStyle=1\r\n\r\n"_s));
     QVERIFY(!text.contains(u"OLD"_s));
     QVERIFY(!text.contains(u"HOLIDAY_5"_s));
 
@@ -542,6 +544,15 @@ void TestQuorvelProject::layoutSection_data()
     QTest::newRow("legend on one line") << TQuorvelLayout{1, 0, u"a\r\nb"_s, false}
                                         << QByteArray("[LAYOUT]\r\nMonths=1\r\nWeekStart=0\r\nLegend=ab\r\n"
                                                       "ShowNames=0\r\n\r\n");
+    // The page's two options need none of the four keys, and come after them.
+    QTest::newRow("page style alone") << TQuorvelLayout{1, 0, {}, false, true, false}
+                                      << QByteArray("[LAYOUT]\r\nPageStyle=1\r\n\r\n");
+    QTest::newRow("server clock alone") << TQuorvelLayout{1, 0, {}, false, false, true}
+                                        << QByteArray("[LAYOUT]\r\nServerClock=1\r\n\r\n");
+    QTest::newRow("both after an option")
+        << TQuorvelLayout{3, 0, {}, false, true, true}
+        << QByteArray("[LAYOUT]\r\nMonths=3\r\nWeekStart=0\r\nLegend=\r\nShowNames=0\r\nPageStyle=1\r\n"
+                      "ServerClock=1\r\n\r\n");
 }
 
 void TestQuorvelProject::layoutSection()
@@ -553,6 +564,8 @@ void TestQuorvelProject::layoutSection()
     project.LayoutWeekStart = layout.WeekStart;
     project.LayoutLegend = layout.Legend;
     project.LayoutShowNames = layout.ShowNames;
+    project.PageStyle = layout.PageStyle;
+    project.ServerClock = layout.ServerClock;
     const QString path = m_dir->filePath(u"layout.qvl"_s);
     project.Save(path);
     const QByteArray bytes = ReadFile(u"layout.qvl"_s);
@@ -581,6 +594,10 @@ void TestQuorvelProject::layoutRead_data()
     QTest::newRow("no numbers give the defaults")
         << QByteArray("[LAYOUT]\r\nMonths=two\r\nWeekStart=Mon\r\nShowNames=yes\r\n") << TQuorvelLayout{};
     QTest::newRow("another week start is Sunday") << QByteArray("[LAYOUT]\r\nWeekStart=6\r\n") << TQuorvelLayout{};
+    // A file without the key keeps today's page, though a new project would not.
+    QTest::newRow("page options") << QByteArray("[LAYOUT]\r\nPageStyle=1\r\nServerClock=1\r\n")
+                                  << TQuorvelLayout{1, 0, {}, false, true, true};
+    QTest::newRow("page options off") << QByteArray("[LAYOUT]\r\nPageStyle=0\r\nServerClock=0\r\n") << TQuorvelLayout{};
 }
 
 void TestQuorvelProject::layoutRead()
@@ -613,13 +630,15 @@ void TestQuorvelProject::scriptFromProject()
     QCOMPARE(script.TextPresentMonth, u"■"_s);
     QCOMPARE(script.Holidays, project.Holidays);
     QCOMPARE(script.ExceptionalHolidays, project.ExceptionalHolidays);
-    QCOMPARE(script.Layout, TQuorvelLayout{});
+    QCOMPARE(script.Layout, (TQuorvelLayout{1, 0, {}, false, true, false}));
 
     project.LayoutMonths = 2;
     project.LayoutWeekStart = 1;
     project.LayoutLegend = u" <i>凡例</i>"_s;
     project.LayoutShowNames = true;
-    QCOMPARE(MakeScriptFromProject(project).Layout, (TQuorvelLayout{2, 1, u" <i>凡例</i>"_s, true}));
+    project.PageStyle = false;
+    project.ServerClock = true;
+    QCOMPARE(MakeScriptFromProject(project).Layout, (TQuorvelLayout{2, 1, u" <i>凡例</i>"_s, true, false, true}));
 }
 
 void TestQuorvelProject::checkTagIds_data()

@@ -42,6 +42,10 @@ private slots:
     void kindsCssAndLegend_data();
     void kindsCssAndLegend();
     void kindColoursAreReadable();
+    void modernPages_data();
+    void modernPages();
+    void modernCss();
+    void serverClock();
 };
 
 namespace {
@@ -424,3 +428,90 @@ void TestQuorvelScript::kindColoursAreReadable()
 
 QTEST_GUILESS_MAIN(TestQuorvelScript)
 #include "test_quorvel_script.moc"
+
+void TestQuorvelScript::modernPages_data()
+{
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<QString>("charset");
+    QTest::newRow("EUC-JP") << 0 << u"EUC-JP"_s;
+    QTest::newRow("Shift_JIS") << 1 << u"Shift_JIS"_s;
+    QTest::newRow("UTF-8") << 2 << u"UTF-8"_s;
+}
+
+void TestQuorvelScript::modernPages()
+{
+    QFETCH(int, encoding);
+    QFETCH(QString, charset);
+    QTemporaryDir dir;
+    MakeCommonScript(dir, "var a;");
+    TProgramFolder::SetPathForTesting(dir.path());
+    const TQuorvelScript script = WorkedExample({TQuorvelHoliday(0, u"日曜"_s)},
+                                                {TQuorvelHoliday(2011, 1, 9, u"例外"_s)},
+                                                {2, 0, {}, false, true, false});
+    const auto head = [](const QString &name) {
+        return u"<!DOCTYPE html>\r\n<html lang=\"ja\"><head><meta charset=\""_s + name +
+               u"\"><meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+               u"<title>営業日カレンダー</title>\r\n"_s;
+    };
+    const QString style = u"<style type=\"text/css\">\r\n"_s + script.MakeCss() + u"\r\n</style>\r\n"_s;
+    const QString body = u"</head><body>\r\n"_s + script.MakeTable() + u"\r\n"_s + script.MakeScriptCall() +
+                         u"\r\n</body></html>\r\n"_s;
+    QCOMPARE(script.MakeHtmlTag(encoding),
+             head(charset) + style + u"<script type=\"text/javascript\" src=\"pelmora.js\"></script>\r\n"_s + body);
+    QCOMPARE(script.MakePreviewPage(), head(u"UTF-8"_s) +
+                                           u"<script type=\"text/javascript\">\r\nvar a;\r\n\r\n</script>\r\n"_s +
+                                           style + body);
+    // The same table and call as today's page of those options.
+    TQuorvelScript today = script;
+    today.Layout.PageStyle = false;
+    QCOMPARE(today.MakeTable(), script.MakeTable());
+    QCOMPARE(today.MakeScriptCall(), script.MakeScriptCall());
+    QVERIFY(today.MakeHtmlTag(encoding).startsWith(u"<html><head><meta http-equiv"_s));
+}
+
+void TestQuorvelScript::modernCss()
+{
+    const TQuorvelLayout modern{1, 0, {}, false, true, false};
+    const QString plain = WorkedExample({TQuorvelHoliday(0, QString())}, {}, modern).MakeCss();
+    QVERIFY(plain.contains(u".pelmora-quorvel{width:160px;max-width:100%;"_s));
+    QVERIFY(plain.contains(u"font-size:14px;"_s));
+    QVERIFY(!plain.contains(u"font-size:10px"_s));
+    // The header's weekend columns follow the first day of the week.
+    QVERIFY(plain.contains(u".sun,.pelmora-quorvel thead tr+tr td:nth-child(1){"_s));
+    QVERIFY(plain.contains(u".sat,.pelmora-quorvel thead tr+tr td:nth-child(7){"_s));
+    TQuorvelLayout monday = modern;
+    monday.WeekStart = 1;
+    const QString fromMonday = WorkedExample({}, {}, monday).MakeCss();
+    QVERIFY(fromMonday.contains(u".sun,.pelmora-quorvel thead tr+tr td:nth-child(7){"_s));
+    QVERIFY(fromMonday.contains(u".sat,.pelmora-quorvel thead tr+tr td:nth-child(6){"_s));
+    // The kinds' colours only where used, in light and dark; months side by side only for several.
+    QVERIFY(!plain.contains(u".noship"_s));
+    QVERIFY(!plain.contains(u".short"_s));
+    QVERIFY(!plain.contains(u"pelmora-quorvel-months"_s));
+    TQuorvelLayout three = modern;
+    three.Months = 3;
+    const QString kinds = WorkedExample({OfKind(TQuorvelHoliday(6, QString()), TDayKind::Short, QTime(12, 0)),
+                                         OfKind(TQuorvelHoliday(0, QString()), TDayKind::NoShip)},
+                                        {}, three)
+                              .MakeCss();
+    QCOMPARE(kinds.count(u".pelmora-quorvel .noship{"_s), 2);
+    QCOMPARE(kinds.count(u".pelmora-quorvel .short{"_s), 2);
+    QVERIFY(kinds.contains(u".pelmora-quorvel-months{display:flex;flex-wrap:wrap;"_s));
+    QVERIFY(kinds.contains(u".pelmora-quorvel-months+.calendar-legend{width:auto;max-width:calc(3*160px + 16px);}"_s));
+    // A width that would end the rule is cleaned as in today's sheet.
+    TQuorvelScript hostile = WorkedExample({}, {}, three);
+    hostile.CssCalendarWidth = u"20em;}body{x:y"_s;
+    QVERIFY(hostile.MakeCss().contains(u"calc(3*20embodyxy + 16px)"_s));
+    QVERIFY(!hostile.MakeCss().contains(u"body{"_s));
+}
+
+void TestQuorvelScript::serverClock()
+{
+    TQuorvelLayout layout{2, 0, {}, false, false, true};
+    QVERIFY2(CallLine(WorkedExample({}, {}, layout)).endsWith(u"options:{months:2},clock:'server'}).run();"_s),
+             qPrintable(CallLine(WorkedExample({}, {}, layout))));
+    layout.Months = 1;
+    QVERIFY(CallLine(WorkedExample({}, {}, layout)).endsWith(u"exceptions:[ ],clock:'server'}).run();"_s));
+    layout.ServerClock = false;
+    QVERIFY(CallLine(WorkedExample({}, {}, layout)).endsWith(u"exceptions:[ ]}).run();"_s));
+}

@@ -1859,6 +1859,7 @@ void TestZentickMainWindow::window_dailyTagIsTheTools()
     project.ClosedDays = {TQuorvelHoliday(0, u"日曜"_s), TQuorvelHoliday(12, 31, u"大晦日"_s)};
     project.OpenDays = {TQuorvelHoliday(2031, 12, 28, u"臨時"_s)};
     project.HtmlBefore = u"本日<b>9時30分</b>まで"_s;
+    project.PageStyle = false; // the window has no control for it yet
     const QString path = m_files.filePath(u"daily.ztkprj"_s);
     project.Save(path);
 

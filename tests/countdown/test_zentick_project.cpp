@@ -95,9 +95,11 @@ void ExpectEqualFields(const TZentickProject &actual, const TZentickProject &exp
         QCOMPARE(actual.TimeText[digit], expected.TimeText[digit]);
 }
 
+// Without the page options a new project has, so that the files show the keys of their own test only.
 TZentickProject ProjectAt(const QDate &date, const QTime &time)
 {
     TZentickProject project;
+    project.PageStyle = false;
     project.SetDate(date);
     project.SetTime(time);
     return project;
@@ -183,6 +185,9 @@ private slots:
     void closedTextAndShipDaysRead();
     void nextCutOff_data();
     void nextCutOff();
+    void pageOptionsInTheFile_data();
+    void pageOptionsInTheFile();
+    void pageOptionsFollowNewKeys();
 
 private:
     QTemporaryDir m_dir;
@@ -508,9 +513,12 @@ void TestZentickProject::saveNewFileLayout()
 {
     const QString path = m_dir.filePath(u"new.ztkprj"_s);
     QFile::remove(path);
-    TZentickProject project = ProjectAt(QDate(2011, 3, 5), QTime(9, 30));
+    TZentickProject project;
+    project.SetDate(QDate(2011, 3, 5));
+    project.SetTime(QTime(9, 30));
     project.Save(path);
     QCOMPARE(project.FileName, path);
+    // A new project has the page for today's browsers.
     const QString expected = u"[SYSTEM]\r\nVersion=0\r\n\r\n[PARAMETER]\r\nPERIOD=2011/03/05 9:30:00\r\n"
                              u"ID_DAY=day\r\nID_HOUR=hour\r\nID_MIN=min\r\nID_SEC=sec\r\nID_ROOT=root\r\n"
                              u"HTML_BEFORE="_s +
@@ -518,7 +526,7 @@ void TestZentickProject::saveNewFileLayout()
                              DefaultNoScript +
                              u"\r\nHTML_TIMETEXT0=0\r\nHTML_TIMETEXT1=1\r\nHTML_TIMETEXT2=2\r\n"
                              u"HTML_TIMETEXT3=3\r\nHTML_TIMETEXT4=4\r\nHTML_TIMETEXT5=5\r\nHTML_TIMETEXT6=6\r\n"
-                             u"HTML_TIMETEXT7=7\r\nHTML_TIMETEXT8=8\r\nHTML_TIMETEXT9=9\r\n\r\n"_s;
+                             u"HTML_TIMETEXT7=7\r\nHTML_TIMETEXT8=8\r\nHTML_TIMETEXT9=9\r\nPageStyle=1\r\n\r\n"_s;
     // Shift_JIS without a mark.
     QCOMPARE(ReadFile(path), TTextCodec::Encode(expected, TTextEncoding::Ansi));
     QVERIFY(!ReadFile(path).startsWith("\xef\xbb\xbf"));
@@ -1117,6 +1125,88 @@ void TestZentickProject::nextCutOff()
     QCOMPARE(next, expected);
     if (expected.isValid())
         QCOMPARE(next.timeSpec(), Qt::UTC);
+}
+
+
+void TestZentickProject::pageOptionsInTheFile_data()
+{
+    QTest::addColumn<bool>("pageStyle");
+    QTest::addColumn<bool>("serverClock");
+    QTest::addColumn<bool>("daily");
+    QTest::addColumn<QString>("tail"); // the end of PARAMETER
+    QTest::newRow("page style") << true << false << false << u"HTML_TIMETEXT9=9\r\nPageStyle=1\r\n\r\n"_s;
+    QTest::newRow("server clock") << false << true << false << u"HTML_TIMETEXT9=9\r\nServerClock=1\r\n\r\n"_s;
+    QTest::newRow("both, after the daily keys")
+        << true << true << true
+        << u"Repeat=daily\r\nHTML_CLOSED=休\r\nShipDays=1\r\nPageStyle=1\r\nServerClock=1\r\n\r\n[CLOSED_DAY]"_s;
+}
+
+void TestZentickProject::pageOptionsInTheFile()
+{
+    QFETCH(bool, pageStyle);
+    QFETCH(bool, serverClock);
+    QFETCH(bool, daily);
+    QFETCH(QString, tail);
+    const TProgramFolderWithHolidays folder{QByteArray()};
+    const QString path = m_dir.filePath(u"options.ztkprj"_s);
+    QFile::remove(path);
+    TZentickProject project = ProjectAt(QDate(2027, 1, 11), QTime(14, 0));
+    const QString plainPath = m_dir.filePath(u"options-plain.ztkprj"_s);
+    QFile::remove(plainPath);
+    project.RepeatDaily = daily;
+    project.HtmlClosed = u"休"_s;
+    project.ShipDays = 1;
+    project.Save(plainPath);
+    project.PageStyle = pageStyle;
+    project.ServerClock = serverClock;
+    project.Save(path);
+    const QString text = TTextCodec::Decode(ReadFile(path), TTextEncoding::Ansi);
+    QVERIFY2(text.contains(tail), qPrintable(text));
+
+    TZentickProject loaded;
+    loaded.PageStyle = !pageStyle; // the file's value, not the new project's
+    loaded.Load(path);
+    QCOMPARE(loaded.PageStyle, pageStyle);
+    QCOMPARE(loaded.ServerClock, serverClock);
+    const TZentickScript script = MakeScriptFromProject(loaded);
+    QCOMPARE(script.PageStyle, pageStyle);
+    QCOMPARE(script.ServerClock, serverClock);
+    loaded.Save(path);
+    QCOMPARE(TTextCodec::Decode(ReadFile(path), TTextEncoding::Ansi), text);
+
+    // Both off, the file is the one that never had them.
+    loaded.PageStyle = false;
+    loaded.ServerClock = false;
+    loaded.Save(path);
+    QCOMPARE(ReadFile(path), ReadFile(plainPath));
+    loaded.Load(path);
+    QVERIFY(!loaded.PageStyle);
+    QVERIFY(!loaded.ServerClock);
+}
+
+void TestZentickProject::pageOptionsFollowNewKeys()
+{
+    const TProgramFolderWithHolidays folder{QByteArray()};
+    const QString path = m_dir.filePath(u"grow.ztkprj"_s);
+    QFile::remove(path);
+    TZentickProject project = ProjectAt(QDate(2027, 1, 11), QTime(14, 0));
+    project.ServerClock = true;
+    project.Save(path);
+    // Keys new to the file come before the options, and a page style set later before the clock.
+    project.PageStyle = true;
+    project.Save(path);
+    project.RepeatDaily = true;
+    project.ShipDays = 3;
+    project.Save(path);
+    const QString text = TTextCodec::Decode(ReadFile(path), TTextEncoding::Ansi);
+    QVERIFY2(text.contains(u"HTML_TIMETEXT9=9\r\nRepeat=daily\r\nShipDays=3\r\nPageStyle=1\r\nServerClock=1\r\n\r\n"_s),
+             qPrintable(text));
+    // A hand-written value other than 0 counts as set; 0 as not.
+    WriteFile(path, "[PARAMETER]\r\nPageStyle=2\r\nServerClock=0\r\n");
+    TZentickProject loaded;
+    loaded.Load(path);
+    QVERIFY(loaded.PageStyle);
+    QVERIFY(!loaded.ServerClock);
 }
 
 QTEST_GUILESS_MAIN(TestZentickProject)

@@ -77,6 +77,10 @@ private slots:
     void pagesInPieces();
     void htmlHasElementId_data();
     void htmlHasElementId();
+    void modernPages_data();
+    void modernPages();
+    void serverClock_data();
+    void serverClock();
 
 private:
     void WriteCommonScript(const QByteArray &bytes);
@@ -451,4 +455,68 @@ void TestZentickScript::htmlHasElementId()
     QFETCH(QString, id);
     QFETCH(bool, held);
     QCOMPARE(TZentickScript::HtmlHasElementId(html, id), held);
+}
+
+void TestZentickScript::modernPages_data()
+{
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<QString>("charset");
+    QTest::newRow("EUC-JP") << 0 << u"EUC-JP"_s;
+    QTest::newRow("Shift_JIS") << 1 << u"Shift_JIS"_s;
+    QTest::newRow("UTF-8") << 2 << u"UTF-8"_s;
+}
+
+void TestZentickScript::modernPages()
+{
+    QFETCH(int, encoding);
+    QFETCH(QString, charset);
+    WriteCommonScript("var a;");
+    TProgramFolder::SetPathForTesting(m_programDir.path());
+    TZentickScript script = WorkedExample();
+    const QString oldTag = script.MakeHtmlTag(encoding);
+    const QString oldPreview = script.MakePreviewPage();
+    script.PageStyle = true;
+    const auto head = [](const QString &name) {
+        return u"<!DOCTYPE html>\r\n<html lang=\"ja\"><head><meta charset=\""_s + name +
+               u"\"><meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+               u"<title>カウントダウン</title>\r\n"_s;
+    };
+    const QString body = u"</head><body>\r\n"_s + WorkedBlock + u"\r\n"_s + WorkedCall + u"\r\n</body></html>\r\n"_s;
+    QCOMPARE(script.MakeHtmlTag(encoding),
+             head(charset) + u"<script type=\"text/javascript\" src=\"pelmora.js\"></script>\r\n"_s + body);
+    // The preview is UTF-8 whatever the tag's encoding.
+    QCOMPARE(script.MakePreviewPage(),
+             head(u"UTF-8"_s) + u"<script type=\"text/javascript\">\r\nvar a;\r\n\r\n</script>\r\n"_s + body);
+    // Today's pages have the same body.
+    QCOMPARE(oldTag.section(u"</head>"_s, 1), body.mid(7));
+    QCOMPARE(oldPreview.section(u"</head>"_s, 1), body.mid(7));
+}
+
+void TestZentickScript::serverClock_data()
+{
+    QTest::addColumn<TZentickRepeat>("repeat");
+    QTest::addColumn<QString>("end"); // of the call
+    QTest::newRow("single deadline: after html")
+        << TZentickRepeat{} << u"'8','9']},clock:'server'});</script>"_s;
+    QTest::newRow("daily: after repeat")
+        << TZentickRepeat{true, {}, {}, u"休"_s, 2}
+        << u",closed:'休'},repeat:{daily:true,holidays:[ ],exceptions:[ ],shipDays:2},clock:'server'});</script>"_s;
+}
+
+void TestZentickScript::serverClock()
+{
+    QFETCH(TZentickRepeat, repeat);
+    QFETCH(QString, end);
+    TZentickScript script(QDate(2011, 3, 5), QTime(9, 30), u"day"_s, u"hour"_s, u"min"_s, u"sec"_s, u"root"_s,
+                          u"b"_s, u"a"_s, u"n"_s, Digits, repeat);
+    const QString without = script.MakeScriptCall();
+    QVERIFY(!without.contains(u"clock"_s));
+    script.ServerClock = true;
+    const QString call = script.MakeScriptCall();
+    QVERIFY2(call.endsWith(end), qPrintable(call));
+    QCOMPARE(QString(call).remove(u",clock:'server'"_s), without);
+    // Independent of the page style.
+    QVERIFY(script.MakeHtmlTag(0).contains(call));
+    script.PageStyle = true;
+    QVERIFY(script.MakeHtmlTag(0).contains(call));
 }

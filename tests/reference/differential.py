@@ -212,6 +212,9 @@ def make_countdown(rng, exotic):
         if rng.random() < 0.7:
             keys.insert(rng.randint(0, len(keys)),
                         ("ShipDays", rng.choice(["1", "2", "3", "14", "15", "0", "-1", "x", "", "+2", "02"])))
+    for key in ("PageStyle", "ServerClock"):
+        if rng.random() < 0.4:
+            keys.insert(rng.randint(0, len(keys)), (key, rng.choice(PAGE_OPTION_VALUES)))
     lists = make_rule_lists(rng, ("CLOSED_DAY", "OPEN_DAY"), exotic) if daily or rng.random() < 0.1 else []
     sections = []
     if rng.random() < 0.7:
@@ -286,6 +289,10 @@ def make_rule_section(rng, name, exotic, bad_allowed):
     return (name, keys)
 
 
+# The page style and the server clock, as written and as a hand may have changed them.
+PAGE_OPTION_VALUES = ["1", "1", "1", "0", "2", "-1", "x", "", "+1", "01"]
+
+
 def make_layout(rng, exotic):
     """The page options, from the values the program writes to what a hand-edited file may hold."""
     legend = rng.choice(["", '<span class="holiday">　</span> 休業日', rand_text(rng, 12, exotic),
@@ -293,7 +300,9 @@ def make_layout(rng, exotic):
     values = [("Months", rng.choice(["1", "2", "3", "12", "0", "13", "-1", "x", "", "+2", "02", "99999999999"])),
               ("WeekStart", rng.choice(["0", "1", "1", "2", "-1", "x", ""])),
               ("Legend", legend),
-              ("ShowNames", rng.choice(["0", "1", "1", "2", "-1", "x", ""]))]
+              ("ShowNames", rng.choice(["0", "1", "1", "2", "-1", "x", ""])),
+              ("PageStyle", rng.choice(PAGE_OPTION_VALUES)),
+              ("ServerClock", rng.choice(PAGE_OPTION_VALUES))]
     return [kv for kv in values if rng.random() < 0.85]
 
 
@@ -564,6 +573,14 @@ def fixed_cases(args, save_dir):
                          "HTML_CLOSED=本日は休業日です。,\"<span class=\"\"pelmora-ship\"\"></span>\"\r\nShipDays=2\r\n"
                          "[CLOSED_DAY]\r\nCOUNT=2\r\n[CLOSED_DAY_0]\r\nDAY_OF_WEEK=6\r\nKIND=2\r\nTIME=12:00\r\n"
                          "[CLOSED_DAY_1]\r\nNATIONAL=1\r\nKIND=1\r\n[OPEN_DAY]\r\nCOUNT=0\r\n").encode("cp932"),
+        # The pages for today's browsers with the server clock: two months from Monday with every kind, and a
+        # daily countdown.
+        "modern.qvl": ("[HOLIDAY]\r\nCOUNT=2\r\n[HOLIDAY_0]\r\nDAY_OF_WEEK=6\r\nKIND=2\r\nTIME=9:05\r\n"
+                       "[HOLIDAY_1]\r\nMONTH=8\r\nDAY=13\r\nKIND=1\r\n[CSS]\r\nCssCalendarWidth=15em\r\n"
+                       "[LAYOUT]\r\nMonths=2\r\nWeekStart=1\r\nPageStyle=1\r\nServerClock=1\r\n").encode("cp932"),
+        "modern.ztkprj": ("[PARAMETER]\r\nPERIOD=2027/01/11 14:00:00\r\nRepeat=daily\r\nShipDays=1\r\n"
+                          "PageStyle=1\r\nServerClock=1\r\n[CLOSED_DAY]\r\nCOUNT=1\r\n[CLOSED_DAY_0]\r\n"
+                          "DAY_OF_WEEK=0\r\n[OPEN_DAY]\r\nCOUNT=0\r\n").encode("cp932"),
     }
     for name, data in files.items():
         with open(os.path.join(workdir, name), "wb") as f:
@@ -596,6 +613,8 @@ def fixed_cases(args, save_dir):
         ["tag", p("daily.ztkprj")], ["tag", p("daily.ztkprj"), "--encoding", "UTF-8"], ["preview", p("daily.ztkprj")],
         ["tag", p("kinds.qvl"), "--encoding", "UTF-8"], ["preview", p("kinds.qvl")],
         ["tag", p("kinds.ztkprj"), "--encoding", "UTF-8"], ["preview", p("kinds.ztkprj")],
+        ["tag", p("modern.qvl")], ["tag", p("modern.qvl"), "--encoding", "UTF-8"], ["preview", p("modern.qvl")],
+        ["tag", p("modern.ztkprj"), "--encoding", "Shift_JIS"], ["preview", p("modern.ztkprj")],
     ]
     for argv in exact:
         path_less = argv[:1] + argv[2:] if len(argv) >= 2 else argv

@@ -288,6 +288,8 @@ def countdown_tag_texts(ini, today):
         "closed": html("HTML_CLOSED", "") if countdown_repeat(ini) is not None else "",
         "ship_days": (min(max(ini.integer("PARAMETER", "ShipDays", 0), 0), MAX_SHIP_DAYS)
                       if countdown_repeat(ini) is not None else 0),
+        "page_style": ini.integer("PARAMETER", "PageStyle", 0) != 0,
+        "server_clock": ini.integer("PARAMETER", "ServerClock", 0) != 0,
     }
 
 
@@ -324,7 +326,7 @@ def countdown_script_call(v):
             f"nodeid:{{{nodes}}},html:{{root:'{escape_js(ids[4])}',before:'{escape_js(v['before'])}',"
             f"after:'{escape_js(v['after'])}',timetext:[{timetext}]"
             + (f",closed:'{escape_js(v['closed'])}'" if v["repeat"] is not None and v["closed"] else "")
-            + "}" + countdown_repeat_member(v) + "});"
+            + "}" + countdown_repeat_member(v) + (",clock:'server'" if v["server_clock"] else "") + "});"
             "</script>")
 
 
@@ -340,14 +342,26 @@ def countdown_noscript_block(v):
     return f'<div id="{escape_attribute(v["ids"][4])}">{v["noscript"]}</div>'
 
 
+def modern_head(encoding_index, title):
+    """The start of a page for today's browsers, up to its title."""
+    return ('<!DOCTYPE html>' + CRLF + '<html lang="ja"><head><meta charset="' + ENCODING_NAMES[encoding_index]
+            + '"><meta name="viewport" content="width=device-width, initial-scale=1"><title>' + title + "</title>")
+
+
+COUNTDOWN_TITLE = "カウントダウン"
+CALENDAR_TITLE = "営業日カレンダー"
+
+
 def countdown_html_tag(v, encoding_index):
-    head = (meta_line(encoding_index) + CRLF + '<script type="text/javascript" src="pelmora.js"></script>'
+    first = modern_head(encoding_index, COUNTDOWN_TITLE) if v["page_style"] else meta_line(encoding_index)
+    head = (first + CRLF + '<script type="text/javascript" src="pelmora.js"></script>'
             + CRLF + "</head><body>")
     return join_items([head, countdown_noscript_block(v), countdown_script_call(v), "</body></html>"])
 
 
 def countdown_preview(v, script):
-    return join_items(["<html><head>", '<script type="text/javascript">', script, "</script>",
+    first = modern_head(2, COUNTDOWN_TITLE) if v["page_style"] else "<html><head>"
+    return join_items([first, '<script type="text/javascript">', script, "</script>",
                        "</head><body>", countdown_noscript_block(v), countdown_script_call(v),
                        "</body></html>"])
 
@@ -545,7 +559,9 @@ def load_calendar(ini):
 class Layout:
     """The page options of the LAYOUT section, as the page is written: months 1..12, week start 0 or 1."""
 
-    def __init__(self, months=1, week_start=0, legend="", names=False):
+    def __init__(self, months=1, week_start=0, legend="", names=False, page_style=False, server_clock=False):
+        self.page_style = page_style  # neither is a member of the call's options
+        self.server_clock = server_clock
         self.months = min(max(months, 1), 12)
         self.week_start = 1 if week_start == 1 else 0
         self.legend = legend.replace("\r", "").replace("\n", "")
@@ -557,7 +573,8 @@ class Layout:
 
 def load_layout(ini):
     return Layout(ini.integer("LAYOUT", "Months", 1), ini.integer("LAYOUT", "WeekStart", 0),
-                  ini.string("LAYOUT", "Legend", ""), ini.integer("LAYOUT", "ShowNames", 0) != 0)
+                  ini.string("LAYOUT", "Legend", ""), ini.integer("LAYOUT", "ShowNames", 0) != 0,
+                  ini.integer("LAYOUT", "PageStyle", 0) != 0, ini.integer("LAYOUT", "ServerClock", 0) != 0)
 
 
 def layout_options(layout):
@@ -598,6 +615,75 @@ MONTHS_CSS_LINES = [
     ".pelmora-quorvel-months{display:flex;flex-wrap:wrap;align-items:flex-start;}",
     ".pelmora-quorvel-months .pelmora-quorvel{margin:0 8px 8px 0;}",
 ]
+
+# The sheet of a page for today's browsers. "W" stands for the width, "N" for the number of months, "G" for the
+# gaps between them, "SUN" and "SAT" for the weekend's columns in the header.
+MODERN_CSS_LINES = [
+    ":root{color-scheme:light dark;}",
+    ".pelmora-quorvel{width:W;max-width:100%;box-sizing:border-box;table-layout:fixed;border-collapse:collapse;"
+    "margin:0;padding:0;text-align:center;font-weight:400;font-size:14px;font-size:max(14px,.875rem);line-height:1.5;"
+    'font-family:system-ui,-apple-system,"Hiragino Sans","Noto Sans JP",Meiryo,sans-serif;'
+    "color:#1F1F1F;background-color:#FFF;}",
+    ".pelmora-quorvel td{padding:4px 0;border-bottom:1px solid #D0D0D0;}",
+    ".pelmora-quorvel thead tr:first-child td{padding:4px;border-bottom:0;}",
+    ".pelmora-quorvel thead tr+tr td{color:#444;}",
+    ".pelmora-quorvel .calendar-date{float:left;font-weight:700;line-height:32px;}",
+    ".pelmora-quorvel .calendar-navi{float:right;white-space:nowrap;}",
+    ".pelmora-quorvel .calendar-link{display:inline-block;box-sizing:border-box;min-width:32px;height:32px;"
+    "margin-left:4px;padding:0 6px;line-height:30px;border:1px solid #767676;border-radius:6px;"
+    "color:#1F1F1F;background-color:#F2F2F2;cursor:pointer;user-select:none;}",
+    ".pelmora-quorvel .calendar-link:hover{background-color:#E0E0E0;}",
+    ".pelmora-quorvel .calendar-link:focus{outline:3px solid #1A5FB4;outline-offset:2px;}",
+    ".pelmora-quorvel .calendar-link:focus:not(:focus-visible){outline:none;}",
+    ".pelmora-quorvel .sun,.pelmora-quorvel thead tr+tr td:nth-child(SUN){color:#B3001B;}",
+    ".pelmora-quorvel .sat,.pelmora-quorvel thead tr+tr td:nth-child(SAT){color:#1A56B0;}",
+    ".pelmora-quorvel .holiday{color:#9E0000;background-color:#FDE0E0;}",
+]
+MODERN_NOSHIP_LINE = ".pelmora-quorvel .noship{color:#7A4100;background-color:#FFE8B0;}"
+MODERN_SHORT_LINE = ".pelmora-quorvel .short{color:#0B4F8C;background-color:#D6E8FA;}"
+MODERN_TAIL_LINES = [
+    ".pelmora-quorvel .today{font-weight:700;text-decoration:underline;box-shadow:inset 0 0 0 2px currentColor;}",
+    ".pelmora-quorvel.calendar-legend{display:block;margin-top:8px;padding:4px;text-align:left;}",
+]
+MODERN_MONTHS_LINES = [
+    ".pelmora-quorvel-months{display:flex;flex-wrap:wrap;align-items:flex-start;gap:8px;}",
+    ".pelmora-quorvel-months .pelmora-quorvel{flex:0 0 auto;}",
+    ".pelmora-quorvel-months+.calendar-legend{width:auto;max-width:calc(N*W + Gpx);}",
+]
+MODERN_DARK = ("@media (prefers-color-scheme: dark){"
+               ".pelmora-quorvel{color:#E8E8E8;background-color:#1B1B1B;}"
+               ".pelmora-quorvel td{border-bottom-color:#555;}"
+               ".pelmora-quorvel thead tr+tr td{color:#C8C8C8;}"
+               ".pelmora-quorvel .calendar-link{color:#E8E8E8;background-color:#2A2A2A;border-color:#8A8A8A;}"
+               ".pelmora-quorvel .calendar-link:hover{background-color:#3A3A3A;}"
+               ".pelmora-quorvel .calendar-link:focus{outline-color:#8AB4F8;}"
+               ".pelmora-quorvel .sun,.pelmora-quorvel thead tr+tr td:nth-child(SUN){color:#FF9C9C;}"
+               ".pelmora-quorvel .sat,.pelmora-quorvel thead tr+tr td:nth-child(SAT){color:#9CC3FF;}"
+               ".pelmora-quorvel .holiday{color:#FFD0D0;background-color:#5C1A1A;}")
+MODERN_DARK_NOSHIP = ".pelmora-quorvel .noship{color:#FFE1A8;background-color:#4D3300;}"
+MODERN_DARK_SHORT = ".pelmora-quorvel .short{color:#CFE5FF;background-color:#123A5E;}"
+MODERN_PRINT = ("@media print{.pelmora-quorvel .calendar-navi,.pelmora-quorvel .calendar-link{display:none;}"
+                ".pelmora-quorvel,.pelmora-quorvel *{-webkit-print-color-adjust:exact;print-color-adjust:exact;}}")
+
+
+def modern_css(texts, layout, holidays):
+    width = clean_width(texts[6])
+    kinds = {rule.day_kind for rule in holidays}
+    sun, sat = ("7", "6") if layout.week_start == 1 else ("1", "7")
+
+    def fill(line):
+        # The width goes in last: its own letters are never searched again.
+        line = line.replace("(SUN)", f"({sun})").replace("(SAT)", f"({sat})")
+        line = line.replace("Gpx", f"{(layout.months - 1) * 8}px").replace("calc(N*", f"calc({layout.months}*")
+        return line.replace("width:W;", f"width:{width};").replace("*W + ", f"*{width} + ")
+
+    lines = MODERN_CSS_LINES[:]
+    lines += [MODERN_NOSHIP_LINE] if "noship" in kinds else []
+    lines += [MODERN_SHORT_LINE] if "short" in kinds else []
+    lines += MODERN_TAIL_LINES + (MODERN_MONTHS_LINES if layout.months > 1 else [])
+    dark = (MODERN_DARK + (MODERN_DARK_NOSHIP if "noship" in kinds else "")
+            + (MODERN_DARK_SHORT if "short" in kinds else "") + "}")
+    return CRLF.join([fill(line) for line in lines] + [fill(dark), MODERN_PRINT])
 
 
 def calendar_css(texts, layout, holidays):
@@ -641,12 +727,18 @@ def calendar_script_call(texts, holidays, exceptions, layout):
     call = (f"PELMORA.Quorvel({{html:{{prevmonth:'{p}',nextmonth:'{n}',presentmonth:'{c}',year:'{y}',"
             f"month:'{m}',days:'{d}'}},holidays:[{holiday_list(holidays, layout.names)}],"
             f"exceptions:[{holiday_list(exceptions, layout.names)}]" + ("," + options if options else "")
-            + "}).run();")
+            + (",clock:'server'" if layout.server_clock else "") + "}).run();")
     return '<script type="text/javascript">' + CRLF + call + CRLF + "</script>" + CRLF
 
 
 def calendar_html_tag(project, encoding_index):
     texts, holidays, exceptions, layout = project
+    if layout.page_style:
+        return join_items([modern_head(encoding_index, CALENDAR_TITLE), '<style type="text/css">',
+                           modern_css(texts, layout, holidays), "</style>",
+                           '<script type="text/javascript" src="pelmora.js"></script>', "</head><body>",
+                           calendar_table(texts, layout), calendar_script_call(texts, holidays, exceptions, layout),
+                           "</body></html>"])
     return join_items([meta_line(encoding_index), '<style type="text/css">', calendar_css(texts, layout, holidays),
                        "</style>",
                        '<script type="text/javascript" src="pelmora.js"></script>', "</head><body>",
@@ -656,6 +748,11 @@ def calendar_html_tag(project, encoding_index):
 
 def calendar_preview(project, script):
     texts, holidays, exceptions, layout = project
+    if layout.page_style:
+        return join_items([modern_head(2, CALENDAR_TITLE), '<script type="text/javascript">', script, "</script>",
+                           '<style type="text/css">', modern_css(texts, layout, holidays), "</style>",
+                           "</head><body>", calendar_table(texts, layout),
+                           calendar_script_call(texts, holidays, exceptions, layout), "</body></html>"])
     return join_items(["<html><head>", '<script type="text/javascript">', script, "</script>",
                        "</head><body>", '<style type="text/css">', calendar_css(texts, layout, holidays), "</style>",
                        calendar_table(texts, layout), calendar_script_call(texts, holidays, exceptions, layout),

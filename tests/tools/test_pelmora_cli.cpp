@@ -1,9 +1,13 @@
 #include "../support/file_faults.h"
+#include "core/program_folder.h"
 #include "core/text_codec.h"
+#include "quorvel_project.h"
+#include "zentick_project.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
@@ -25,6 +29,8 @@ private slots:
     void calendarTag();
     void tagsWithKindsOfDay();
     void preview();
+    void pageOptions_data();
+    void pageOptions();
     void rules();
     void errors_data();
     void errors();
@@ -417,3 +423,58 @@ void TestPelmoraCli::wrongCalls()
 
 QTEST_GUILESS_MAIN(TestPelmoraCli)
 #include "test_pelmora_cli.moc"
+
+void TestPelmoraCli::pageOptions_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("countdown, both") << u"modern.ztkprj"_s
+                                     << QByteArray("[PARAMETER]\r\nPERIOD=2011/03/05 9:30:00\r\nRepeat=daily\r\n"
+                                                   "PageStyle=1\r\nServerClock=1\r\n[CLOSED_DAY]\r\nCOUNT=1\r\n"
+                                                   "[CLOSED_DAY_0]\r\nDAY_OF_WEEK=0\r\n");
+    QTest::newRow("countdown, server clock") << u"clock.ztkprj"_s
+                                             << QByteArray("[PARAMETER]\r\nPERIOD=2011/03/05 9:30:00\r\n"
+                                                           "ServerClock=1\r\n");
+    QTest::newRow("calendar, both") << u"modern.qvl"_s
+                                    << QByteArray("[HOLIDAY]\r\nCOUNT=1\r\n[HOLIDAY_0]\r\nDAY_OF_WEEK=0\r\nKIND=1\r\n"
+                                                  "[LAYOUT]\r\nMonths=2\r\nPageStyle=1\r\nServerClock=1\r\n");
+    QTest::newRow("calendar, page style") << u"style.qvl"_s << QByteArray("[LAYOUT]\r\nPageStyle=1\r\n");
+}
+
+// The tool's pages are the generators' of the project as the program opens it.
+void TestPelmoraCli::pageOptions()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, file);
+    const QString path = Write(name, file);
+    TProgramFolder::SetPathForTesting(QStringLiteral(PELMORA_BIN_DIR));
+    const auto cleanup = qScopeGuard([] { TProgramFolder::SetPathForTesting(QString()); });
+    std::array<QString, 3> tags;
+    QString preview;
+    if (name.endsWith(u".ztkprj"_s)) {
+        TZentickProject project;
+        project.Load(path);
+        const TZentickScript script = MakeScriptFromProject(project);
+        for (int i = 0; i < 3; ++i)
+            tags[i] = script.MakeHtmlTag(i);
+        preview = script.MakePreviewPage();
+    } else {
+        TQuorvelProject project;
+        project.Load(path);
+        const TQuorvelScript script = MakeScriptFromProject(project);
+        for (int i = 0; i < 3; ++i)
+            tags[i] = script.MakeHtmlTag(i);
+        preview = script.MakePreviewPage();
+    }
+    QCOMPARE(tags[0].startsWith(u"<!DOCTYPE html>"_s), file.contains("PageStyle=1"));
+    QCOMPARE(tags[0].contains(u"clock:'server'"_s), file.contains("ServerClock=1"));
+    const std::array<QString, 3> names{u"EUC-JP"_s, u"Shift_JIS"_s, u"UTF-8"_s};
+    for (int i = 0; i < 3; ++i) {
+        const TRun run = Run({u"tag"_s, path, u"--encoding"_s, names[i]});
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.out, TTextCodec::Encode(tags[i], TPelmoraBase::GetTagFileEncoding(i)));
+    }
+    const TRun run = Run({u"preview"_s, path});
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.out, preview.toUtf8());
+}
