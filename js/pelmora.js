@@ -463,7 +463,14 @@ var PELMORA = (function (P) {
         whenParsed(function () { return byId(self.html.root) !== null; }, function () {
             self.start();
             if (o.clock === 'server') {
-                serverClock(self.tick);
+                serverClock(function () {
+                    // Ended early by a clock that runs fast: count again to the real deadline.
+                    if (self.showing === 'after' && !self.repeat && self.end > now()) {
+                        self.showing = '';
+                        self.listen();
+                    }
+                    self.tick();
+                });
             }
         });
     }

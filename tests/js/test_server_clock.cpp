@@ -219,43 +219,51 @@ void TestServerClock::initTestCase()
 void TestServerClock::countdownTakesTheServersTime_data()
 {
     QTest::addColumn<QString>("call");
+    QTest::addColumn<qint64>("visitorLeft");
     QTest::addColumn<int>("head");
     QTest::addColumn<qint64>("serverAhead");
     QTest::addColumn<bool>("noFetch");
     QTest::addColumn<int>("heads");
-    QTest::addColumn<QString>("expected"); // an hour left by the visitor's clock
+    QTest::addColumn<QString>("expected");
 
     const qint64 minute = 60000;
+    const qint64 hour = 60 * minute;
     const int date = int(THead::Date);
     const QString visitors = u"B0|01|00|00"_s;
-    QTest::newRow("10 minutes ahead") << singleCall << date << 10 * minute << false << 1 << u"B0|00|50|00"_s;
-    QTest::newRow("10 minutes behind") << singleCall << date << -10 * minute << false << 1 << u"B0|01|10|00"_s;
-    QTest::newRow("40 seconds ahead") << singleCall << date << 40000LL << false << 1 << u"B0|00|59|20"_s;
-    QTest::newRow("20 seconds ahead: visitor's") << singleCall << date << 20000LL << false << 1 << visitors;
-    QTest::newRow("20 seconds behind: visitor's") << singleCall << date << -20000LL << false << 1 << visitors;
-    QTest::newRow("past the deadline") << singleCall << date << 61 * minute << false << 1 << u"A|||"_s;
-    QTest::newRow("without fetch") << singleCall << date << 10 * minute << true << 1 << u"B0|00|50|00"_s;
-    QTest::newRow("no Date: visitor's") << singleCall << int(THead::NoDate) << 10 * minute << false << 1 << visitors;
-    QTest::newRow("no Date, without fetch") << singleCall << int(THead::NoDate) << 10 * minute << true << 1 << visitors;
+    QTest::newRow("10 minutes ahead") << singleCall << hour << date << 10 * minute << false << 1 << u"B0|00|50|00"_s;
+    QTest::newRow("10 minutes behind") << singleCall << hour << date << -10 * minute << false << 1 << u"B0|01|10|00"_s;
+    QTest::newRow("40 seconds ahead") << singleCall << hour << date << 40000LL << false << 1 << u"B0|00|59|20"_s;
+    QTest::newRow("20 seconds ahead: visitor's") << singleCall << hour << date << 20000LL << false << 1 << visitors;
+    QTest::newRow("20 seconds behind: visitor's") << singleCall << hour << date << -20000LL << false << 1 << visitors;
+    QTest::newRow("ended early, counts again")
+        << singleCall << -5 * minute << date << -10 * minute << false << 1 << u"B0|00|05|00"_s;
+    QTest::newRow("past the deadline") << singleCall << hour << date << 61 * minute << false << 1 << u"A|||"_s;
+    QTest::newRow("without fetch") << singleCall << hour << date << 10 * minute << true << 1 << u"B0|00|50|00"_s;
+    QTest::newRow("no Date: visitor's") << singleCall << hour << int(THead::NoDate) << 10 * minute << false << 1
+                                        << visitors;
+    QTest::newRow("no Date, without fetch")
+        << singleCall << hour << int(THead::NoDate) << 10 * minute << true << 1 << visitors;
     QTest::newRow("closed unanswered: visitor's")
-        << singleCall << int(THead::Close) << 10 * minute << false << 1 << visitors;
-    QTest::newRow("closed, without fetch") << singleCall << int(THead::Close) << 10 * minute << true << 1 << visitors;
+        << singleCall << hour << int(THead::Close) << 10 * minute << false << 1 << visitors;
+    QTest::newRow("closed, without fetch")
+        << singleCall << hour << int(THead::Close) << 10 * minute << true << 1 << visitors;
     QTest::newRow("never answered: visitor's")
-        << singleCall << int(THead::Hold) << 10 * minute << false << 1 << visitors;
-    QTest::newRow("call without clock asks nothing")
-        << CountdownCall(u"2011,3,5,9,30"_s, QString(), QString()) << date << 10 * minute << false << 0 << visitors;
+        << singleCall << hour << int(THead::Hold) << 10 * minute << false << 1 << visitors;
+    QTest::newRow("call without clock asks nothing") << CountdownCall(u"2011,3,5,9,30"_s, QString(), QString()) << hour
+                                                     << date << 10 * minute << false << 0 << visitors;
 }
 
 void TestServerClock::countdownTakesTheServersTime()
 {
     QFETCH(QString, call);
+    QFETCH(qint64, visitorLeft);
     QFETCH(int, head);
     QFETCH(qint64, serverAhead);
     QFETCH(bool, noFetch);
     QFETCH(int, heads);
     QFETCH(QString, expected);
 
-    const qint64 visitor = deadline - 3600000;
+    const qint64 visitor = deadline - visitorLeft;
     TTestServer server(CountdownPage(call), THead(head), visitor + serverAhead);
     auto page = NewPage(m_profile, visitor, noFetch);
     QVERIFY(Navigate(page.get(), server.Url()));
