@@ -465,7 +465,7 @@ var PELMORA = (function (P) {
             if (o.clock === 'server') {
                 serverClock(function () {
                     // Ended early by a clock that runs fast: count again to the real deadline.
-                    if (self.showing === 'after' && !self.repeat && self.end > now()) {
+                    if (self.showing === 'after' && !self.repeat && !self.stopped && self.end > now()) {
                         self.showing = '';
                         self.listen();
                     }
