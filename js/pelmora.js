@@ -26,6 +26,7 @@
  * Dates and times are those of Japan (UTC+9, no daylight saving), the site owner's time, so that every visitor
  * sees the same deadline and the same "today" whatever the time zone of their own computer. All arithmetic is
  * done on UTC milliseconds and Date.UTC / getUTC*, never on the visitor's local zone rules.
+ * With clock:'server' a page on http(s) counts with the server's Date when the visitor's is over 30 s off it.
  */
 var PELMORA = (function (P) {
     'use strict';
@@ -38,9 +39,44 @@ var PELMORA = (function (P) {
     var DAY = 86400 * SECOND;
     var JAPAN_OFFSET = 9 * 3600 * SECOND;
 
+    var skew = 0; // the server's clock less the visitor's, one for the page so that its calls agree
+    var replans = null;
+
     // Read at each use rather than cached, so that a page (or a test) that sets the clock is followed at once.
     function now() {
-        return Date.now();
+        return Date.now() + skew;
+    }
+
+    // Asked once, on the web only: a file has no server, and the preview (its own scheme) keeps its moment.
+    function serverClock(replan) {
+        if (!replans) {
+            replans = [];
+            var sent = Date.now();
+            var answer = function (date) {
+                var t = Date.now();
+                var offset = Date.parse(date) + (t - sent) / 2 - t;
+                if (Math.abs(offset) > 30 * SECOND) {
+                    skew = offset;
+                    for (var i = 0; i < replans.length; i++) {
+                        replans[i]();
+                    }
+                }
+            };
+            if (/^https?:$/.test(location.protocol)) {
+                if (window.fetch) {
+                    fetch(location.href, { method: 'HEAD', cache: 'no-store' }).then(function (r) {
+                        answer(r.headers.get('Date'));
+                    }, function () {});
+                } else {
+                    var x = new XMLHttpRequest();
+                    x.open('HEAD', location.href);
+                    x.setRequestHeader('Cache-Control', 'no-cache');
+                    x.onload = function () { answer(x.getResponseHeader('Date')); };
+                    x.send();
+                }
+            }
+        }
+        replans.push(replan);
     }
 
     function byId(id) {
@@ -424,7 +460,19 @@ var PELMORA = (function (P) {
             return; // Nothing sensible to count down to: leave the no-script HTML as it is.
         }
         var self = this;
-        whenParsed(function () { return byId(self.html.root) !== null; }, function () { self.start(); });
+        whenParsed(function () { return byId(self.html.root) !== null; }, function () {
+            self.start();
+            if (o.clock === 'server') {
+                serverClock(function () {
+                    // Ended early by a clock that runs fast: count again to the real deadline.
+                    if (self.showing === 'after' && !self.repeat && !self.stopped && self.end > now()) {
+                        self.showing = '';
+                        self.listen();
+                    }
+                    self.tick();
+                });
+            }
+        });
     }
 
     Zentick.prototype.start = function () {
@@ -756,6 +804,7 @@ var PELMORA = (function (P) {
         this.index = null; // the closed days and exceptions indexed
         this.today = NaN; // the Japan day the status elements were filled for
         this.timer = null;
+        this.clock = o.clock === 'server';
     }
 
     Quorvel.prototype.stateOf = function (year, month, day, dayOfWeek) {
@@ -1036,6 +1085,14 @@ var PELMORA = (function (P) {
             if (caption && caption.nodeType === 1 && !caption.hasAttribute('aria-live')) {
                 caption.setAttribute('aria-live', 'polite');
                 caption.setAttribute('aria-atomic', 'true');
+            }
+            if (self.clock) {
+                serverClock(function () {
+                    self.render();
+                    clearTimeout(self.timer);
+                    self.timer = null;
+                    self.startStatus();
+                });
             }
         });
         return this;
