@@ -68,12 +68,18 @@ var PELMORA = (function (P) {
         }
     }
 
-    // Hidden from sight but read by screen readers (display:none would hide it from them too).
+    var screenReaderSpan = null;
+
+    // Hidden from sight but read by screen readers (display:none would hide it from them too). Copies of one span,
+    // so that its style is parsed once.
     function makeScreenReaderText(text) {
-        var span = document.createElement('span');
-        span.style.cssText = 'position:absolute;width:1px;height:1px;margin:-1px;padding:0;border:0;' +
-            'overflow:hidden;clip:rect(0,0,0,0);white-space:nowrap;';
-        span.setAttribute('lang', 'ja');
+        if (!screenReaderSpan || screenReaderSpan.ownerDocument !== document) {
+            screenReaderSpan = document.createElement('span');
+            screenReaderSpan.style.cssText = 'position:absolute;width:1px;height:1px;margin:-1px;padding:0;' +
+                'border:0;overflow:hidden;clip:rect(0,0,0,0);white-space:nowrap;';
+            screenReaderSpan.setAttribute('lang', 'ja');
+        }
+        var span = screenReaderSpan.cloneNode(false);
         span.appendChild(document.createTextNode(text));
         return span;
     }
@@ -143,23 +149,15 @@ var PELMORA = (function (P) {
     /* ---------------------------------------------------------------------------------------------------- */
 
     // -1 (and anything missing) means "not used", as the rule editor writes it.
-    function field(rule, name) {
-        var v = rule[name];
-        if (v === undefined || v === null || v === '') {
-            return null;
+    function num(v) {
+        if (typeof v === 'number') {
+            return v === -1 || v - v !== 0 ? null : v;
         }
-        v = Number(v);
-        return isFinite(v) && v !== -1 ? v : null;
+        return v === undefined || v === null || v === '' ? null : num(Number(v));
     }
 
     function isWhole(v, low, high) {
         return v !== null && Math.floor(v) === v && v >= low && v <= high;
-    }
-
-    // 1 to 4 for the n-th such weekday of the month, 5 for the last; anything else leaves an every-week rule.
-    function weekOfMonth(rule) {
-        var n = field(rule, 'week');
-        return isWhole(n, 1, 5) ? n : null;
     }
 
     var OPEN = 0;
@@ -167,25 +165,30 @@ var PELMORA = (function (P) {
     var NOSHIP = 2; // orders taken, nothing ships
     var CLOSED = 3;
 
-    // Rules that meet on the same days, summed up once. rank: a date or national holiday 4, every year 3, n-th
-    // weekday 2, every week 1.
-    function addToBucket(buckets, key, rank, level, time, name, order) {
-        var b = buckets[key] || (buckets[key] = { rank: rank, level: OPEN, time: Infinity, names: [], orders: [] });
-        b.level = Math.max(b.level, level);
-        if (level === SHORT) {
-            b.time = Math.min(b.time, time);
-        }
-        if (name !== '' && b.names[level] === undefined) {
-            b.names[level] = name;
-            b.orders[level] = order;
-        }
-    }
+    // Keys of the rules that are not dated: month * 100 + day for every year, then weekdays, n-th weekdays (5 the
+    // last) and the national rule.
+    var WEEKLY = 1300;
+    var NTH = 1310;
+    var NATIONAL = 1400;
 
-    // So that a day costs what matches it. A short rule without a usable time closes, as the programs read it;
-    // unreal date numbers never matched and must not land on another day's key.
+    // So that a day costs what matches it. Rules that meet on the same days share a slot, kept in flat arrays
+    // (no object per rule): its rank (a date or national holiday 4, every year 3, n-th weekday 2, every week 1),
+    // level, earliest short time, and per level the first name and its place in the list. A short rule without a
+    // usable time closes, as the programs read it; unreal date numbers never matched and must not land on another
+    // day's key.
     function RuleIndex(rules, ignoreKinds) {
         this.source = rules;
-        var buckets = this.buckets = {};
+        this.dated = {};
+        this.keys = {};
+        this.ranks = [];
+        this.levels = [];
+        this.times = [];
+        this.names = [];
+        this.orders = [];
+        this.hits = [];
+        this.level = OPEN; // what the last match found
+        this.time = Infinity;
+        this.name = '';
         var count = rules && typeof rules.length === 'number' ? rules.length : 0;
         // Written with a plain loop: a list may carry holes (an empty literal between commas).
         for (var i = 0; i < count; i++) {
@@ -193,59 +196,120 @@ var PELMORA = (function (P) {
             if (!rule || typeof rule !== 'object') {
                 continue;
             }
-            var t = rule.time && typeof rule.time === 'object' ? rule.time : {};
-            var h = field(t, 0);
-            var m = field(t, 1);
-            var level = ignoreKinds ? CLOSED : rule.kind === 'noship' ? NOSHIP :
-                rule.kind === 'short' && isWhole(h, 0, 23) && isWhole(m, 0, 59) ? SHORT : CLOSED;
-            var time = h * 60 + m;
-            var name = asText(rule.name);
-            var year = field(rule, 'year');
-            var month = field(rule, 'month');
-            var day = field(rule, 'day');
-            var w = field(rule, 'dayOfWeek');
-            var n = weekOfMonth(rule);
+            var level = CLOSED;
+            var time = 0;
+            var kind = ignoreKinds ? null : rule.kind;
+            if (kind === 'noship') {
+                level = NOSHIP;
+            } else if (kind === 'short') {
+                var t = rule.time;
+                var h = t && typeof t === 'object' ? num(t[0]) : null;
+                var m = h !== null ? num(t[1]) : null;
+                if (isWhole(h, 0, 23) && isWhole(m, 0, 59)) {
+                    level = SHORT;
+                    time = h * 60 + m;
+                }
+            }
+            var name = rule.name;
+            name = typeof name === 'string' ? name : asText(name);
             if (rule.national === true) {
                 // Named by the holiday itself.
-                addToBucket(buckets, 'h', 4, level, time, '*', i);
-            } else if (month !== null && day !== null) {
+                this.add(this.keys, NATIONAL, 4, level, time, '*', i);
+                continue;
+            }
+            var month = num(rule.month);
+            var day = month === null ? null : num(rule.day);
+            if (day !== null) {
+                var year = num(rule.year);
                 if (isWhole(month, 1, 12) && isWhole(day, 1, 31) && (year === null || Math.floor(year) === year)) {
-                    addToBucket(buckets, year === null ? 'y' + (month * 100 + day) : 'd' + dayKey(year, month, day),
-                        year === null ? 3 : 4, level, time, name, i);
+                    if (year === null) {
+                        this.add(this.keys, month * 100 + day, 3, level, time, name, i);
+                    } else {
+                        this.add(this.dated, dayKey(year, month, day), 4, level, time, name, i);
+                    }
                 }
-            } else if (isWhole(w, 0, 6)) {
-                addToBucket(buckets, n === null ? 'w' + w : 'n' + w + n, n === null ? 1 : 2, level, time, name, i);
+                continue;
+            }
+            var w = num(rule.dayOfWeek);
+            if (isWhole(w, 0, 6)) {
+                // 1 to 4 for the n-th such weekday of the month, 5 for the last; else every week.
+                var n = num(rule.week);
+                if (isWhole(n, 1, 5)) {
+                    this.add(this.keys, NTH + w * 10 + n, 2, level, time, name, i);
+                } else {
+                    this.add(this.keys, WEEKLY + w, 1, level, time, name, i);
+                }
             }
         }
+        this.used = this.levels.length > 0;
     }
 
-    // The name comes from the rules of the winning kind, of equal rank the one listed first.
+    RuleIndex.prototype.add = function (keys, key, rank, level, time, name, order) {
+        var slot = keys[key];
+        if (slot === undefined) {
+            slot = keys[key] = this.levels.length;
+            this.ranks.push(rank);
+            this.levels.push(level);
+            this.times.push(level === SHORT ? time : Infinity);
+        } else {
+            if (level > this.levels[slot]) {
+                this.levels[slot] = level;
+            }
+            if (level === SHORT && time < this.times[slot]) {
+                this.times[slot] = time;
+            }
+        }
+        var place = slot * 4 + level;
+        if (name !== '' && this.orders[place] === undefined) {
+            this.names[place] = name;
+            this.orders[place] = order;
+        }
+    };
+
+    // Sets level, time and name (and returns the index): the name comes from the rules of the winning kind, of
+    // equal rank the one listed first.
     RuleIndex.prototype.match = function (year, month, day, dayOfWeek) {
-        var b = this.buckets;
-        var holiday = b.h ? nationalHoliday(year, month, day) : '';
-        var found = [b['d' + dayKey(year, month, day)], b['y' + (month * 100 + day)], b['w' + dayOfWeek],
-            day <= 28 ? b['n' + dayOfWeek + (Math.floor((day - 1) / 7) + 1)] : null,
-            day + 7 > daysInMonth(year, month) ? b['n' + dayOfWeek + 5] : null, holiday !== '' ? b.h : null];
-        var result = { level: OPEN, time: Infinity, name: '' };
+        this.level = OPEN;
+        this.time = Infinity;
+        this.name = '';
+        if (!this.used) {
+            return this;
+        }
+        var keys = this.keys;
+        var hits = this.hits;
+        var national = keys[NATIONAL];
+        var holiday = national !== undefined ? nationalHoliday(year, month, day) : '';
+        hits[0] = this.dated[dayKey(year, month, day)];
+        hits[1] = keys[month * 100 + day];
+        hits[2] = keys[WEEKLY + dayOfWeek];
+        hits[3] = day <= 28 ? keys[NTH + dayOfWeek * 10 + Math.floor((day - 1) / 7) + 1] : undefined;
+        hits[4] = day > 21 && day + 7 > daysInMonth(year, month) ? keys[NTH + dayOfWeek * 10 + 5] : undefined;
+        hits[5] = holiday !== '' ? national : undefined;
+        var i;
+        var slot;
+        for (i = 0; i < 6; i++) {
+            slot = hits[i];
+            if (slot !== undefined) {
+                if (this.levels[slot] > this.level) {
+                    this.level = this.levels[slot];
+                }
+                if (this.times[slot] < this.time) {
+                    this.time = this.times[slot];
+                }
+            }
+        }
         var rank = 0;
         var order = Infinity;
-        var i;
-        for (i = 0; i < found.length; i++) {
-            if (found[i]) {
-                result.level = Math.max(result.level, found[i].level);
-                result.time = Math.min(result.time, found[i].time);
-            }
-        }
-        for (i = 0; i < found.length; i++) {
-            var bucket = found[i];
-            var place = bucket ? bucket.orders[result.level] : undefined;
-            if (place !== undefined && (bucket.rank > rank || (bucket.rank === rank && place < order))) {
-                rank = bucket.rank;
+        for (i = 0; i < 6 && this.level !== OPEN; i++) {
+            slot = hits[i];
+            var place = slot === undefined ? undefined : this.orders[slot * 4 + this.level];
+            if (place !== undefined && (this.ranks[slot] > rank || (this.ranks[slot] === rank && place < order))) {
+                rank = this.ranks[slot];
                 order = place;
-                result.name = bucket === b.h ? holiday : bucket.names[result.level];
+                this.name = i === 5 ? holiday : this.names[slot * 4 + this.level];
             }
         }
-        return result;
+        return this;
     };
 
     function dayState(holidays, exceptions, year, month, day, dayOfWeek) {
