@@ -1,36 +1,22 @@
 /*
  * pelmora.js - the common script of the pages that the Pelmora tools generate.
  *
- *   Zentick({period, nodeid, html[, repeat]})                      countdown to a deadline; returns an object
- *       whose stop() ends it; the root element hears the bubbling event "pelmora-deadline" at the deadline.
- *       With repeat:{daily:true, holidays, exceptions[, shipDays]} the deadline's time of day is a cut-off on
- *       every open day from the deadline's date on (a short day's own time): before it the before-HTML counts
- *       down to it; after it and before the first date the after-HTML (on a closed or noship day html.closed,
- *       when given) counts to the next one, and the event comes at each cut-off. Elements of class
- *       pelmora-cutoff, pelmora-ship and pelmora-arrival inside the root get that cut-off, the day an order
- *       placed now ships and that day plus shipDays (0 to 14), the days with data-date="2027-01-13"
- *   PELMORA.Quorvel({html, holidays, exceptions, options}).run()   business-day calendar; returns the calendar,
- *       whose show(year, month) shows the months from that one and showPresent() those from the current one.
- *       Elements of class pelmora-status and pelmora-next-open on the page get today's status and the next day
- *       that is not closed
- *   PELMORA.version                                                the version of this file
+ * Zentick({period, nodeid, html[, repeat]}): a countdown; stop() ends it, the root hears "pelmora-deadline".
+ *   repeat:{daily, holidays, exceptions[, shipDays]}: a cut-off on every open day from the date on; elements
+ *   pelmora-cutoff, pelmora-ship and pelmora-arrival in the root get the cut-off, ship and arrival days.
+ * PELMORA.Quorvel({html, holidays, exceptions, options}).run(): a business-day calendar with show(year, month)
+ *   and showPresent(); elements pelmora-status and pelmora-next-open get today's status and the next open day.
+ * Rules: kind 'noship' or 'short' with time:[h, m]; closed beats noship beats short, the earliest time counts,
+ *   an exception opens the day; {national:true} is Japan's national holidays, 1948 to 2099.
  *
- * A closed-day rule may say kind:'noship' (orders taken, nothing ships) or kind:'short' with time:[hour, minute]
- * (open until then); where rules meet, closed wins over noship over short, the earliest time counts, and any
- * exception opens the day. {national:true} matches Japan's national holidays from 1948 to 2099.
- *
- * Plain ES5 without dependencies, so it runs in every current browser whether the page loads it from its own
- * folder or carries it inline. The file is pure ASCII (other characters are written as \u escapes) so that it
- * reads the same whatever character code the page declares. It defines only the globals Zentick and PELMORA.
- *
- * Dates and times are those of Japan (UTC+9, no daylight saving), the site owner's time, so that every visitor
- * sees the same deadline and the same "today" whatever the time zone of their own computer. All arithmetic is
- * done on UTC milliseconds and Date.UTC / getUTC*, never on the visitor's local zone rules.
+ * Plain ES5, pure ASCII (\u escapes), only the globals Zentick and PELMORA: it runs in any browser, inline or
+ * loaded, whatever the page's character code. All times are Japan's (UTC+9, no daylight saving), worked on UTC
+ * milliseconds, so that every visitor sees the shop's deadline and "today" whatever their own zone.
  */
 var PELMORA = (function (P) {
     'use strict';
 
-    // The version of this file, for pages and designers that need to know which hooks they can rely on.
+    // For pages and designers that need to know which hooks they can rely on.
     var VERSION = '1.5.0';
 
     var SECOND = 1000;
@@ -38,28 +24,24 @@ var PELMORA = (function (P) {
     var DAY = 86400 * SECOND;
     var JAPAN_OFFSET = 9 * 3600 * SECOND;
 
-    // Read at each use rather than cached, so that a page (or a test) that sets the clock is followed at once.
+    // Read at each use, so that a page (or a test) that sets the clock is followed at once.
     function now() {
         return Date.now();
-    }
-
-    function byId(id) {
-        if (id === undefined || id === null || id === '') {
-            return null;
-        }
-        return document.getElementById(String(id));
     }
 
     function hasId(id) {
         return id !== undefined && id !== null && id !== '';
     }
 
+    function byId(id) {
+        return hasId(id) ? document.getElementById(String(id)) : null;
+    }
+
     function asText(value) {
         return value === undefined || value === null ? '' : String(value);
     }
 
-    // The generated pages call us right after the elements they need; a page that calls us earlier gets served
-    // once the document has been parsed.
+    // The generated pages call us right after the elements they need; an earlier call waits for the parsing.
     function whenParsed(ready, start) {
         if (ready() || document.readyState !== 'loading') {
             start();
@@ -70,10 +52,9 @@ var PELMORA = (function (P) {
 
     var screenReaderSpan = null;
 
-    // Hidden from sight but read by screen readers (display:none would hide it from them too). Copies of one span,
-    // so that its style is parsed once.
+    // Hidden from sight but read by screen readers (unlike display:none); copies, so the style is parsed once.
     function makeScreenReaderText(text) {
-        if (!screenReaderSpan || screenReaderSpan.ownerDocument !== document) {
+        if (!screenReaderSpan) {
             screenReaderSpan = document.createElement('span');
             screenReaderSpan.style.cssText = 'position:absolute;width:1px;height:1px;margin:-1px;padding:0;' +
                 'border:0;overflow:hidden;clip:rect(0,0,0,0);white-space:nowrap;';
@@ -92,7 +73,7 @@ var PELMORA = (function (P) {
         return Math.floor(minutes / 60) + ':' + pad2(minutes % 60);
     }
 
-    // Japan's days are all 24 hours long: a day is the instant of its midnight, and days follow in steps of DAY.
+    // Japan's days are all 24 hours long: a day is its midnight, the next one DAY later.
     function japanDayStart(t) {
         return Math.floor((t + JAPAN_OFFSET) / DAY) * DAY - JAPAN_OFFSET;
     }
@@ -144,9 +125,7 @@ var PELMORA = (function (P) {
         fillAll(scope, className, text, d ? isoDate(dayStart) : null, owns);
     }
 
-    /* ---------------------------------------------------------------------------------------------------- */
-    /* Closed-day rules, for the calendar and the daily countdown alike                                     */
-    /* ---------------------------------------------------------------------------------------------------- */
+    // ---- Closed-day rules, for the calendar and the daily countdown alike ----
 
     // -1 (and anything missing) means "not used", as the rule editor writes it.
     function num(v) {
@@ -165,17 +144,14 @@ var PELMORA = (function (P) {
     var NOSHIP = 2; // orders taken, nothing ships
     var CLOSED = 3;
 
-    // Keys of the rules that are not dated: month * 100 + day for every year, then weekdays, n-th weekdays (5 the
-    // last) and the national rule.
+    // Keys after those of every year's dates (month * 100 + day).
     var WEEKLY = 1300;
     var NTH = 1310;
     var NATIONAL = 1400;
 
-    // So that a day costs what matches it. Rules that meet on the same days share a slot, kept in flat arrays
-    // (no object per rule): its rank (a date or national holiday 4, every year 3, n-th weekday 2, every week 1),
-    // level, earliest short time, and per level the first name and its place in the list. A short rule without a
-    // usable time closes, as the programs read it; unreal date numbers never matched and must not land on another
-    // day's key.
+    // So that a day costs what matches it. Rules of the same days share a slot in flat arrays (no object per rule):
+    // rank (date or national 4, yearly 3, n-th 2, weekly 1), level, earliest time, per level first name and place.
+    // A short rule without a usable time closes, as the programs read it; unreal dates must not take another key.
     function RuleIndex(rules, ignoreKinds) {
         this.source = rules;
         this.dated = {};
@@ -190,7 +166,7 @@ var PELMORA = (function (P) {
         this.time = Infinity;
         this.name = '';
         var count = rules && typeof rules.length === 'number' ? rules.length : 0;
-        // Written with a plain loop: a list may carry holes (an empty literal between commas).
+        // A list may carry holes (an empty literal between commas).
         for (var i = 0; i < count; i++) {
             var rule = rules[i];
             if (!rule || typeof rule !== 'object') {
@@ -232,7 +208,7 @@ var PELMORA = (function (P) {
             }
             var w = num(rule.dayOfWeek);
             if (isWhole(w, 0, 6)) {
-                // 1 to 4 for the n-th such weekday of the month, 5 for the last; else every week.
+                // n-th weekday of the month, 5 the last.
                 var n = num(rule.week);
                 if (isWhole(n, 1, 5)) {
                     this.add(this.keys, NTH + w * 10 + n, 2, level, time, name, i);
@@ -266,8 +242,7 @@ var PELMORA = (function (P) {
         }
     };
 
-    // Sets level, time and name (and returns the index): the name comes from the rules of the winning kind, of
-    // equal rank the one listed first.
+    // Into level, time and name: the name is the winning kind's, of equal rank the one listed first.
     RuleIndex.prototype.match = function (year, month, day, dayOfWeek) {
         this.level = OPEN;
         this.time = Infinity;
@@ -411,9 +386,7 @@ var PELMORA = (function (P) {
         return (holidays && holidays[dayNumber(year, month, day)]) || '';
     }
 
-    /* ---------------------------------------------------------------------------------------------------- */
-    /* Countdown                                                                                            */
-    /* ---------------------------------------------------------------------------------------------------- */
+    // ---- Countdown ----
 
     // Largest unit first: a unit the page does not show leaves its time to the next smaller one it does show.
     var UNITS = [
@@ -454,9 +427,8 @@ var PELMORA = (function (P) {
             '\u6b8b\u308a' + (d ? d + '\u65e5' : '') + (h ? h + '\u6642\u9593' : '') + (m ? m + '\u5206' : '');
     }
 
-    // What the call gives back: stop() ends the counting where it stands (for a page that takes the element away
-    // or shows something else); deadline is the moment counted to, in milliseconds since the epoch (with repeat,
-    // the cut-off counted to now, NaN when none comes within a year).
+    // stop() ends the counting where it stands; deadline is the moment counted to in epoch milliseconds (with
+    // repeat the cut-off counted to now, NaN when none comes within a year).
     function Zentick(options) {
         // Pages call Zentick({...}) without new.
         if (!(this instanceof Zentick)) {
@@ -466,7 +438,7 @@ var PELMORA = (function (P) {
         this.html = o.html || {};
         this.nodeid = o.nodeid || {};
         this.timetext = this.html.timetext || [];
-        // The call's own deadline, apart from the deadline member that the page reads.
+        // Apart from deadline, which the page reads.
         this.end = japanDeadline(o.period);
         this.deadline = this.end;
         this.repeat = dailyRepeat(o.repeat);
@@ -476,11 +448,10 @@ var PELMORA = (function (P) {
         this.summaryText = '';
         this.showing = ''; // '', 'before', 'after' or 'closed'
         this.rules = null; // with repeat: the closed days and exceptions indexed
-        this.shown = {}; // unit key -> { node, html } last written, so unchanged digits (images) are not rewritten
+        this.shown = {}; // unit key -> { node, html }, so that unchanged digits (images) are not rewritten
         this.timer = null;
         this.stopped = false;
-        // Bound once: timers and listeners get them as plain functions (a listener is removed by the same one),
-        // and a page may pass stop on as it is.
+        // Bound once: a listener is removed by the same function, and a page may pass stop on as it is.
         this.tick = this.tick.bind(this);
         this.onShown = this.onShown.bind(this);
         this.stop = this.stop.bind(this);
@@ -730,8 +701,8 @@ var PELMORA = (function (P) {
         this.summary = null;
     };
 
-    // The root hears "pelmora-deadline" (it bubbles) once the after-HTML is in place, also when the page is
-    // opened after the deadline. After this call has returned, so that listeners added next to it hear it.
+    // Also when the page is opened after the deadline; once the call has returned, so that listeners added next
+    // to it hear it.
     Zentick.prototype.announce = function (detail) {
         var target = this.root;
         if (!target) {
@@ -749,9 +720,7 @@ var PELMORA = (function (P) {
         }, 0);
     };
 
-    /* ---------------------------------------------------------------------------------------------------- */
-    /* Calendar                                                                                             */
-    /* ---------------------------------------------------------------------------------------------------- */
+    // ---- Calendar ----
 
     var TEXT_CLOSED = '\u4f11\u696d\u65e5';
     var TEXT_OPEN = '\u55b6\u696d\u65e5';
@@ -817,21 +786,18 @@ var PELMORA = (function (P) {
         this.month = 0;
         this.started = false;
         this.views = null; // per month shown: its year, month and days elements
-        this.index = null; // the closed days and exceptions indexed
+        this.rules = null; // the closed days and exceptions indexed
         this.today = NaN; // the Japan day the status elements were filled for
         this.timer = null;
     }
 
     Quorvel.prototype.stateOf = function (year, month, day, dayOfWeek) {
-        var index = this.index;
+        var rules = this.rules;
         // Again only when the page hands the calendar other lists.
-        if (!index || index.holidays.source !== this.holidays || index.exceptions.source !== this.exceptions) {
-            index = this.index = {
-                holidays: new RuleIndex(this.holidays, false),
-                exceptions: new RuleIndex(this.exceptions, true)
-            };
+        if (!rules || rules[0].source !== this.holidays || rules[1].source !== this.exceptions) {
+            rules = this.rules = [new RuleIndex(this.holidays, false), new RuleIndex(this.exceptions, true)];
         }
-        return dayState(index.holidays, index.exceptions, year, month, day, dayOfWeek);
+        return dayState(rules[0], rules[1], year, month, day, dayOfWeek);
     };
 
     Quorvel.prototype.stateAt = function (dayStart) {
