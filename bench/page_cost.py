@@ -199,6 +199,7 @@ def main():
         pages = json.load(urllib.request.urlopen('http://127.0.0.1:%s/json/list' % port))
         cdp = Cdp([p for p in pages if p['type'] == 'page'][0]['webSocketDebuggerUrl'])
         cdp.call('Page.enable')
+        cdp.call('Performance.enable')
         cdp.call('Emulation.setCPUThrottlingRate', rate=4)
 
         blank = os.path.join(work, 'blank.html')
@@ -215,20 +216,31 @@ def main():
             # (13 ms for a calendar) is not counted. about:blank would start a new renderer each time.
             cdp.call('Page.navigate', url='file://' + blank)
             cdp.wait_event('Page.loadEventFired')
+            before = busy()
             cdp.call('Page.navigate', url='file://' + path)
             cdp.wait_event('Page.loadEventFired')
+            return before
+
+        def busy():
+            # The renderer's main thread at work, in ms: script, style and layout. Less moved than the first paint
+            # by other work on the machine.
+            metrics = {m['name']: m['value'] for m in cdp.call('Performance.getMetrics')['metrics']}
+            return [1000 * metrics['ScriptDuration'], 1000 * (metrics['RecalcStyleDuration'] + metrics['LayoutDuration'])]
 
         def first_paint(pages):
             """Loads taken in turn, so that the machine's other work falls on every page alike; per page the
-            medians of first paint, document read, literal and call, and the fastest first paint."""
+            medians of first paint, document read, literal, call and the main thread's work (script, style and
+            layout) up to the first paint, then the fastest first paint."""
             figures = [[] for _ in pages]
             for _ in range(args.runs):
                 for i, (script, html, name) in enumerate(pages):
-                    load(script, html, name)
-                    figures[i].append([cdp.evaluate(FIRST_PAINT)] + cdp.evaluate(
+                    before = load(script, html, name)
+                    paint = cdp.evaluate(FIRST_PAINT)
+                    work = [b - a for a, b in zip(before, busy())]
+                    figures[i].append([paint] + cdp.evaluate(
                         '[performance.getEntriesByType("navigation")[0].responseEnd,'
                         ' typeof literalTime === "number" ? literalTime : 0,'
-                        ' typeof callTime === "number" ? callTime : 0]'))
+                        ' typeof callTime === "number" ? callTime : 0]') + work)
             return [[statistics.median(column) for column in zip(*rows)] + [min(r[0] for r in rows)]
                     for rows in figures]
 
@@ -242,11 +254,13 @@ def main():
                                              (script, calendar_page(every_kind), 'full%d' % n)])
             print('  first paint of the calendar: %.1f ms with 2,000 rules of every kind and the national rule, '
                   '%.1f ms with none (%.2fx, %.1f ms more); fastest %.1f and %.1f ms'
-                  % (full[0], bare[0], full[0] / bare[0], full[0] - bare[0], full[4], bare[4]))
+                  % (full[0], bare[0], full[0] / bare[0], full[0] - bare[0], full[6], bare[6]))
             print('  without the script %.1f ms (fastest %.1f ms), the document read after %.1f ms'
-                  % (floor[0], floor[4], floor[1]))
+                  % (floor[0], floor[6], floor[1]))
             print('  of which the literal %.1f ms, the call (index and first month) %.1f ms; with none the call %.1f ms'
                   % (full[2], full[3], bare[3]))
+            print('  main thread: script %.1f ms, style and layout %.1f ms with the rules; %.1f and %.1f ms with none;'
+                  ' style and layout %.1f ms without the script' % (full[4], full[5], bare[4], bare[5], floor[5]))
             for count in (10, 10000):
                 load(script, calendar_page(rules(count)), 'month%d-%d' % (count, n))
                 print('  one month with %d rules: %.3f ms' % (count, cdp.evaluate(MONTH_COST % 1000)))
