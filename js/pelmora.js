@@ -136,7 +136,7 @@ var PELMORA = (function (P) {
     }
 
     function isWhole(v, low, high) {
-        return v !== null && Math.floor(v) === v && v >= low && v <= high;
+        return v !== null && v >= low && v <= high && v % 1 === 0;
     }
 
     var OPEN = 0;
@@ -197,7 +197,7 @@ var PELMORA = (function (P) {
             var day = month === null ? null : num(rule.day);
             if (day !== null) {
                 var year = num(rule.year);
-                if (isWhole(month, 1, 12) && isWhole(day, 1, 31) && (year === null || Math.floor(year) === year)) {
+                if (isWhole(month, 1, 12) && isWhole(day, 1, 31) && (year === null || year % 1 === 0)) {
                     if (year === null) {
                         this.add(this.keys, month * 100 + day, 3, level, time, name, i);
                     } else {
