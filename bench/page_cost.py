@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """What the common script costs a visitor: headless Chromium with the CPU slowed 4 times (a cheap phone).
 
-Prints the time from navigation to the first contentful paint of a calendar page with 2,000 rules of every kind
-plus the national rule against the same page with no rules, one month's rendering with 10,000 rules and one
+Prints the time from navigation (from a blank page, the browser warm) to the first contentful paint of a calendar
+page with 2,000 rules of every kind plus the national rule against the same page with no rules and without the
+script (what the browser itself takes), the literal's and the call's share, one month's rendering with 10,000 rules and one
 daily countdown tick (a replan) with 2,000 closed-day rules, for js/pelmora.js and for an older script given as a
 git revision, and the gzip -9 size of both. Asserts nothing.
 
@@ -130,16 +131,20 @@ def closed_rules(count, seed=2):
             for _ in range(count)]
 
 
-CALENDAR = ('<table><thead><tr><td><span id="year"></span>/<span id="month"></span></td></tr></thead>'
+# The caption as the generated pages write it: the Japanese font is needed with rules and without.
+CALENDAR = ('<table><thead><tr><td><span id="year"></span>\u5e74<span id="month"></span>\u6708</td></tr></thead>'
             '<tbody id="days"><tr><td>JavaScript</td></tr></tbody></table>')
 
 
-def calendar_page(holidays):
-    return ('<!DOCTYPE html><html><head><meta charset="utf-8"><script src="pelmora.js"></script></head><body>' +
-            CALENDAR + '<script>var t0 = performance.now(), calendar = PELMORA.Quorvel({html:{year:"year",month:"month",days:"days"},'
-            'holidays:[%s],exceptions:[{year:2027,month:1,day:13}],options:{names:true}}).run();'
-            'var callTime = performance.now() - t0;</script>'
-            '</body></html>' % ','.join(holidays or [' ']))
+def calendar_page(holidays, script=True):
+    """The literal is evaluated apart from the call, so that the page's own data and the script's work are told apart."""
+    head = '<script src="pelmora.js"></script>' if script else ''
+    call = ('<script>var t0 = performance.now(), holidays = [%s], t1 = performance.now(), calendar = '
+            'PELMORA.Quorvel({html:{year:"year",month:"month",days:"days"},holidays:holidays,'
+            'exceptions:[{year:2027,month:1,day:13}],options:{names:true}}).run();'
+            'var literalTime = t1 - t0, callTime = performance.now() - t1;</script>' % ','.join(holidays or [' ']))
+    return ('<!DOCTYPE html><html><head><meta charset="utf-8">' + head + '</head><body>' + CALENDAR +
+            (call if script else '') + '</body></html>')
 
 
 def countdown_page(holidays):
@@ -194,39 +199,72 @@ def main():
         pages = json.load(urllib.request.urlopen('http://127.0.0.1:%s/json/list' % port))
         cdp = Cdp([p for p in pages if p['type'] == 'page'][0]['webSocketDebuggerUrl'])
         cdp.call('Page.enable')
+        cdp.call('Performance.enable')
         cdp.call('Emulation.setCPUThrottlingRate', rate=4)
+
+        blank = os.path.join(work, 'blank.html')
+        open(blank, 'w').write('<!DOCTYPE html><title>-</title>')
 
         def load(script, html, name):
             folder = os.path.join(work, name)
-            os.makedirs(folder, exist_ok=True)
-            open(os.path.join(folder, 'pelmora.js'), 'wb').write(script)
             path = os.path.join(folder, 'page.html')
-            open(path, 'w', encoding='utf-8').write(html)
+            if not os.path.exists(path):
+                os.makedirs(folder)
+                open(os.path.join(folder, 'pelmora.js'), 'wb').write(script)
+                open(path, 'w', encoding='utf-8').write(html)
+            # From a blank page of the same origin: the renderer stays warm, and the teardown of the page before
+            # (13 ms for a calendar) is not counted. about:blank would start a new renderer each time.
+            cdp.call('Page.navigate', url='file://' + blank)
+            cdp.wait_event('Page.loadEventFired')
+            before = busy()
             cdp.call('Page.navigate', url='file://' + path)
             cdp.wait_event('Page.loadEventFired')
+            return before
 
-        def first_paint(script, html, name):
-            paints, calls = [], []
+        def busy():
+            # The renderer's main thread at work, in ms: script, style and layout. Less moved than the first paint
+            # by other work on the machine.
+            metrics = {m['name']: m['value'] for m in cdp.call('Performance.getMetrics')['metrics']}
+            return [1000 * metrics['ScriptDuration'], 1000 * (metrics['RecalcStyleDuration'] + metrics['LayoutDuration'])]
+
+        def first_paint(pages):
+            """Loads taken in turn, so that the machine's other work falls on every page alike; per page the
+            medians of first paint, document read, literal, call and the main thread's work (script, style and
+            layout) up to the first paint, then the fastest first paint."""
+            figures = [[] for _ in pages]
             for _ in range(args.runs):
-                load(script, html, name)
-                paints.append(cdp.evaluate(FIRST_PAINT))
-                calls.append(cdp.evaluate('callTime'))
-            return statistics.median(paints), statistics.median(calls)
+                for i, (script, html, name) in enumerate(pages):
+                    before = load(script, html, name)
+                    paint = cdp.evaluate(FIRST_PAINT)
+                    work = [b - a for a, b in zip(before, busy())]
+                    figures[i].append([paint] + cdp.evaluate(
+                        '[performance.getEntriesByType("navigation")[0].responseEnd,'
+                        ' typeof literalTime === "number" ? literalTime : 0,'
+                        ' typeof callTime === "number" ? callTime : 0]') + work)
+            return [[statistics.median(column) for column in zip(*rows)] + [min(r[0] for r in rows)]
+                    for rows in figures]
 
         every_kind = rules(2000) + ['{national:true}']
         scripts = [('js/pelmora.js', current)] + ([(args.old, old)] if old else [])
         print('CPU slowed 4 times; medians of %d loads' % args.runs)
-        for label, script in scripts:
+        for n, (label, script) in enumerate(scripts):
             print(label + ':')
-            bare, bare_call = first_paint(script, calendar_page([]), 'bare')
-            full, full_call = first_paint(script, calendar_page(every_kind), 'full')
+            floor, bare, full = first_paint([(script, calendar_page([], False), 'floor%d' % n),
+                                             (script, calendar_page([]), 'bare%d' % n),
+                                             (script, calendar_page(every_kind), 'full%d' % n)])
             print('  first paint of the calendar: %.1f ms with 2,000 rules of every kind and the national rule, '
-                  '%.1f ms with none (%.2fx)' % (full, bare, full / bare))
-            print('  of which the call (index and first month): %.1f ms, with none %.1f ms' % (full_call, bare_call))
+                  '%.1f ms with none (%.2fx, %.1f ms more); fastest %.1f and %.1f ms'
+                  % (full[0], bare[0], full[0] / bare[0], full[0] - bare[0], full[6], bare[6]))
+            print('  without the script %.1f ms (fastest %.1f ms), the document read after %.1f ms'
+                  % (floor[0], floor[6], floor[1]))
+            print('  of which the literal %.1f ms, the call (index and first month) %.1f ms; with none the call %.1f ms'
+                  % (full[2], full[3], bare[3]))
+            print('  main thread: script %.1f ms, style and layout %.1f ms with the rules; %.1f and %.1f ms with none;'
+                  ' style and layout %.1f ms without the script' % (full[4], full[5], bare[4], bare[5], floor[5]))
             for count in (10, 10000):
-                load(script, calendar_page(rules(count)), 'month%d' % count)
+                load(script, calendar_page(rules(count)), 'month%d-%d' % (count, n))
                 print('  one month with %d rules: %.3f ms' % (count, cdp.evaluate(MONTH_COST % 1000)))
-            load(script, countdown_page(closed_rules(2000)), 'tick')
+            load(script, countdown_page(closed_rules(2000)), 'tick%d' % n)
             tick = cdp.evaluate(TICK_COST)
             print('  one countdown tick (replanned) with 2,000 closed-day rules: %.3f ms' % tick)
     finally:

@@ -1,37 +1,23 @@
 /*
  * pelmora.js - the common script of the pages that the Pelmora tools generate.
  *
- *   Zentick({period, nodeid, html[, repeat]})                      countdown to a deadline; returns an object
- *       whose stop() ends it; the root element hears the bubbling event "pelmora-deadline" at the deadline.
- *       With repeat:{daily:true, holidays, exceptions[, shipDays]} the deadline's time of day is a cut-off on
- *       every open day from the deadline's date on (a short day's own time): before it the before-HTML counts
- *       down to it; after it and before the first date the after-HTML (on a closed or noship day html.closed,
- *       when given) counts to the next one, and the event comes at each cut-off. Elements of class
- *       pelmora-cutoff, pelmora-ship and pelmora-arrival inside the root get that cut-off, the day an order
- *       placed now ships and that day plus shipDays (0 to 14), the days with data-date="2027-01-13"
- *   PELMORA.Quorvel({html, holidays, exceptions, options}).run()   business-day calendar; returns the calendar,
- *       whose show(year, month) shows the months from that one and showPresent() those from the current one.
- *       Elements of class pelmora-status and pelmora-next-open on the page get today's status and the next day
- *       that is not closed
- *   PELMORA.version                                                the version of this file
+ * Zentick({period, nodeid, html[, repeat]}): a countdown; stop() ends it, the root hears "pelmora-deadline".
+ *   repeat:{daily, holidays, exceptions[, shipDays]}: a cut-off on every open day from the date on; elements
+ *   pelmora-cutoff, pelmora-ship and pelmora-arrival in the root get the cut-off, ship and arrival days.
+ * PELMORA.Quorvel({html, holidays, exceptions, options}).run(): a business-day calendar with show(year, month)
+ *   and showPresent(); elements pelmora-status and pelmora-next-open get today's status and the next open day.
+ * Rules: kind 'noship' or 'short' with time:[h, m]; closed beats noship beats short, the earliest time counts,
+ *   an exception opens the day; {national:true} is Japan's national holidays, 1948 to 2099.
  *
- * A closed-day rule may say kind:'noship' (orders taken, nothing ships) or kind:'short' with time:[hour, minute]
- * (open until then); where rules meet, closed wins over noship over short, the earliest time counts, and any
- * exception opens the day. {national:true} matches Japan's national holidays from 1948 to 2099.
- *
- * Plain ES5 without dependencies, so it runs in every current browser whether the page loads it from its own
- * folder or carries it inline. The file is pure ASCII (other characters are written as \u escapes) so that it
- * reads the same whatever character code the page declares. It defines only the globals Zentick and PELMORA.
- *
- * Dates and times are those of Japan (UTC+9, no daylight saving), the site owner's time, so that every visitor
- * sees the same deadline and the same "today" whatever the time zone of their own computer. All arithmetic is
- * done on UTC milliseconds and Date.UTC / getUTC*, never on the visitor's local zone rules.
- * With clock:'server' a page on http(s) counts with the server's Date when the visitor's is over 30 s off it.
+ * Plain ES5, pure ASCII (\u escapes), only the globals Zentick and PELMORA: it runs in any browser, inline or
+ * loaded, whatever the page's character code. All times are Japan's (UTC+9, no daylight saving), worked on UTC
+ * milliseconds, so that every visitor sees the shop's deadline and "today" whatever their own zone.
+ * clock:'server': on http(s), the server's Date counts when the visitor's clock is over 30 s off.
  */
 var PELMORA = (function (P) {
     'use strict';
 
-    // The version of this file, for pages and designers that need to know which hooks they can rely on.
+    // For pages and designers that need to know which hooks they can rely on.
     var VERSION = '1.5.0';
 
     var SECOND = 1000;
@@ -39,10 +25,10 @@ var PELMORA = (function (P) {
     var DAY = 86400 * SECOND;
     var JAPAN_OFFSET = 9 * 3600 * SECOND;
 
-    var skew = 0; // the server's clock less the visitor's, one for the page so that its calls agree
+    var skew = 0; // server less visitor, one per page so that its calls agree
     var replans = null;
 
-    // Read at each use rather than cached, so that a page (or a test) that sets the clock is followed at once.
+    // Read at each use, so that a page (or a test) that sets the clock is followed at once.
     function now() {
         return Date.now() + skew;
     }
@@ -79,23 +65,19 @@ var PELMORA = (function (P) {
         replans.push(replan);
     }
 
-    function byId(id) {
-        if (id === undefined || id === null || id === '') {
-            return null;
-        }
-        return document.getElementById(String(id));
-    }
-
     function hasId(id) {
         return id !== undefined && id !== null && id !== '';
+    }
+
+    function byId(id) {
+        return hasId(id) ? document.getElementById(String(id)) : null;
     }
 
     function asText(value) {
         return value === undefined || value === null ? '' : String(value);
     }
 
-    // The generated pages call us right after the elements they need; a page that calls us earlier gets served
-    // once the document has been parsed.
+    // The generated pages call us right after the elements they need; an earlier call waits for the parsing.
     function whenParsed(ready, start) {
         if (ready() || document.readyState !== 'loading') {
             start();
@@ -104,12 +86,17 @@ var PELMORA = (function (P) {
         }
     }
 
-    // Hidden from sight but read by screen readers (display:none would hide it from them too).
+    var screenReaderSpan = null;
+
+    // Hidden from sight but read by screen readers (unlike display:none); copies, so the style is parsed once.
     function makeScreenReaderText(text) {
-        var span = document.createElement('span');
-        span.style.cssText = 'position:absolute;width:1px;height:1px;margin:-1px;padding:0;border:0;' +
-            'overflow:hidden;clip:rect(0,0,0,0);white-space:nowrap;';
-        span.setAttribute('lang', 'ja');
+        if (!screenReaderSpan) {
+            screenReaderSpan = document.createElement('span');
+            screenReaderSpan.style.cssText = 'position:absolute;width:1px;height:1px;margin:-1px;padding:0;' +
+                'border:0;overflow:hidden;clip:rect(0,0,0,0);white-space:nowrap;';
+            screenReaderSpan.setAttribute('lang', 'ja');
+        }
+        var span = screenReaderSpan.cloneNode(false);
         span.appendChild(document.createTextNode(text));
         return span;
     }
@@ -122,7 +109,7 @@ var PELMORA = (function (P) {
         return Math.floor(minutes / 60) + ':' + pad2(minutes % 60);
     }
 
-    // Japan's days are all 24 hours long: a day is the instant of its midnight, and days follow in steps of DAY.
+    // Japan's days are all 24 hours long: a day is its midnight, the next one DAY later.
     function japanDayStart(t) {
         return Math.floor((t + JAPAN_OFFSET) / DAY) * DAY - JAPAN_OFFSET;
     }
@@ -174,28 +161,18 @@ var PELMORA = (function (P) {
         fillAll(scope, className, text, d ? isoDate(dayStart) : null, owns);
     }
 
-    /* ---------------------------------------------------------------------------------------------------- */
-    /* Closed-day rules, for the calendar and the daily countdown alike                                     */
-    /* ---------------------------------------------------------------------------------------------------- */
+    // ---- Closed-day rules, for the calendar and the daily countdown alike ----
 
     // -1 (and anything missing) means "not used", as the rule editor writes it.
-    function field(rule, name) {
-        var v = rule[name];
-        if (v === undefined || v === null || v === '') {
-            return null;
+    function num(v) {
+        if (typeof v === 'number') {
+            return v === -1 || v - v !== 0 ? null : v;
         }
-        v = Number(v);
-        return isFinite(v) && v !== -1 ? v : null;
+        return v === undefined || v === null || v === '' ? null : num(Number(v));
     }
 
     function isWhole(v, low, high) {
-        return v !== null && Math.floor(v) === v && v >= low && v <= high;
-    }
-
-    // 1 to 4 for the n-th such weekday of the month, 5 for the last; anything else leaves an every-week rule.
-    function weekOfMonth(rule) {
-        var n = field(rule, 'week');
-        return isWhole(n, 1, 5) ? n : null;
+        return v !== null && v >= low && v <= high && v % 1 === 0;
     }
 
     var OPEN = 0;
@@ -203,85 +180,147 @@ var PELMORA = (function (P) {
     var NOSHIP = 2; // orders taken, nothing ships
     var CLOSED = 3;
 
-    // Rules that meet on the same days, summed up once. rank: a date or national holiday 4, every year 3, n-th
-    // weekday 2, every week 1.
-    function addToBucket(buckets, key, rank, level, time, name, order) {
-        var b = buckets[key] || (buckets[key] = { rank: rank, level: OPEN, time: Infinity, names: [], orders: [] });
-        b.level = Math.max(b.level, level);
-        if (level === SHORT) {
-            b.time = Math.min(b.time, time);
-        }
-        if (name !== '' && b.names[level] === undefined) {
-            b.names[level] = name;
-            b.orders[level] = order;
-        }
-    }
+    // Keys after those of every year's dates (month * 100 + day).
+    var WEEKLY = 1300;
+    var NTH = 1310;
+    var NATIONAL = 1400;
 
-    // So that a day costs what matches it. A short rule without a usable time closes, as the programs read it;
-    // unreal date numbers never matched and must not land on another day's key.
+    // So that a day costs what matches it. Rules of the same days share a slot in flat arrays (no object per rule):
+    // rank (date or national 4, yearly 3, n-th 2, weekly 1), level, earliest time, per level first name and place.
+    // A short rule without a usable time closes, as the programs read it; unreal dates must not take another key.
     function RuleIndex(rules, ignoreKinds) {
         this.source = rules;
-        var buckets = this.buckets = {};
+        this.dated = {};
+        this.keys = {};
+        this.ranks = [];
+        this.levels = [];
+        this.times = [];
+        this.names = [];
+        this.orders = [];
+        this.hits = [];
+        this.level = OPEN; // what the last match found
+        this.time = Infinity;
+        this.name = '';
         var count = rules && typeof rules.length === 'number' ? rules.length : 0;
-        // Written with a plain loop: a list may carry holes (an empty literal between commas).
+        // A list may carry holes (an empty literal between commas).
         for (var i = 0; i < count; i++) {
             var rule = rules[i];
             if (!rule || typeof rule !== 'object') {
                 continue;
             }
-            var t = rule.time && typeof rule.time === 'object' ? rule.time : {};
-            var h = field(t, 0);
-            var m = field(t, 1);
-            var level = ignoreKinds ? CLOSED : rule.kind === 'noship' ? NOSHIP :
-                rule.kind === 'short' && isWhole(h, 0, 23) && isWhole(m, 0, 59) ? SHORT : CLOSED;
-            var time = h * 60 + m;
-            var name = asText(rule.name);
-            var year = field(rule, 'year');
-            var month = field(rule, 'month');
-            var day = field(rule, 'day');
-            var w = field(rule, 'dayOfWeek');
-            var n = weekOfMonth(rule);
+            var level = CLOSED;
+            var time = 0;
+            var kind = ignoreKinds ? null : rule.kind;
+            if (kind === 'noship') {
+                level = NOSHIP;
+            } else if (kind === 'short') {
+                var t = rule.time;
+                var h = t && typeof t === 'object' ? num(t[0]) : null;
+                var m = h !== null ? num(t[1]) : null;
+                if (isWhole(h, 0, 23) && isWhole(m, 0, 59)) {
+                    level = SHORT;
+                    time = h * 60 + m;
+                }
+            }
+            var name = rule.name;
+            name = typeof name === 'string' ? name : asText(name);
             if (rule.national === true) {
                 // Named by the holiday itself.
-                addToBucket(buckets, 'h', 4, level, time, '*', i);
-            } else if (month !== null && day !== null) {
-                if (isWhole(month, 1, 12) && isWhole(day, 1, 31) && (year === null || Math.floor(year) === year)) {
-                    addToBucket(buckets, year === null ? 'y' + (month * 100 + day) : 'd' + dayKey(year, month, day),
-                        year === null ? 3 : 4, level, time, name, i);
+                this.add(this.keys, NATIONAL, 4, level, time, '*', i);
+                continue;
+            }
+            var month = num(rule.month);
+            var day = month === null ? null : num(rule.day);
+            if (day !== null) {
+                var year = num(rule.year);
+                if (isWhole(month, 1, 12) && isWhole(day, 1, 31) && (year === null || year % 1 === 0)) {
+                    if (year === null) {
+                        this.add(this.keys, month * 100 + day, 3, level, time, name, i);
+                    } else {
+                        this.add(this.dated, dayKey(year, month, day), 4, level, time, name, i);
+                    }
                 }
-            } else if (isWhole(w, 0, 6)) {
-                addToBucket(buckets, n === null ? 'w' + w : 'n' + w + n, n === null ? 1 : 2, level, time, name, i);
+                continue;
+            }
+            var w = num(rule.dayOfWeek);
+            if (isWhole(w, 0, 6)) {
+                // n-th weekday of the month, 5 the last.
+                var n = num(rule.week);
+                if (isWhole(n, 1, 5)) {
+                    this.add(this.keys, NTH + w * 10 + n, 2, level, time, name, i);
+                } else {
+                    this.add(this.keys, WEEKLY + w, 1, level, time, name, i);
+                }
             }
         }
+        this.used = this.levels.length > 0;
     }
 
-    // The name comes from the rules of the winning kind, of equal rank the one listed first.
+    RuleIndex.prototype.add = function (keys, key, rank, level, time, name, order) {
+        var slot = keys[key];
+        if (slot === undefined) {
+            slot = keys[key] = this.levels.length;
+            this.ranks.push(rank);
+            this.levels.push(level);
+            this.times.push(level === SHORT ? time : Infinity);
+        } else {
+            if (level > this.levels[slot]) {
+                this.levels[slot] = level;
+            }
+            if (level === SHORT && time < this.times[slot]) {
+                this.times[slot] = time;
+            }
+        }
+        var place = slot * 4 + level;
+        if (name !== '' && this.orders[place] === undefined) {
+            this.names[place] = name;
+            this.orders[place] = order;
+        }
+    };
+
+    // Into level, time and name: the name is the winning kind's, of equal rank the one listed first.
     RuleIndex.prototype.match = function (year, month, day, dayOfWeek) {
-        var b = this.buckets;
-        var holiday = b.h ? nationalHoliday(year, month, day) : '';
-        var found = [b['d' + dayKey(year, month, day)], b['y' + (month * 100 + day)], b['w' + dayOfWeek],
-            day <= 28 ? b['n' + dayOfWeek + (Math.floor((day - 1) / 7) + 1)] : null,
-            day + 7 > daysInMonth(year, month) ? b['n' + dayOfWeek + 5] : null, holiday !== '' ? b.h : null];
-        var result = { level: OPEN, time: Infinity, name: '' };
+        this.level = OPEN;
+        this.time = Infinity;
+        this.name = '';
+        if (!this.used) {
+            return this;
+        }
+        var keys = this.keys;
+        var hits = this.hits;
+        var national = keys[NATIONAL];
+        var holiday = national !== undefined ? nationalHoliday(year, month, day) : '';
+        hits[0] = this.dated[dayKey(year, month, day)];
+        hits[1] = keys[month * 100 + day];
+        hits[2] = keys[WEEKLY + dayOfWeek];
+        hits[3] = day <= 28 ? keys[NTH + dayOfWeek * 10 + Math.floor((day - 1) / 7) + 1] : undefined;
+        hits[4] = day > 21 && day + 7 > daysInMonth(year, month) ? keys[NTH + dayOfWeek * 10 + 5] : undefined;
+        hits[5] = holiday !== '' ? national : undefined;
+        var i;
+        var slot;
+        for (i = 0; i < 6; i++) {
+            slot = hits[i];
+            if (slot !== undefined) {
+                if (this.levels[slot] > this.level) {
+                    this.level = this.levels[slot];
+                }
+                if (this.times[slot] < this.time) {
+                    this.time = this.times[slot];
+                }
+            }
+        }
         var rank = 0;
         var order = Infinity;
-        var i;
-        for (i = 0; i < found.length; i++) {
-            if (found[i]) {
-                result.level = Math.max(result.level, found[i].level);
-                result.time = Math.min(result.time, found[i].time);
-            }
-        }
-        for (i = 0; i < found.length; i++) {
-            var bucket = found[i];
-            var place = bucket ? bucket.orders[result.level] : undefined;
-            if (place !== undefined && (bucket.rank > rank || (bucket.rank === rank && place < order))) {
-                rank = bucket.rank;
+        for (i = 0; i < 6 && this.level !== OPEN; i++) {
+            slot = hits[i];
+            var place = slot === undefined ? undefined : this.orders[slot * 4 + this.level];
+            if (place !== undefined && (this.ranks[slot] > rank || (this.ranks[slot] === rank && place < order))) {
+                rank = this.ranks[slot];
                 order = place;
-                result.name = bucket === b.h ? holiday : bucket.names[result.level];
+                this.name = i === 5 ? holiday : this.names[slot * 4 + this.level];
             }
         }
-        return result;
+        return this;
     };
 
     function dayState(holidays, exceptions, year, month, day, dayOfWeek) {
@@ -383,9 +422,7 @@ var PELMORA = (function (P) {
         return (holidays && holidays[dayNumber(year, month, day)]) || '';
     }
 
-    /* ---------------------------------------------------------------------------------------------------- */
-    /* Countdown                                                                                            */
-    /* ---------------------------------------------------------------------------------------------------- */
+    // ---- Countdown ----
 
     // Largest unit first: a unit the page does not show leaves its time to the next smaller one it does show.
     var UNITS = [
@@ -426,9 +463,8 @@ var PELMORA = (function (P) {
             '\u6b8b\u308a' + (d ? d + '\u65e5' : '') + (h ? h + '\u6642\u9593' : '') + (m ? m + '\u5206' : '');
     }
 
-    // What the call gives back: stop() ends the counting where it stands (for a page that takes the element away
-    // or shows something else); deadline is the moment counted to, in milliseconds since the epoch (with repeat,
-    // the cut-off counted to now, NaN when none comes within a year).
+    // stop() ends the counting where it stands; deadline is the moment counted to in epoch milliseconds (with
+    // repeat the cut-off counted to now, NaN when none comes within a year).
     function Zentick(options) {
         // Pages call Zentick({...}) without new.
         if (!(this instanceof Zentick)) {
@@ -438,7 +474,7 @@ var PELMORA = (function (P) {
         this.html = o.html || {};
         this.nodeid = o.nodeid || {};
         this.timetext = this.html.timetext || [];
-        // The call's own deadline, apart from the deadline member that the page reads.
+        // Apart from deadline, which the page reads.
         this.end = japanDeadline(o.period);
         this.deadline = this.end;
         this.repeat = dailyRepeat(o.repeat);
@@ -448,11 +484,10 @@ var PELMORA = (function (P) {
         this.summaryText = '';
         this.showing = ''; // '', 'before', 'after' or 'closed'
         this.rules = null; // with repeat: the closed days and exceptions indexed
-        this.shown = {}; // unit key -> { node, html } last written, so unchanged digits (images) are not rewritten
+        this.shown = {}; // unit key -> { node, html }, so that unchanged digits (images) are not rewritten
         this.timer = null;
         this.stopped = false;
-        // Bound once: timers and listeners get them as plain functions (a listener is removed by the same one),
-        // and a page may pass stop on as it is.
+        // Bound once: a listener is removed by the same function, and a page may pass stop on as it is.
         this.tick = this.tick.bind(this);
         this.onShown = this.onShown.bind(this);
         this.stop = this.stop.bind(this);
@@ -714,8 +749,8 @@ var PELMORA = (function (P) {
         this.summary = null;
     };
 
-    // The root hears "pelmora-deadline" (it bubbles) once the after-HTML is in place, also when the page is
-    // opened after the deadline. After this call has returned, so that listeners added next to it hear it.
+    // Also when the page is opened after the deadline; once the call has returned, so that listeners added next
+    // to it hear it.
     Zentick.prototype.announce = function (detail) {
         var target = this.root;
         if (!target) {
@@ -733,9 +768,7 @@ var PELMORA = (function (P) {
         }, 0);
     };
 
-    /* ---------------------------------------------------------------------------------------------------- */
-    /* Calendar                                                                                             */
-    /* ---------------------------------------------------------------------------------------------------- */
+    // ---- Calendar ----
 
     var TEXT_CLOSED = '\u4f11\u696d\u65e5';
     var TEXT_OPEN = '\u55b6\u696d\u65e5';
@@ -801,22 +834,19 @@ var PELMORA = (function (P) {
         this.month = 0;
         this.started = false;
         this.views = null; // per month shown: its year, month and days elements
-        this.index = null; // the closed days and exceptions indexed
+        this.rules = null; // the closed days and exceptions indexed
         this.today = NaN; // the Japan day the status elements were filled for
         this.timer = null;
         this.clock = o.clock === 'server';
     }
 
     Quorvel.prototype.stateOf = function (year, month, day, dayOfWeek) {
-        var index = this.index;
+        var rules = this.rules;
         // Again only when the page hands the calendar other lists.
-        if (!index || index.holidays.source !== this.holidays || index.exceptions.source !== this.exceptions) {
-            index = this.index = {
-                holidays: new RuleIndex(this.holidays, false),
-                exceptions: new RuleIndex(this.exceptions, true)
-            };
+        if (!rules || rules[0].source !== this.holidays || rules[1].source !== this.exceptions) {
+            rules = this.rules = [new RuleIndex(this.holidays, false), new RuleIndex(this.exceptions, true)];
         }
-        return dayState(index.holidays, index.exceptions, year, month, day, dayOfWeek);
+        return dayState(rules[0], rules[1], year, month, day, dayOfWeek);
     };
 
     Quorvel.prototype.stateAt = function (dayStart) {
