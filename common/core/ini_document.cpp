@@ -553,27 +553,36 @@ bool TIniDocument::SectionExists(const QString &section) const
 
 std::optional<QString> TIniDocument::TakeValue(qsizetype section, QStringView key)
 {
+    std::optional<TTakenValue> taken = TakeValueInText(section, key);
+    if (!taken)
+        return std::nullopt;
+    if (taken->begin == 0 && taken->size == taken->text.size())
+        return std::move(taken->text);
+    // Cut in place: the end by its size, the front by moving where the text starts.
+    taken->text.truncate(taken->begin + taken->size);
+    taken->text.remove(0, taken->begin);
+    return std::move(taken->text);
+}
+
+std::optional<TIniDocument::TTakenValue> TIniDocument::TakeValueInText(qsizetype section, QStringView key)
+{
     const qint64 line =
         section >= 0 && section < qsizetype(m_sections.size()) ? FindLine(quint32(section), key) : -1;
+    std::optional<TTakenValue> taken;
     if (line >= 0 && m_lines[line].external != NoValue) {
-        std::optional<QString> value = std::move(m_external[m_lines[line].external]);
-        Clear();
-        return value;
-    }
-    const std::optional<QStringView> found = ValueView(section, key);
-    std::optional<QString> value;
-    if (found && found->size() > m_text.size() / 2) {
-        const qsizetype begin = found->data() - m_text.constData();
-        const qsizetype size = found->size();
-        value = std::move(m_text);
-        // Cut in place: the end by its size, the front by moving where the text starts.
-        value->truncate(begin + size);
-        value->remove(0, begin);
-    } else if (found) {
-        value = found->toString();
+        QString &value = m_external[m_lines[line].external];
+        const qsizetype size = value.size();
+        taken = TTakenValue{std::move(value), 0, size};
+    } else if (line >= 0) {
+        const QStringView found = ValueOf(m_lines[line]);
+        const qsizetype begin = found.data() - m_text.constData();
+        if (found.size() > m_text.size() / 2)
+            taken = TTakenValue{std::move(m_text), begin, found.size()};
+        else
+            taken = TTakenValue{found.toString(), 0, found.size()};
     }
     Clear();
-    return value;
+    return taken;
 }
 
 void TIniDocument::Compact()

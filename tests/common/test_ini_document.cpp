@@ -163,6 +163,18 @@ void TestIniDocument::takeValue()
     QCOMPARE(large.ToText(), QString());
     TIniDocument missing = TIniDocument::FromText(text);
     QCOMPARE(missing.TakeValue(missing.FindSection(u"B"), u"none"), std::optional<QString>());
+    // Taken with its text, the long value is where it stood in it; the short one comes alone.
+    TIniDocument whole = TIniDocument::FromText(text);
+    const std::optional<TIniDocument::TTakenValue> inText = whole.TakeValueInText(whole.FindSection(u"A"), u"long");
+    QVERIFY(inText);
+    QCOMPARE(inText->text, text);
+    QCOMPARE(inText->text.sliced(inText->begin, inText->size), longValue);
+    TIniDocument alone = TIniDocument::FromText(text);
+    const std::optional<TIniDocument::TTakenValue> copy = alone.TakeValueInText(alone.FindSection(u"A"), u"short");
+    QVERIFY(copy);
+    QCOMPARE(copy->text, u"s"_s);
+    QCOMPARE(copy->begin, 0);
+    QCOMPARE(copy->size, 1);
 }
 
 void TestIniDocument::longDocumentBytes_data()
