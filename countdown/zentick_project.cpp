@@ -221,8 +221,8 @@ void TZentickProject::Load(const QString &fileName)
     HtmlClosed = repeatDaily ? html(KeyHtmlClosed, QString()) : QString();
     PageStyle = ini.ReadInteger(SectionParameter, KeyPageStyle, 0) != 0;
     ServerClock = ini.ReadInteger(SectionParameter, KeyServerClock, 0) != 0;
-    // The longest text that is its own HTML (one plain item) comes last and takes the document's text with it,
-    // so that a project of one long text is not held twice while it loads.
+    // The longest text comes last and is made from the document's own text, which it takes with it, so that a
+    // project of one long text is not held twice while it loads.
     const std::array<std::pair<QString, QString *>, 3> texts{{
         {u"HTML_BEFORE"_s, &HtmlBefore},
         {u"HTML_AFTER"_s, &HtmlAfter},
@@ -233,7 +233,7 @@ void TZentickProject::Load(const QString &fileName)
     qsizetype takenSize = 0;
     for (int i = 0; i < 3; ++i) {
         const std::optional<QStringView> value = ini.ValueView(parameter, texts[i].first);
-        if (value && value->size() > takenSize && TCommaText::IsPlainItem(*value)) {
+        if (value && value->size() > takenSize) {
             taken = i;
             takenSize = value->size();
         }
@@ -242,8 +242,11 @@ void TZentickProject::Load(const QString &fileName)
         if (i != taken)
             *texts[i].second = html(texts[i].first, *fallbacks[i]);
     }
-    if (taken >= 0)
-        *texts[taken].second = *ini.TakeValue(parameter, texts[taken].first);
+    if (taken >= 0) {
+        TIniDocument::TTakenValue value = *ini.TakeValueInText(parameter, texts[taken].first);
+        TCommaText::DecodeLinesInPlace(value.text, value.begin, value.size);
+        *texts[taken].second = std::move(value.text);
+    }
     RepeatDaily = repeatDaily;
     ClosedDays = std::move(closedDays);
     OpenDays = std::move(openDays);
@@ -365,24 +368,7 @@ QString TZentickProject::HtmlToIniValue(const QString &html)
 
 QString TZentickProject::IniValueToHtml(QStringView value)
 {
-    // No list of the lines in between, and the line breaks after the last line that has text are only counted:
-    // they would be trimmed anyway, and a value of nothing but commas would cost many times its size.
-    QString html;
-    qsizetype heldBreaks = 0;
-    TCommaText::ForEachItem(value, [&](QStringView line) {
-        if (line.isEmpty()) {
-            ++heldBreaks;
-            return true;
-        }
-        if (html.isEmpty())
-            html.reserve(value.size() + value.size() / 8);
-        for (; heldBreaks > 0; --heldBreaks)
-            html += u"\r\n"_s;
-        html += line;
-        heldBreaks = 1;
-        return true;
-    });
-    return TStringUtility::TrimTrailingLineBreaks(html);
+    return TCommaText::DecodeLines(value);
 }
 
 QString TZentickProject::FormatPeriod(const QDateTime &period)

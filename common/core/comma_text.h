@@ -20,6 +20,13 @@ public:
     // Encode's text of the text's lines (TStringUtility::SplitLines), without a list of them and sized once; a
     // text that is its own one plain item comes back shared, not copied.
     static QString EncodeLines(const QString &text);
+    // The inverse of EncodeLines: Decode's items joined by CR LF, without the line breaks at the end, sized once and
+    // with no list of the items.
+    static QString DecodeLines(QStringView text);
+    // The same for the part [begin, begin + size) of text, written into text's own buffer, which then holds the
+    // result alone: a long value is not held twice while it is read. The buffer grows only by what the lines
+    // run ahead of the text they come from (a break takes two characters for its comma).
+    static void DecodeLinesInPlace(QString &text, qsizetype begin, qsizetype size);
     // Characters 1 to 32 around items are skipped and end an unquoted item; a comma at the very end adds an
     // empty item. A NUL ends the text. With maxItems, reading stops after that many.
     static QStringList Decode(QStringView text, qsizetype maxItems = -1);

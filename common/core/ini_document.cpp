@@ -85,16 +85,77 @@ bool IsBlank(char16_t c)
     return c <= 32;
 }
 
+// An ANSI file's text decoded a block at a time into one string, so that the file's bytes are never held whole
+// beside it. False for a file with a mark, or with bytes that only the converter can judge: that one is read whole.
+bool ReadAnsiFile(const QString &path, QString &text)
+{
+    struct TReadWhole
+    {
+    };
+    qsizetype size = 0;
+    char carried = 0; // a lead byte whose trail is in the next block
+    bool first = true;
+    const auto decode = [&](QByteArrayView bytes) {
+        if (size + bytes.size() + 1 > text.size()) {
+            const qsizetype room = std::max(size + bytes.size() + 1, text.size() + text.size() / 2);
+            text.reserve(room); // exactly: resize would round it up
+            text.resize(room);
+        }
+        qsizetype consumed = 0;
+        const qsizetype units =
+            TTextCodec::DecodeAnsiBlock(bytes, reinterpret_cast<char16_t *>(text.data()) + size, consumed);
+        if (units < 0)
+            throw TReadWhole();
+        size += units;
+        return consumed;
+    };
+    try {
+        TFileUtility::ReadFileInBlocks(path, QString(), [&](QByteArrayView block) {
+            if (first) {
+                first = false;
+                if (block.size() < 3 || block.startsWith("\xEF\xBB\xBF") || block.startsWith("\xFF\xFE") ||
+                    block.startsWith("\xFE\xFF"))
+                    throw TReadWhole();
+                // Room for one unit a byte, ANSI never gives more; the file is open, so its size is within the
+                // limit. Pages not written to take no memory.
+                text = QString(std::min(QFileInfo(path).size(), TFileUtility::MaxReadSize) + 1, Qt::Uninitialized);
+            }
+            if (carried != 0) {
+                const char pair[2] = {carried, block.front()};
+                decode(QByteArrayView(pair, 2));
+                carried = 0;
+                block = block.sliced(1);
+            }
+            const qsizetype consumed = decode(block);
+            if (consumed < block.size())
+                carried = block.back();
+        });
+    } catch (const TReadWhole &) {
+        text = QString();
+        return false;
+    }
+    if (carried != 0) {
+        text = QString();
+        return false;
+    }
+    text.truncate(size);
+    if (text.capacity() - size > size / 8)
+        text.squeeze(); // mostly two-byte text: give the rest of the buffer back
+    return true;
+}
+
 } // namespace
 
 TIniDocument TIniDocument::FromFile(const QString &path)
 {
     if (!QFileInfo::exists(path))
         return {};
-    TDecodedText decoded = TTextCodec::DecodeDetectingBom(TFileUtility::ReadFile(path));
     TIniDocument document;
-    document.m_encoding = decoded.encoding;
-    document.m_text = std::move(decoded.text);
+    if (!ReadAnsiFile(path, document.m_text)) {
+        TDecodedText decoded = TTextCodec::DecodeDetectingBom(TFileUtility::ReadFile(path));
+        document.m_encoding = decoded.encoding;
+        document.m_text = std::move(decoded.text);
+    }
     document.Parse();
     return document;
 }
@@ -553,27 +614,36 @@ bool TIniDocument::SectionExists(const QString &section) const
 
 std::optional<QString> TIniDocument::TakeValue(qsizetype section, QStringView key)
 {
+    std::optional<TTakenValue> taken = TakeValueInText(section, key);
+    if (!taken)
+        return std::nullopt;
+    if (taken->begin == 0 && taken->size == taken->text.size())
+        return std::move(taken->text);
+    // Cut in place: the end by its size, the front by moving where the text starts.
+    taken->text.truncate(taken->begin + taken->size);
+    taken->text.remove(0, taken->begin);
+    return std::move(taken->text);
+}
+
+std::optional<TIniDocument::TTakenValue> TIniDocument::TakeValueInText(qsizetype section, QStringView key)
+{
     const qint64 line =
         section >= 0 && section < qsizetype(m_sections.size()) ? FindLine(quint32(section), key) : -1;
+    std::optional<TTakenValue> taken;
     if (line >= 0 && m_lines[line].external != NoValue) {
-        std::optional<QString> value = std::move(m_external[m_lines[line].external]);
-        Clear();
-        return value;
-    }
-    const std::optional<QStringView> found = ValueView(section, key);
-    std::optional<QString> value;
-    if (found && found->size() > m_text.size() / 2) {
-        const qsizetype begin = found->data() - m_text.constData();
-        const qsizetype size = found->size();
-        value = std::move(m_text);
-        // Cut in place: the end by its size, the front by moving where the text starts.
-        value->truncate(begin + size);
-        value->remove(0, begin);
-    } else if (found) {
-        value = found->toString();
+        QString &value = m_external[m_lines[line].external];
+        const qsizetype size = value.size();
+        taken = TTakenValue{std::move(value), 0, size};
+    } else if (line >= 0) {
+        const QStringView found = ValueOf(m_lines[line]);
+        const qsizetype begin = found.data() - m_text.constData();
+        if (found.size() > m_text.size() / 2)
+            taken = TTakenValue{std::move(m_text), begin, found.size()};
+        else
+            taken = TTakenValue{found.toString(), 0, found.size()};
     }
     Clear();
-    return value;
+    return taken;
 }
 
 void TIniDocument::Compact()

@@ -73,6 +73,16 @@ public:
     // The value, for a reader that is done with the document, which is left empty: a value that is most of the
     // text takes the text's own buffer with it instead of a copy, so a file of one long value is held once.
     std::optional<QString> TakeValue(qsizetype section, QStringView key);
+    // The same, for a reader that makes something of the value in its own buffer: text holds the value at
+    // [begin, begin + size). A value that is most of the text comes with the whole text, uncut; any other
+    // value is a copy of its own.
+    struct TTakenValue
+    {
+        QString text;
+        qsizetype begin = 0;
+        qsizetype size = 0;
+    };
+    std::optional<TTakenValue> TakeValueInText(qsizetype section, QStringView key);
 
     // Decimal, an optional sign, nothing else; null outside int. The bytes are read as ASCII.
     static std::optional<int> ParseInteger(QStringView text) { return ParseIntegerIn(text); }

@@ -148,6 +148,8 @@ public:
         m_usable = true;
     }
 
+    bool Usable() const { return m_usable; }
+
     // Null when the converter has to do it.
     std::optional<QString> Decode(QByteArrayView bytes) const
     {
@@ -168,7 +170,9 @@ public:
     // text cut at ASCII characters below 0x40 decodes as in place unless a byte above 0x7F gives ASCII (the
     // converter reads a few single bytes as U+001A, a control character a reader of the bytes would not see):
     // for a piece that is -1 too, as is any text where ASCII is not itself.
-    qsizetype DecodeInto(QByteArrayView bytes, char16_t *out, bool piece = false) const
+    // With consumed, a lead byte at the end is not an error: it is left unread, and consumed tells how many bytes
+    // were.
+    qsizetype DecodeInto(QByteArrayView bytes, char16_t *out, bool piece = false, qsizetype *consumed = nullptr) const
     {
         if (piece && (!m_usable || !m_asciiIsItself))
             return -1;
@@ -196,6 +200,8 @@ public:
                 continue;
             }
             if (IsLead(byte)) {
+                if (pos + 1 == length && consumed)
+                    break;
                 if (pos + 1 == length)
                     return -1;
                 unit = m_pair[Row(byte)][in[pos + 1]];
@@ -208,6 +214,8 @@ public:
                 return -1;
             *out++ = unit;
         }
+        if (consumed)
+            *consumed = pos;
         return out - outBegin;
     }
 
@@ -329,6 +337,12 @@ QString TTextCodec::Decode(const QByteArray &bytes, TTextEncoding encoding)
 qsizetype TTextCodec::DecodeAnsiPiece(QByteArrayView piece, char16_t *out)
 {
     return Cp932Table().DecodeInto(piece, out, true);
+}
+
+qsizetype TTextCodec::DecodeAnsiBlock(QByteArrayView block, char16_t *out, qsizetype &consumed)
+{
+    const TCp932Table &table = Cp932Table();
+    return table.Usable() ? table.DecodeInto(block, out, false, &consumed) : -1;
 }
 
 QByteArray TTextCodec::Encode(const QString &text, TTextEncoding encoding)

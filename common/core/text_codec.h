@@ -36,6 +36,11 @@ public:
     // the whole text's decoding can judge (an unknown sequence, a lead byte without its trail, a byte read as a
     // control character); decode the whole text for that one.
     static qsizetype DecodeAnsiPiece(QByteArrayView piece, char16_t *out);
+    // An ANSI text without a mark, a block of it at a time in order: the characters of block written to out (room
+    // for block.size() units) and their count returned, as Decode gives them for the whole. A lead byte at the
+    // block's end is left for the next block: consumed tells how many bytes were read. -1 as for DecodeAnsiPiece,
+    // and for the text's last byte left unread: the whole text goes to Decode then.
+    static qsizetype DecodeAnsiBlock(QByteArrayView block, char16_t *out, qsizetype &consumed);
     static QByteArray Encode(const QString &text, TTextEncoding encoding);
     // The first character (code point) that the encoding cannot hold, if any.
     static std::optional<char32_t> FirstUnencodable(const QString &text, TTextEncoding encoding);

@@ -20,6 +20,9 @@ private slots:
     void decode_hugeValueIsLinear();
     void decode_stopsAfterMaxItems_data();
     void decode_stopsAfterMaxItems();
+    void decodeLines_data();
+    void decodeLines();
+    void decodeLinesInPlace_keepsTheBuffer();
 };
 
 void TestCommaText::encode_data()
@@ -146,6 +149,62 @@ void TestCommaText::decode_stopsAfterMaxItems()
     QFETCH(int, maxItems);
     QFETCH(QStringList, expected);
     QCOMPARE(TCommaText::Decode(text, maxItems), expected);
+}
+
+void TestCommaText::decodeLines_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("blanks and empty quotes only") << u" \t\"\",\"\", "_s << QString();
+    QTest::newRow("one plain item") << u"<b>x</b>"_s << u"<b>x</b>"_s;
+    QTest::newRow("every comma a break") << u"a,b,c"_s << u"a\r\nb\r\nc"_s;
+    QTest::newRow("leading empties run ahead") << u",,,,x"_s << u"\r\n\r\n\r\n\r\nx"_s;
+    QTest::newRow("final empties dropped") << u"a,,,"_s << u"a"_s;
+    QTest::newRow("quotes dropped, doubled ones kept")
+        << u"\"<a href=\"\"x\"\">l</a>\",y"_s << u"<a href=\"x\">l</a>\r\ny"_s;
+    QTest::newRow("breaks inside a quoted last item trimmed") << u"a,\"b\r\n\r\n\""_s << u"a\r\nb"_s;
+    QTest::newRow("quoted item of breaks takes the held ones") << u"a,,\"\r\n\""_s << u"a"_s;
+    QTest::newRow("text after a closing quote") << u"\"a\"b"_s << u"a\r\nb"_s;
+    QTest::newRow("unclosed quote runs to the end") << u"\"a, b"_s << u"a, b"_s;
+    QTest::newRow("NUL ends the text") << u"a,b\0,c"_s << u"a\r\nb"_s;
+    QTest::newRow("NUL inside quotes") << u"\"a\0b\",c"_s << u"a"_s;
+    QTest::newRow("blank ends an unquoted item") << u"  a\tb ,\001c"_s << u"a\r\nb\r\nc"_s;
+    QTest::newRow("characters above ASCII") << u"日本,\"語 \"\"\""_s << u"日本\r\n語 \""_s;
+    // Far more ahead than any text before the value: the value moves back in its buffer first.
+    QTest::newRow("long text growing all along")
+        << QString(u"x,"_s.repeated(30000) + u"\"q\"\"\",,y"_s)
+        << QString(u"x\r\n"_s.repeated(30000) + u"q\"\r\n\r\ny"_s);
+}
+
+// The same lines from a view and in place, whatever stands before and after the value in its buffer.
+void TestCommaText::decodeLines()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, expected);
+    QCOMPARE(TCommaText::DecodeLines(value), expected);
+    for (const qsizetype before : {0, 1, 40}) {
+        QString text = QString(before, u'[') + value + u"\r\nAFTER=\"z\",z"_s;
+        TCommaText::DecodeLinesInPlace(text, before, value.size());
+        QCOMPARE(text, expected);
+    }
+}
+
+void TestCommaText::decodeLinesInPlace_keepsTheBuffer()
+{
+    // Lines that never run ahead of the text before them are written where it stood.
+    const QString group = u"\"x\"\"y\",abcdefghijklmnop,"_s;
+    QString lines = u"[A]\r\nk="_s + group.repeated(100) + u"end\r\n"_s;
+    const QChar *buffer = lines.constData();
+    TCommaText::DecodeLinesInPlace(lines, 7, lines.size() - 9);
+    QCOMPARE(lines, u"x\"y\r\nabcdefghijklmnop\r\n"_s.repeated(100) + u"end"_s);
+    QCOMPARE(lines.constData(), buffer);
+    // One plain item is cut out of the text, not copied.
+    QString plain = u"[A]\r\nk="_s + u"abc\r\n"_s; // a buffer of its own, not the literal
+    const QChar *value = plain.constData() + 7;
+    TCommaText::DecodeLinesInPlace(plain, 7, 3);
+    QCOMPARE(plain, u"abc"_s);
+    QCOMPARE(plain.constData(), value);
 }
 
 QTEST_GUILESS_MAIN(TestCommaText)

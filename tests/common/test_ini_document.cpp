@@ -38,6 +38,8 @@ private slots:
     void largeSectionKeepsTheRules();
     void namesFoldLikeCaseFolding();
     void codePage932MatchesTheConverter();
+    void fileReadInBlocks_data();
+    void fileReadInBlocks();
 };
 
 void TestIniDocument::read_data()
@@ -163,6 +165,18 @@ void TestIniDocument::takeValue()
     QCOMPARE(large.ToText(), QString());
     TIniDocument missing = TIniDocument::FromText(text);
     QCOMPARE(missing.TakeValue(missing.FindSection(u"B"), u"none"), std::optional<QString>());
+    // Taken with its text, the long value is where it stood in it; the short one comes alone.
+    TIniDocument whole = TIniDocument::FromText(text);
+    const std::optional<TIniDocument::TTakenValue> inText = whole.TakeValueInText(whole.FindSection(u"A"), u"long");
+    QVERIFY(inText);
+    QCOMPARE(inText->text, text);
+    QCOMPARE(inText->text.sliced(inText->begin, inText->size), longValue);
+    TIniDocument alone = TIniDocument::FromText(text);
+    const std::optional<TIniDocument::TTakenValue> copy = alone.TakeValueInText(alone.FindSection(u"A"), u"short");
+    QVERIFY(copy);
+    QCOMPARE(copy->text, u"s"_s);
+    QCOMPARE(copy->begin, 0);
+    QCOMPARE(copy->size, 1);
 }
 
 void TestIniDocument::longDocumentBytes_data()
@@ -460,6 +474,42 @@ void TestIniDocument::codePage932MatchesTheConverter()
     // A long text of both kinds, where the decoder takes sixteen ASCII bytes at a time.
     const QByteArray mixed = QByteArray("0123456789abcdefghij\x93\xfa\x96\x7b\xb1 plain ASCII run \x1A\x1C\x7F").repeated(50);
     QCOMPARE(TTextCodec::Decode(mixed, TTextEncoding::Ansi), converter(mixed));
+}
+
+void TestIniDocument::fileReadInBlocks_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    // Two-byte characters from an odd and from an even place: a block's end, wherever it is, falls after a lead
+    // byte in one of them. Their trail byte is a letter: read out of step they still decode, but wrongly.
+    const QByteArray kanji = QByteArray("\x83\x41").repeated(800 * 1000);
+    QTest::newRow("two-byte characters across blocks, odd") << QByteArray("[A]\r\nk=" + kanji + "\r\nj=1\r\n");
+    QTest::newRow("two-byte characters across blocks, even") << QByteArray("[A]\r\nk=x" + kanji + "\r\nj=1\r\n");
+    // The converter reads these whole: a sequence the table does not know, far in; a lead byte ending the file.
+    QTest::newRow("unknown sequence in a later block")
+        << QByteArray("[A]\r\nk=" + QByteArray(3 * 1000 * 1000, 'a') + "\x85\x40\x93\xfa\r\nj=1\r\n");
+    QTest::newRow("lead byte at the end") << QByteArray("[A]\r\nj=1\r\nk=a\x93");
+    QTest::newRow("UTF-8 with its mark") << QByteArray("\xEF\xBB\xBF[A]\r\nk=\xE6\x97\xA5\r\nj=1\r\n");
+    QTest::newRow("UTF-16 with its mark") << QByteArray("\xFF\xFE[\0A\0]\0\n\0k\0=\0\xE5\x65\n\0j\0=\0" "1\0", 24);
+    QTest::newRow("shorter than a mark") << QByteArray("[A");
+    QTest::newRow("empty") << QByteArray();
+}
+
+// A file is decoded as it is read; the text is what its bytes give read whole.
+void TestIniDocument::fileReadInBlocks()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"blocks.ini"_s);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+    const TDecodedText whole = TTextCodec::DecodeDetectingBom(bytes);
+    const TIniDocument expected = TIniDocument::FromText(whole.text, whole.encoding);
+    const TIniDocument document = TIniDocument::FromFile(path);
+    QCOMPARE(document.Encoding(), expected.Encoding());
+    QVERIFY(document.ToText() == expected.ToText());
+    if (bytes.size() > 3) // the rows too short for it hold no key
+        QVERIFY(document.Value(u"A"_s, u"j"_s) == std::optional<QString>(u"1"_s));
 }
 
 QTEST_GUILESS_MAIN(TestIniDocument)
