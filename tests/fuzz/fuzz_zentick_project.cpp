@@ -23,6 +23,9 @@ QStringList Fields(const TZentickProject &project)
     for (const QString &text : project.TimeText)
         fields.append(text);
     fields.append(project.RepeatDaily ? u"daily"_s : u"once"_s);
+    fields << project.HtmlClosed << QString::number(project.ShipDays)
+           << (project.PageStyle ? u"modern page"_s : u"page"_s)
+           << (project.ServerClock ? u"server clock"_s : u"visitor clock"_s);
     for (const THolidayList *list : {&project.ClosedDays, &project.OpenDays}) {
         fields.append(QString::number(list->size()));
         for (const TQuorvelHoliday &rule : *list)
