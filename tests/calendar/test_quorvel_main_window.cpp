@@ -1481,7 +1481,8 @@ void TestQuorvelMainWindow::pageOptions_newDefaultEditSaveReopen()
     Action(u"ActionFileOpen"_s)->trigger();
     QCOMPARE(box->isChecked(), !newChecked);
     QVERIFY(!m_window->isWindowModified());
-    QCOMPARE(m_window->MakeScriptFromControls().MakeHtmlTag(2), MakeScriptFromProject(m_window->Project()).MakeHtmlTag(2));
+    QCOMPARE(m_window->MakeScriptFromControls().MakeHtmlTag(2),
+             MakeScriptFromProject(m_window->Project()).MakeHtmlTag(2));
     box->toggle();
     QVERIFY(m_window->isWindowModified());
     box->toggle();

@@ -1947,7 +1947,8 @@ void TestZentickMainWindow::pageOptions_newDefaultEditSaveReopen()
     Action(u"ActionFileOpen"_s)->trigger();
     QCOMPARE(box->isChecked(), !newChecked);
     QVERIFY(!m_window->isWindowModified());
-    QCOMPARE(m_window->MakeScriptFromControls().MakeHtmlTag(2), MakeScriptFromProject(m_window->Project()).MakeHtmlTag(2));
+    QCOMPARE(m_window->MakeScriptFromControls().MakeHtmlTag(2),
+             MakeScriptFromProject(m_window->Project()).MakeHtmlTag(2));
     box->toggle();
     QVERIFY(m_window->isWindowModified());
     box->toggle();
