@@ -186,18 +186,19 @@ void TMainFrame::AddPageOptions(QWidget *parent, QChar pageStyleKey, QChar serve
     const auto add = [&](const QString &name, const QString &caption, QChar key, const QString &hint) {
         auto *box = new QCheckBox(caption + u"(&"_s + key + u')', parent);
         box->setObjectName(name);
+        // Two lines in the tip, which would else run wider than the window; one in the status bar.
         box->setToolTip(hint);
-        box->setStatusTip(hint);
+        box->setStatusTip(QString(hint).remove(u'\n'));
         connect(box, &QCheckBox::toggled, this, &TMainFrame::DocumentEdited);
         return box;
     };
     CheckBoxPageStyle =
         add(u"CheckBoxPageStyle"_s, u"スマートフォン対応のページにする"_s, pageStyleKey,
-            u"今のブラウザー向けのページ（DOCTYPE・viewport・title付き）にします。スマートフォンの幅でも"
-            "読みやすく表示されます。"_s);
+            u"今のブラウザー向けのページ（DOCTYPE・viewport・title付き）にします。\n"
+            "スマートフォンの幅でも読みやすく表示されます。"_s);
     CheckBoxServerClock =
         add(u"CheckBoxServerClock"_s, u"サーバーの時刻を使う"_s, serverClockKey,
-            u"見る人のパソコンの時計がずれていても、Webサーバーの時刻で数えます。"
+            u"見る人のパソコンの時計がずれていても、Webサーバーの時刻で数えます。\n"
             "http:// または https:// で公開したページでだけ働きます（ファイルから開いたときはパソコンの時刻）。"_s);
 }
 
