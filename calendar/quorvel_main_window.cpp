@@ -152,8 +152,12 @@ void TFormQuorvelMain::BuildLayoutPage()
     layout->itemAtPosition(5, 0)->setAlignment(Qt::AlignLeft);
     connect(CheckBoxLayoutShowNames, &QCheckBox::toggled, this, &TFormQuorvelMain::DocumentEdited);
 
+    AddPageOptions(page, u'M', u'V');
+    layout->addWidget(CheckBoxPageStyle, 6, 0, 1, 3, Qt::AlignLeft);
+    layout->addWidget(CheckBoxServerClock, 7, 0, 1, 3, Qt::AlignLeft);
+
     layout->setColumnStretch(2, 1);
-    layout->setRowStretch(6, 1);
+    layout->setRowStretch(8, 1);
     PageControl1->addTab(page, u"表示"_s);
 }
 
@@ -361,6 +365,8 @@ void TFormQuorvelMain::ProjectToControls()
     ComboBoxLayoutWeekStart->setCurrentIndex(m_project.LayoutWeekStart);
     EditLayoutLegend->setText(m_project.LayoutLegend);
     CheckBoxLayoutShowNames->setChecked(m_project.LayoutShowNames);
+    CheckBoxPageStyle->setChecked(m_project.PageStyle);
+    CheckBoxServerClock->setChecked(m_project.ServerClock);
 }
 
 void TFormQuorvelMain::ControlsToProject()
@@ -380,17 +386,21 @@ void TFormQuorvelMain::ControlsToProject()
     m_project.LayoutWeekStart = ComboBoxLayoutWeekStart->currentIndex();
     m_project.LayoutLegend = EditLayoutLegend->text();
     m_project.LayoutShowNames = CheckBoxLayoutShowNames->isChecked();
+    m_project.PageStyle = CheckBoxPageStyle->isChecked();
+    m_project.ServerClock = CheckBoxServerClock->isChecked();
 }
 
 QStringList TFormQuorvelMain::DocumentState() const
 {
     const auto Trim = &TStringUtility::Trim;
-    return {Trim(EditTagIdPrevMonth->text()), Trim(EditTagIdNextMonth->text()), Trim(EditTagIdPresentMonth->text()),
+    return QStringList{Trim(EditTagIdPrevMonth->text()), Trim(EditTagIdNextMonth->text()),
+                       Trim(EditTagIdPresentMonth->text()),
             Trim(EditTagIdYear->text()),      Trim(EditTagIdMonth->text()),     Trim(EditTagIdDays->text()),
             Trim(EditCssCalendarWidth->text()), EditTextPrevMonth->text(),      EditTextNextMonth->text(),
             EditTextPresentMonth->text(),     QString::number(m_listRevision),
             QString::number(SpinEditLayoutMonths->value()), QString::number(ComboBoxLayoutWeekStart->currentIndex()),
-            EditLayoutLegend->text(),         CheckBoxLayoutShowNames->isChecked() ? u"1"_s : u"0"_s};
+            EditLayoutLegend->text(),         CheckBoxLayoutShowNames->isChecked() ? u"1"_s : u"0"_s}
+           + PageOptionsState();
 }
 
 void TFormQuorvelMain::ReplaceLists(const std::function<void()> &change)
@@ -457,7 +467,7 @@ TQuorvelScript TFormQuorvelMain::MakeScriptFromControls() const
 TQuorvelLayout TFormQuorvelMain::LayoutFromControls() const
 {
     return {SpinEditLayoutMonths->value(), ComboBoxLayoutWeekStart->currentIndex(), EditLayoutLegend->text(),
-            CheckBoxLayoutShowNames->isChecked()};
+            CheckBoxLayoutShowNames->isChecked(), CheckBoxPageStyle->isChecked(), CheckBoxServerClock->isChecked()};
 }
 
 bool TFormQuorvelMain::CheckTagIds()

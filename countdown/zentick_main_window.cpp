@@ -14,6 +14,7 @@
 #include "ui/preview_browser.h"
 #include "zentick_id_dialog.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFileInfo>
@@ -204,6 +205,9 @@ void TFormZentickMain::BuildControls()
     PageControlHtmlProperty->addTab(timeTextPage, u"表示文字"_s);
     BuildBusinessDayPage();
     propertyLayout->addWidget(PageControlHtmlProperty, 1);
+    AddPageOptions(panelProperty, u'A', u'V');
+    propertyLayout->addWidget(CheckBoxPageStyle);
+    propertyLayout->addWidget(CheckBoxServerClock);
 
     auto *splitter2 = new QSplitter(Qt::Vertical, splitter1);
     splitter2->setObjectName(u"Splitter2"_s);
@@ -428,6 +432,7 @@ QStringList TFormZentickMain::DocumentState() const
                       TMemoText::Get(MemoNoScript)};
     for (int digit = 0; digit < 10; ++digit)
         state << ValueListEditorTimeText->item(digit, 1)->text();
+    state << PageOptionsState();
     // Without the repeat a save writes no lists, no closed-day text and no days of delivery, so their edits
     // change nothing.
     if (RepeatDailyChosen())
@@ -517,10 +522,13 @@ TZentickScript TFormZentickMain::MakeScriptFromControls() const
     std::array<QString, 10> timeTexts;
     for (int digit = 0; digit < 10; ++digit)
         timeTexts[digit] = ValueListEditorTimeText->item(digit, 1)->text();
-    return TZentickScript(DateTimePickerDate->date(), DateTimePickerTime->time(), EditIdDay->text(),
+    TZentickScript script(DateTimePickerDate->date(), DateTimePickerTime->time(), EditIdDay->text(),
                           EditIdHour->text(), EditIdMinute->text(), EditIdSec->text(), EditIdRoot->text(),
                           TMemoText::Get(MemoBefore), TMemoText::Get(MemoAfter), TMemoText::Get(MemoNoScript),
                           timeTexts, RepeatFromControls());
+    script.PageStyle = CheckBoxPageStyle->isChecked();
+    script.ServerClock = CheckBoxServerClock->isChecked();
+    return script;
 }
 
 void TFormZentickMain::ProjectToControls()
@@ -532,6 +540,8 @@ void TFormZentickMain::ProjectToControls()
     m_showingProject = false;
     m_movedDeadline.reset();
     SpinEditShipDays->setValue(m_project.ShipDays);
+    CheckBoxPageStyle->setChecked(m_project.PageStyle);
+    CheckBoxServerClock->setChecked(m_project.ServerClock);
     m_closedDayModel->Reset([this] {
         m_openDayModel->Reset([this] {
             m_closedDays = m_project.ClosedDays;
@@ -571,6 +581,8 @@ void TFormZentickMain::ControlsToProject()
     m_project.HtmlNoScript = TMemoText::Get(MemoNoScript);
     m_project.HtmlClosed = TMemoText::Get(MemoClosed);
     m_project.ShipDays = SpinEditShipDays->value();
+    m_project.PageStyle = CheckBoxPageStyle->isChecked();
+    m_project.ServerClock = CheckBoxServerClock->isChecked();
     for (int digit = 0; digit < 10; ++digit)
         m_project.TimeText[digit] = ValueListEditorTimeText->item(digit, 1)->text();
     m_project.RepeatDaily = RepeatDailyChosen();

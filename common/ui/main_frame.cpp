@@ -13,6 +13,7 @@
 #include "ui/settings_dialog.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -178,6 +179,32 @@ QGroupBox *TMainFrame::AddPreview(QWidget *parent, QWebEngineView *&browser)
     previewLayout->addWidget(browser, 1);
     m_previewBrowser = browser;
     return groupBoxPreview;
+}
+
+void TMainFrame::AddPageOptions(QWidget *parent, QChar pageStyleKey, QChar serverClockKey)
+{
+    const auto add = [&](const QString &name, const QString &caption, QChar key, const QString &hint) {
+        auto *box = new QCheckBox(caption + u"(&"_s + key + u')', parent);
+        box->setObjectName(name);
+        // Two lines in the tip, which would else run wider than the window; one in the status bar.
+        box->setToolTip(hint);
+        box->setStatusTip(QString(hint).remove(u'\n'));
+        connect(box, &QCheckBox::toggled, this, &TMainFrame::DocumentEdited);
+        return box;
+    };
+    CheckBoxPageStyle =
+        add(u"CheckBoxPageStyle"_s, u"スマートフォン対応のページにする"_s, pageStyleKey,
+            u"今のブラウザー向けのページ（DOCTYPE・viewport・title付き）にします。\n"
+            "スマートフォンの幅でも読みやすく表示されます。"_s);
+    CheckBoxServerClock =
+        add(u"CheckBoxServerClock"_s, u"サーバーの時刻を使う"_s, serverClockKey,
+            u"見る人のパソコンの時計がずれていても、Webサーバーの時刻で数えます。\n"
+            "http:// または https:// で公開したページでだけ働きます（ファイルから開いたときはパソコンの時刻）。"_s);
+}
+
+QStringList TMainFrame::PageOptionsState() const
+{
+    return {CheckBoxPageStyle->isChecked() ? u"1"_s : u"0"_s, CheckBoxServerClock->isChecked() ? u"1"_s : u"0"_s};
 }
 
 void TMainFrame::AddPreviewMoment(const QString &caption, std::function<QDateTime()> moment)

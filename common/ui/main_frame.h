@@ -11,6 +11,7 @@
 #include <vector>
 
 class QAction;
+class QCheckBox;
 class QComboBox;
 class QDateTimeEdit;
 class QTimer;
@@ -120,6 +121,11 @@ protected:
     // (the page text itself stays as given). The build's error is shown as a command's is, or with quiet in the
     // status bar.
     void ShowPreviewPage(TPreviewBrowser::TPageBuild build, bool quiet = false);
+    // The page's two options, CheckBoxPageStyle and CheckBoxServerClock, with the window's letters; the window
+    // lays them out.
+    void AddPageOptions(QWidget *parent, QChar pageStyleKey, QChar serverClockKey);
+    // Both as "1" or "0", for DocumentState.
+    QStringList PageOptionsState() const;
     // Shows PreviewPage() now; a failure goes to the status bar instead of a message box, since nobody asked.
     void RefreshPreviewQuietly();
     template <typename Window, typename Result> void BindCommand(QAction *action, Result (Window::*handler)())
@@ -146,6 +152,8 @@ protected:
     QAction *ActionFileOpen = nullptr;
     QAction *ActionFileSave = nullptr;
     QAction *ActionFileSaveAs = nullptr;
+    QCheckBox *CheckBoxPageStyle = nullptr;
+    QCheckBox *CheckBoxServerClock = nullptr;
 
 private:
     // The project just made or read, into the controls as the saved state; done is the status text.

@@ -104,6 +104,10 @@ private slots:
     void failedOpen_marksOnlyWhatChanged();
     void mnemonics_eachLetterDoesOneThing_data();
     void mnemonics_eachLetterDoesOneThing();
+    void pageOptions_newDefaultEditSaveReopen_data();
+    void pageOptions_newDefaultEditSaveReopen();
+    void pageOptions_previewMode_data();
+    void pageOptions_previewMode();
     void mnemonics_noLetterTwiceInSight();
     void menuItemNames();
     void widthWarning_saysWhatThePageDrops_data();
@@ -362,9 +366,10 @@ void TestQuorvelMainWindow::leadingSpace_usedByPreviewAndTag_savedTrimmed()
     QVERIFY(opened);
     QVERIFY(eucTag.contains(u"<span id=\" y\"></span>年"_s));
     QVERIFY(eucTag.contains(u"width:200px;"_s)); // the style sheet takes no space from the width
-    QVERIFY(eucTag.contains(u"charset=EUC-JP"_s));
+    // A new project has the page for today's browsers.
+    QVERIFY(eucTag.contains(u"<meta charset=\"EUC-JP\">"_s));
     // The other character code shows the same calendar.
-    QVERIFY(utfTag.contains(u"charset=UTF-8"_s));
+    QVERIFY(utfTag.contains(u"<meta charset=\"UTF-8\">"_s));
     QCOMPARE(QString(utfTag).replace(u"UTF-8"_s, u"EUC-JP"_s), eucTag);
 
     const QString path = m_files.filePath(u"space.QVL"_s);
@@ -1360,20 +1365,31 @@ void TestQuorvelMainWindow::window_buildsTheSameGeneratorAsTheTool_data()
 {
     QTest::addColumn<QByteArray>("layout"); // appended to the project file
     QTest::addColumn<QString>("options");   // the options member of the script call; empty for none
-    QTest::newRow("no page options") << QByteArray() << QString();
+    QTest::addColumn<bool>("pageStyle");
+    QTest::addColumn<bool>("serverClock");
+    QTest::newRow("no page options") << QByteArray() << QString() << false << false;
     QTest::newRow("every page option")
         << u"[LAYOUT]\r\nMonths=3\r\nWeekStart=1\r\nLegend=<span class=\"holiday\">　</span> 休業日 'q' </script>\r\n"
            "ShowNames=1\r\n"_s.toUtf8()
         << u"options:{months:3,weekStart:1,legend:'<span class=\"holiday\">　</span> 休業日 \\'q\\' <\\/script>',"
-           "names:true}"_s;
+           "names:true}"_s
+        << false << false;
     QTest::newRow("page options out of range")
-        << QByteArray("[layout]\r\nmonths = 40\r\nWeekStart=7\r\nShowNames=2\r\n") << u"options:{months:12,names:true}"_s;
+        << QByteArray("[layout]\r\nmonths = 40\r\nWeekStart=7\r\nShowNames=2\r\n") << u"options:{months:12,names:true}"_s
+        << false << false;
+    QTest::newRow("the phone-ready page") << QByteArray("[LAYOUT]\r\nPageStyle=1\r\n") << QString() << true << false;
+    QTest::newRow("the server clock") << QByteArray("[LAYOUT]\r\nServerClock=1\r\n") << QString() << false << true;
+    QTest::newRow("both, after two months")
+        << QByteArray("[LAYOUT]\r\nMonths=2\r\nPageStyle=1\r\nServerClock=1\r\n") << u"options:{months:2}"_s << true
+        << true;
 }
 
 void TestQuorvelMainWindow::window_buildsTheSameGeneratorAsTheTool()
 {
     QFETCH(QByteArray, layout);
     QFETCH(QString, options);
+    QFETCH(bool, pageStyle);
+    QFETCH(bool, serverClock);
     const QString path = WriteFile(
         u"odd.QVL"_s, u"[HOLIDAY]\r\nCOUNT=5\r\n[HOLIDAY_0]\r\nYEAR=2011\r\nMONTH=2\r\nDAY=28\r\nCOMMENT=  spaced  \r\n"
                       "[HOLIDAY_1]\r\nMONTH=2\r\nDAY=29\r\n[HOLIDAY_2]\r\nDAY_OF_WEEK=9\r\n"
@@ -1401,10 +1417,14 @@ void TestQuorvelMainWindow::window_buildsTheSameGeneratorAsTheTool()
         QVERIFY(fromTool.MakeScriptCall().contains(
             u"{dayOfWeek:6,week:2},{dayOfWeek:5,week:5}],exceptions:[{year:5,month:1,day:1},{dayOfWeek:6,week:4}]"_s));
     // The options reached the tool's page, so the comparison below covers them.
+    QCOMPARE(Child<QCheckBox>(u"CheckBoxPageStyle"_s)->isChecked(), pageStyle);
+    QCOMPARE(Child<QCheckBox>(u"CheckBoxServerClock"_s)->isChecked(), serverClock);
     QCOMPARE(fromTool.MakeScriptCall().contains(u"options:"_s), !options.isEmpty());
-    if (!options.isEmpty())
-        QVERIFY2(fromTool.MakeScriptCall().contains(u","_s + options + u"}).run();"_s),
-                 qPrintable(fromTool.MakeScriptCall()));
+    const QString clock = serverClock ? u",clock:'server'"_s : QString();
+    QVERIFY2(fromTool.MakeScriptCall().contains((options.isEmpty() ? QString() : u","_s + options) + clock +
+                                                u"}).run();"_s),
+             qPrintable(fromTool.MakeScriptCall()));
+    QCOMPARE(fromTool.MakeHtmlTag(2).startsWith(u"<!DOCTYPE html>"_s), pageStyle);
     for (int encoding = 0; encoding < 3; ++encoding)
         QCOMPARE(fromWindow.MakeHtmlTag(encoding), fromTool.MakeHtmlTag(encoding));
     QCOMPARE(fromWindow.MakePreviewPage(), fromTool.MakePreviewPage());
@@ -1417,6 +1437,79 @@ void TestQuorvelMainWindow::window_buildsTheSameGeneratorAsTheTool()
     QCOMPARE(MakeScriptFromProject(again).MakeHtmlTag(2), fromTool.MakeHtmlTag(2));
     QCOMPARE(again.Holidays, project.Holidays);
     QCOMPARE(again.Layout(), project.Layout());
+}
+
+void TestQuorvelMainWindow::pageOptions_newDefaultEditSaveReopen_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("newChecked"); // in a new project
+    QTest::addColumn<QString>("mark");    // in the tag while checked
+    QTest::addColumn<QString>("key");     // in the file while checked
+    QTest::newRow("phone-ready page") << u"CheckBoxPageStyle"_s << true << u"<!DOCTYPE html>\r\n"_s
+                                      << u"PageStyle=1\r\n"_s;
+    QTest::newRow("server clock") << u"CheckBoxServerClock"_s << false << u",clock:'server'}).run();"_s
+                                  << u"ServerClock=1\r\n"_s;
+}
+
+// A new project's value, an edit that marks the caption and reaches the tag, the file, and the file's value shown.
+void TestQuorvelMainWindow::pageOptions_newDefaultEditSaveReopen()
+{
+    QFETCH(QString, control);
+    QFETCH(bool, newChecked);
+    QFETCH(QString, mark);
+    QFETCH(QString, key);
+    m_window = StartWindowUnpreviewed();
+    auto *box = Child<QCheckBox>(control);
+    QVERIFY(!box->toolTip().isEmpty());
+    QCOMPARE(box->isChecked(), newChecked);
+    QCOMPARE(m_window->MakeScriptFromControls().MakeHtmlTag(2).contains(mark), newChecked);
+
+    box->toggle();
+    QVERIFY(m_window->isWindowModified());
+    QCOMPARE(m_window->MakeScriptFromControls().MakeHtmlTag(2).contains(mark), !newChecked);
+    const QString path = m_files.filePath(u"options.QVL"_s);
+    TDialogs::SetNextSaveFileName(path);
+    Action(u"ActionFileSaveAs"_s)->trigger();
+    QVERIFY(!m_window->isWindowModified());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readAll()).contains(key), !newChecked);
+
+    Action(u"ActionFileNew"_s)->trigger();
+    QCOMPARE(box->isChecked(), newChecked);
+    TDialogs::SetNextOpenFileName(path);
+    Action(u"ActionFileOpen"_s)->trigger();
+    QCOMPARE(box->isChecked(), !newChecked);
+    QVERIFY(!m_window->isWindowModified());
+    QCOMPARE(m_window->MakeScriptFromControls().MakeHtmlTag(2),
+             MakeScriptFromProject(m_window->Project()).MakeHtmlTag(2));
+    box->toggle();
+    QVERIFY(m_window->isWindowModified());
+    box->toggle();
+    QVERIFY(!m_window->isWindowModified());
+}
+
+void TestQuorvelMainWindow::pageOptions_previewMode_data()
+{
+    QTest::addColumn<bool>("pageStyle");
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("phone-ready: standards") << true << u"CSS1Compat"_s;
+    QTest::newRow("as before: quirks") << false << u"BackCompat"_s;
+}
+
+// The preview shows the page the tag makes, and its script fills the calendar in either mode.
+void TestQuorvelMainWindow::pageOptions_previewMode()
+{
+    QFETCH(bool, pageStyle);
+    QFETCH(QString, mode);
+    m_window = StartWindow();
+    Child<QCheckBox>(u"CheckBoxPageStyle"_s)->setChecked(pageStyle);
+    MarkPreview();
+    Action(u"ActionHtmlPreview"_s)->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!PreviewMarked(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(Evaluate(u"document.querySelectorAll('#days td').length"_s).toInt() >= 28, 20000);
+    QCOMPARE(Evaluate(u"document.compatMode"_s).toString(), mode);
+    QCOMPARE(Evaluate(u"document.title"_s).toString(), pageStyle ? u"営業日カレンダー"_s : QString());
 }
 
 void TestQuorvelMainWindow::layoutOptions_changePreviewTagAndMark_data()
@@ -1635,6 +1728,8 @@ void TestQuorvelMainWindow::mnemonics_eachLetterDoesOneThing_data()
     QTest::newRow("I: add an exception") << int(Qt::Key_I) << 1 << u"command:ActionExceptionalHolidayInsert"_s;
     QTest::newRow("U: change an exception") << int(Qt::Key_U) << 1 << u"command:ActionExceptionalHolidayUpdate"_s;
     QTest::newRow("D: delete an exception") << int(Qt::Key_D) << 1 << u"command:ActionExceptionalHolidayDelete"_s;
+    QTest::newRow("M: phone-ready page") << int(Qt::Key_M) << 4 << u"toggle:CheckBoxPageStyle"_s;
+    QTest::newRow("V: server clock") << int(Qt::Key_V) << 4 << u"toggle:CheckBoxServerClock"_s;
 }
 
 void TestQuorvelMainWindow::mnemonics_eachLetterDoesOneThing()
@@ -1651,6 +1746,8 @@ void TestQuorvelMainWindow::mnemonics_eachLetterDoesOneThing()
     int runs = 0;
     if (kind == u"command"_s)
         connect(Action(name), &QAction::triggered, this, [&] { ++runs; });
+    else if (kind == u"toggle"_s)
+        connect(Child<QCheckBox>(name), &QCheckBox::toggled, this, [&] { ++runs; });
     const TModalDialogCloser closer; // a dialog the command opens
 
     QTest::keyClick(m_window.get(), Qt::Key(key), Qt::AltModifier);

@@ -114,7 +114,12 @@ private slots:
     void closedDays_readFromACalendarOnce();
     void withoutRepeat_fileStaysByteForByte();
     void previewMoment_showsTheDailyCutOff();
+    void window_dailyTagIsTheTools_data();
     void window_dailyTagIsTheTools();
+    void pageOptions_newDefaultEditSaveReopen_data();
+    void pageOptions_newDefaultEditSaveReopen();
+    void pageOptions_previewMode_data();
+    void pageOptions_previewMode();
     void daily_startsTodayAtAUsualCutOff_data();
     void daily_startsTodayAtAUsualCutOff();
     void daily_closedTextAndShipDaysOnlyWhenDailyAndSaved();
@@ -885,6 +890,8 @@ void TestZentickMainWindow::mnemonics_eachLetterDoesOneThing_data()
     QTest::newRow("U: change an exception") << int(Qt::Key_U) << u"command:ActionOpenDayUpdate"_s << open;
     QTest::newRow("D: delete an exception") << int(Qt::Key_D) << u"command:ActionOpenDayDelete"_s << open;
     QTest::newRow("Q: read a calendar") << int(Qt::Key_Q) << u"command:ActionClosedDaysFromCalendar"_s << closed;
+    QTest::newRow("A: phone-ready page") << int(Qt::Key_A) << u"toggle:CheckBoxPageStyle"_s << QString();
+    QTest::newRow("V: server clock") << int(Qt::Key_V) << u"toggle:CheckBoxServerClock"_s << daily;
 }
 
 void TestZentickMainWindow::mnemonics_eachLetterDoesOneThing()
@@ -911,6 +918,8 @@ void TestZentickMainWindow::mnemonics_eachLetterDoesOneThing()
     int runs = 0;
     if (kind == u"command"_s)
         connect(Action(name), &QAction::triggered, this, [&] { ++runs; });
+    else if (kind == u"toggle"_s)
+        connect(Child<QCheckBox>(name), &QCheckBox::toggled, this, [&] { ++runs; });
     const TModalDialogCloser closer; // a dialog the command opens
 
     QTest::keyClick(m_window.get(), Qt::Key(key), Qt::AltModifier);
@@ -918,7 +927,7 @@ void TestZentickMainWindow::mnemonics_eachLetterDoesOneThing()
     if (kind == u"menu"_s) {
         QTRY_COMPARE(QApplication::activePopupWidget(), Child<QMenu>(name));
         QApplication::activePopupWidget()->close();
-    } else if (kind == u"command"_s) {
+    } else if (kind == u"command"_s || kind == u"toggle"_s) {
         QTRY_COMPARE(runs, 1);
     } else if (kind == u"focus"_s) {
         auto *target = Child<QWidget>(name);
@@ -933,7 +942,7 @@ void TestZentickMainWindow::mnemonics_eachLetterDoesOneThing()
     }
     QTest::qWait(150); // a button's click comes late; nothing more may follow
     QVERIFY(!QApplication::activePopupWidget() || kind == u"menu"_s);
-    if (kind == u"command"_s)
+    if (kind == u"command"_s || kind == u"toggle"_s)
         QCOMPARE(runs, 1);
 }
 
@@ -1350,13 +1359,12 @@ void TestZentickMainWindow::htmlTag_showsControlsInChosenEncoding()
         dialog->close();
     });
     Action(u"ActionShowHtmlTag"_s)->trigger();
-    QVERIFY(firstText.contains(u"charset=EUC-JP\""_s));
+    QVERIFY(firstText.contains(u"<meta charset=\"EUC-JP\">"_s)); // a new project's page for today's browsers
     QVERIFY(firstText.contains(u"sec:'byou'"_s)); // the values on screen, trimmed by the generator
     QFile file(saved);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
-    QVERIFY(bytes.startsWith("\xEF\xBB\xBF<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
-                             "charset=UTF-8\">"));
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF<!DOCTYPE html>\r\n<html lang=\"ja\"><head><meta charset=\"UTF-8\">"));
     QVERIFY(bytes.contains("\r\n"));
 }
 
@@ -1850,8 +1858,20 @@ void TestZentickMainWindow::previewMoment_showsTheDailyCutOff()
     QCOMPARE(m_window->MakeScriptFromControls().MakeHtmlTag(2), tag);
 }
 
+void TestZentickMainWindow::window_dailyTagIsTheTools_data()
+{
+    QTest::addColumn<bool>("pageStyle");
+    QTest::addColumn<bool>("serverClock");
+    QTest::newRow("the page as before") << false << false;
+    QTest::newRow("phone-ready") << true << false;
+    QTest::newRow("server clock") << false << true;
+    QTest::newRow("both") << true << true;
+}
+
 void TestZentickMainWindow::window_dailyTagIsTheTools()
 {
+    QFETCH(bool, pageStyle);
+    QFETCH(bool, serverClock);
     TZentickProject project;
     project.SetDate(QDate(2031, 6, 2));
     project.SetTime(QTime(9, 30, 15));
@@ -1859,7 +1879,8 @@ void TestZentickMainWindow::window_dailyTagIsTheTools()
     project.ClosedDays = {TQuorvelHoliday(0, u"日曜"_s), TQuorvelHoliday(12, 31, u"大晦日"_s)};
     project.OpenDays = {TQuorvelHoliday(2031, 12, 28, u"臨時"_s)};
     project.HtmlBefore = u"本日<b>9時30分</b>まで"_s;
-    project.PageStyle = false; // the window has no control for it yet
+    project.PageStyle = pageStyle;
+    project.ServerClock = serverClock;
     const QString path = m_files.filePath(u"daily.ztkprj"_s);
     project.Save(path);
 
@@ -1867,11 +1888,16 @@ void TestZentickMainWindow::window_dailyTagIsTheTools()
     TDialogs::SetNextOpenFileName(path);
     Action(u"ActionFileOpen"_s)->trigger();
     QVERIFY(!m_window->isWindowModified());
+    QCOMPARE(Child<QCheckBox>(u"CheckBoxPageStyle"_s)->isChecked(), pageStyle);
+    QCOMPARE(Child<QCheckBox>(u"CheckBoxServerClock"_s)->isChecked(), serverClock);
     TZentickProject read;
     read.Load(path);
     const TZentickScript fromTool = MakeScriptFromProject(read);
     const TZentickScript fromWindow = m_window->MakeScriptFromControls();
     QVERIFY(fromTool.MakeScriptCall().contains(u"repeat:{daily:true,"_s));
+    // Both options reached the tool's page, so the comparison below covers them.
+    QCOMPARE(fromTool.MakeHtmlTag(2).startsWith(u"<!DOCTYPE html>"_s), pageStyle);
+    QCOMPARE(fromTool.MakeScriptCall().contains(u"},clock:'server'})"_s), serverClock);
     for (int encoding = 0; encoding < 3; ++encoding)
         QCOMPARE(fromWindow.MakeHtmlTag(encoding), fromTool.MakeHtmlTag(encoding));
 
@@ -1879,6 +1905,82 @@ void TestZentickMainWindow::window_dailyTagIsTheTools()
     const QByteArray bytes = ReadFile(path);
     Action(u"ActionFileSave"_s)->trigger();
     QCOMPARE(ReadFile(path), bytes);
+}
+
+void TestZentickMainWindow::pageOptions_newDefaultEditSaveReopen_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("newChecked"); // in a new project
+    QTest::addColumn<QString>("mark");    // in the tag while checked
+    QTest::addColumn<QString>("key");     // in the file while checked
+    QTest::newRow("phone-ready page") << u"CheckBoxPageStyle"_s << true << u"<!DOCTYPE html>\r\n"_s
+                                      << u"PageStyle=1\r\n"_s;
+    QTest::newRow("server clock") << u"CheckBoxServerClock"_s << false << u",clock:'server'})"_s
+                                  << u"ServerClock=1\r\n"_s;
+}
+
+// A new project's value, an edit that marks the caption and reaches the tag, the file, and the file's value shown.
+void TestZentickMainWindow::pageOptions_newDefaultEditSaveReopen()
+{
+    QFETCH(QString, control);
+    QFETCH(bool, newChecked);
+    QFETCH(QString, mark);
+    QFETCH(QString, key);
+    m_window = StartWindowUnpreviewed();
+    auto *box = Child<QCheckBox>(control);
+    QVERIFY(!box->toolTip().isEmpty());
+    QCOMPARE(box->isChecked(), newChecked);
+    QCOMPARE(m_window->MakeScriptFromControls().MakeHtmlTag(2).contains(mark), newChecked);
+
+    box->toggle();
+    QVERIFY(m_window->isWindowModified());
+    QCOMPARE(m_window->MakeScriptFromControls().MakeHtmlTag(2).contains(mark), !newChecked);
+    const QString path = m_files.filePath(u"options.ztkprj"_s);
+    TDialogs::SetNextSaveFileName(path);
+    Action(u"ActionFileSaveAs"_s)->trigger();
+    QVERIFY(!m_window->isWindowModified());
+    QCOMPARE(QString::fromUtf8(ReadFile(path)).contains(key), !newChecked);
+
+    Action(u"ActionFileNew"_s)->trigger();
+    QCOMPARE(box->isChecked(), newChecked);
+    TDialogs::SetNextOpenFileName(path);
+    Action(u"ActionFileOpen"_s)->trigger();
+    QCOMPARE(box->isChecked(), !newChecked);
+    QVERIFY(!m_window->isWindowModified());
+    QCOMPARE(m_window->MakeScriptFromControls().MakeHtmlTag(2),
+             MakeScriptFromProject(m_window->Project()).MakeHtmlTag(2));
+    box->toggle();
+    QVERIFY(m_window->isWindowModified());
+    box->toggle();
+    QVERIFY(!m_window->isWindowModified());
+}
+
+void TestZentickMainWindow::pageOptions_previewMode_data()
+{
+    QTest::addColumn<bool>("pageStyle");
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("phone-ready: standards") << true << u"CSS1Compat"_s;
+    QTest::newRow("as before: quirks") << false << u"BackCompat"_s;
+}
+
+// The preview shows the page the tag makes, and its script counts in either mode.
+void TestZentickMainWindow::pageOptions_previewMode()
+{
+    QFETCH(bool, pageStyle);
+    QFETCH(QString, mode);
+    m_window = StartWindow();
+    Child<QCheckBox>(u"CheckBoxPageStyle"_s)->setChecked(pageStyle);
+    QCOMPARE(Evaluate(u"document.body.setAttribute('data-mark', '1'); 1"_s).toInt(), 1);
+    Action(u"ActionShowPreview"_s)->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(Evaluate(u"document.body.getAttribute('data-mark') !== '1'"_s).toBool(), 20000);
+    QCOMPARE(Evaluate(u"document.compatMode"_s).toString(), mode);
+    QCOMPARE(Evaluate(u"document.title"_s).toString(), pageStyle ? u"カウントダウン"_s : QString());
+    // The new countdown's deadline is ahead: the script counts the seconds.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        Evaluate(u"document.getElementById('root').textContent"_s).toString().contains(u"キャンペーン中"_s), 20000);
+    const QString first = Evaluate(u"document.getElementById('sec').textContent"_s).toString();
+    QCOMPARE(first.size(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(Evaluate(u"document.getElementById('sec').textContent"_s).toString() != first, 5000);
 }
 
 namespace {

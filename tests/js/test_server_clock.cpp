@@ -1,9 +1,12 @@
 // The common script's server clock: a page served over HTTP by a test server whose Date header the test sets,
-// the same page from a file, and in the preview at a chosen moment.
+// the same page from a file, and in the preview at a chosen moment; and the tags the programs make of a project.
 
 #include "../support/preview_test_support.h"
 #include "browser_page.h"
+#include "core/program_folder.h"
+#include "quorvel_project.h"
 #include "ui/preview_browser.h"
+#include "zentick_project.h"
 
 #include <QFile>
 #include <QLocale>
@@ -41,6 +44,8 @@ public:
     }
 
     QUrl Url() const { return QUrl(u"http://127.0.0.1:%1/"_s.arg(m_server.serverPort())); }
+    // Another file beside the page, as the tag's pelmora.js is.
+    void Serve(const QByteArray &path, const QByteArray &body) { m_files.insert(path, body); }
 
     void Release()
     {
@@ -80,11 +85,13 @@ private:
 
     void Answer(QTcpSocket *socket, bool head, const QByteArray &path)
     {
-        const bool found = path == "/";
-        const QByteArray body = found ? m_page : QByteArray("not found");
+        const bool page = path == "/";
+        const bool found = page || m_files.contains(path);
+        const QByteArray body = page ? m_page : m_files.value(path, QByteArray("not found"));
         QByteArray reply = found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n";
-        reply += "Content-Type: text/html; charset=utf-8\r\nContent-Length: " + QByteArray::number(body.size()) +
-                 "\r\nConnection: close\r\n";
+        reply += path.endsWith(".js") ? "Content-Type: text/javascript\r\n"
+                                      : "Content-Type: text/html; charset=utf-8\r\n";
+        reply += "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n";
         if (m_head != THead::NoDate) {
             const QDateTime server = QDateTime::fromMSecsSinceEpoch(m_serverMs, QTimeZone::utc());
             reply += "Date: " + QLocale::c().toString(server, u"ddd, dd MMM yyyy hh:mm:ss 'GMT'"_s).toLatin1() + "\r\n";
@@ -98,6 +105,7 @@ private:
 
     QTcpServer m_server;
     QByteArray m_page;
+    QHash<QByteArray, QByteArray> m_files;
     THead m_head;
     qint64 m_serverMs;
     QHash<QTcpSocket *, QByteArray> m_buffers;
@@ -205,6 +213,8 @@ private slots:
     void answerReplansAtOnce();
     void fromAFileNothingIsAsked();
     void previewMomentWins();
+    void projectTagsTakeTheServersTime_data();
+    void projectTagsTakeTheServersTime();
 
 private:
     QWebEngineProfile *m_profile = nullptr;
@@ -214,6 +224,7 @@ void TestServerClock::initTestCase()
 {
     QVERIFY2(!CommonScriptText().isEmpty(), "js/pelmora.js is missing");
     m_profile = new QWebEngineProfile(this);
+    TProgramFolder::SetPathForTesting(QStringLiteral(PELMORA_SOURCE_DIR)); // a new calendar's holidays
 }
 
 void TestServerClock::countdownTakesTheServersTime_data()
@@ -338,6 +349,59 @@ void TestServerClock::previewMomentWins()
     Settle(page.get());
     QTRY_COMPARE(page->EvalText(readUnits), u"B0|00|10|00"_s);
     QCOMPARE(page->Eval(u"__asked.heads"_s).toInt(), 0);
+    VERIFY_NO_SCRIPT_ERRORS(page);
+}
+
+void TestServerClock::projectTagsTakeTheServersTime_data()
+{
+    QTest::addColumn<bool>("calendar");
+    QTest::addColumn<bool>("serverClock");
+    QTest::addColumn<QString>("expected");
+    // The countdown: minutes to the deadline; the calendar: today's day of the month.
+    QTest::newRow("countdown by the server") << false << true << u"50"_s;
+    QTest::newRow("countdown by the visitor") << false << false << u"60"_s;
+    QTest::newRow("calendar by the server") << true << true << u"13"_s;
+    QTest::newRow("calendar by the visitor") << true << false << u"12"_s;
+}
+
+// The tag the programs make of a project, uploaded with pelmora.js to a server ten minutes ahead of the visitor.
+void TestServerClock::projectTagsTakeTheServersTime()
+{
+    QFETCH(bool, calendar);
+    QFETCH(bool, serverClock);
+    QFETCH(QString, expected);
+    QString tag;
+    qint64 visitor = 0;
+    QString read;
+    if (calendar) {
+        TQuorvelProject project; // a new one: the page for today's browsers
+        project.ServerClock = serverClock;
+        tag = MakeScriptFromProject(project).MakeHtmlTag(2);
+        visitor = JapanTime(2027, 1, 12, 23, 55);
+        read = u"document.querySelector('#days .today').firstChild.nodeValue"_s;
+    } else {
+        TZentickProject project;
+        project.SetDate(QDate(2031, 6, 2));
+        project.SetTime(QTime(9, 30));
+        project.ServerClock = serverClock;
+        tag = MakeScriptFromProject(project).MakeHtmlTag(2);
+        visitor = JapanTime(2031, 6, 2, 8, 30);
+        read = u"String(Number(document.getElementById('day').textContent) * 1440 +"
+               " Number(document.getElementById('hour').textContent) * 60 +"
+               " Number(document.getElementById('min').textContent))"_s;
+    }
+    QVERIFY(tag.startsWith(u"<!DOCTYPE html>"_s));
+    QCOMPARE(tag.contains(u"clock:'server'"_s), serverClock);
+    TTestServer server(tag, THead::Date, visitor + 600000);
+    server.Serve("/pelmora.js", CommonScriptText().toUtf8());
+    auto page = NewPage(m_profile, visitor);
+    QVERIFY(Navigate(page.get(), server.Url()));
+    QCOMPARE(page->EvalText(u"document.compatMode"_s), u"CSS1Compat"_s);
+    QVERIFY(RunEventLoopUntil([&] { return server.Heads() >= (serverClock ? 1 : 0); }, 10000));
+    Settle(page.get());
+    QTRY_COMPARE(page->EvalText(read), expected);
+    QCOMPARE(server.Requests.filter(u"HEAD"_s), serverClock ? QStringList{u"HEAD /"_s} : QStringList());
+    QVERIFY(server.Requests.contains(u"GET /pelmora.js"_s));
     VERIFY_NO_SCRIPT_ERRORS(page);
 }
 
