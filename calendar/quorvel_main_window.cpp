@@ -120,6 +120,7 @@ void TFormQuorvelMain::BuildLayoutPage()
     addLabel(SpinEditLayoutMonths, u"表示する月数"_s, 0, 0);
     layout->addWidget(SpinEditLayoutMonths, 1, 0);
     connect(SpinEditLayoutMonths, &QSpinBox::valueChanged, this, &TFormQuorvelMain::DocumentEdited);
+    TrackUndo(SpinEditLayoutMonths, u"表示する月数"_s);
 
     ComboBoxLayoutWeekStart = new QComboBox(page);
     ComboBoxLayoutWeekStart->setObjectName(u"ComboBoxLayoutWeekStart"_s);
@@ -127,6 +128,7 @@ void TFormQuorvelMain::BuildLayoutPage()
     addLabel(ComboBoxLayoutWeekStart, u"週の始まり"_s, 0, 1);
     layout->addWidget(ComboBoxLayoutWeekStart, 1, 1);
     connect(ComboBoxLayoutWeekStart, &QComboBox::currentIndexChanged, this, &TFormQuorvelMain::DocumentEdited);
+    TrackUndo(ComboBoxLayoutWeekStart, u"週の始まり"_s);
 
     EditLayoutLegend = new QLineEdit(page);
     EditLayoutLegend->setObjectName(u"EditLayoutLegend"_s);
@@ -151,6 +153,7 @@ void TFormQuorvelMain::BuildLayoutPage()
     layout->addWidget(CheckBoxLayoutShowNames, 5, 0, 1, 3);
     layout->itemAtPosition(5, 0)->setAlignment(Qt::AlignLeft);
     connect(CheckBoxLayoutShowNames, &QCheckBox::toggled, this, &TFormQuorvelMain::DocumentEdited);
+    TrackUndo(CheckBoxLayoutShowNames, u"日の名前の表示"_s);
 
     AddPageOptions(page, u'M', u'V');
     layout->addWidget(CheckBoxPageStyle, 6, 0, 1, 3, Qt::AlignLeft);
@@ -174,6 +177,8 @@ void TFormQuorvelMain::BuildControls()
     PageControl1->setObjectName(u"PageControl1"_s);
     m_holidayModel = new THolidayListModel(m_project.Holidays, u"定休日"_s, this);
     m_exceptionModel = new THolidayListModel(m_project.ExceptionalHolidays, u"定休日の例外日"_s, this);
+    m_holidayModel->SetUndoStack(UndoStack());
+    m_exceptionModel->SetUndoStack(UndoStack());
     m_holidayPage =
         AddRulePage(u"TabSheetHoliday"_s, u"定休日"_s, u"ListViewHoliday"_s, m_holidayModel, u"Panel1"_s,
                     TFormQuorvelHoliday::TList::ClosedDays);
@@ -310,6 +315,7 @@ void TFormQuorvelMain::BuildActions()
     auto *menuEdit = new QMenu(u"編集(&E)"_s, this);
     menuEdit->setObjectName(u"MenuEdit"_s);
     AddMenuItem(menuEdit, ActionNationalHolidayInsert, u"MenuEditNationalHolidayInsert"_s);
+    AddUndoItems(menuEdit);
 
     BuildFrameMenus({menuEdit, menuTag});
 }
@@ -397,7 +403,7 @@ QStringList TFormQuorvelMain::DocumentState() const
                        Trim(EditTagIdPresentMonth->text()),
             Trim(EditTagIdYear->text()),      Trim(EditTagIdMonth->text()),     Trim(EditTagIdDays->text()),
             Trim(EditCssCalendarWidth->text()), EditTextPrevMonth->text(),      EditTextNextMonth->text(),
-            EditTextPresentMonth->text(),     QString::number(m_listRevision),
+            EditTextPresentMonth->text(),     ListState(),
             QString::number(SpinEditLayoutMonths->value()), QString::number(ComboBoxLayoutWeekStart->currentIndex()),
             EditLayoutLegend->text(),         CheckBoxLayoutShowNames->isChecked() ? u"1"_s : u"0"_s}
            + PageOptionsState();
@@ -413,7 +419,6 @@ void TFormQuorvelMain::ResetProject()
     // Built whole before it replaces anything: an unreadable data/holidays.csv leaves the window as it was.
     TQuorvelProject fresh;
     ReplaceLists([&] { m_project = std::move(fresh); });
-    ++m_listRevision;
 }
 
 void TFormQuorvelMain::LoadProject(const QString &path)
@@ -429,12 +434,15 @@ void TFormQuorvelMain::LoadProject(const QString &path)
             RulesChanged();
         throw;
     }
-    ++m_listRevision;
+}
+
+QString TFormQuorvelMain::ListState() const
+{
+    return QString::number(m_holidayModel->Revision()) + u'/' + QString::number(m_exceptionModel->Revision());
 }
 
 void TFormQuorvelMain::RulesChanged()
 {
-    ++m_listRevision;
     DocumentEdited();
     // The warning belongs to the new or opened project: edits only take it away, once they meet it.
     TMessageBar *bar = m_holidayPage->MessageBar();
@@ -553,13 +561,12 @@ void TFormQuorvelMain::ActionNationalHolidayInsertExecute()
         rules.append(TQuorvelHoliday(quint16(holiday.date.year()), quint16(holiday.date.month()),
                                      quint16(holiday.date.day()), holiday.name));
     const int firstAdded = m_holidayModel->rowCount();
-    m_holidayModel->Append(std::move(rules));
+    m_holidayModel->Append(std::move(rules)); // the model tells the window
     m_holidayPage->ShowList();
     if (missing.isEmpty()) {
         SetStatusText(u"%1年から%2年の祝日はすべて登録されています。"_s.arg(dialog.FirstYear()).arg(dialog.LastYear()));
         return;
     }
-    RulesChanged();
     m_holidayPage->ShowAppended(firstAdded);
     SetStatusText(u"祝日を%1件追加しました。"_s.arg(missing.size()));
 }
@@ -588,7 +595,6 @@ void TFormQuorvelMain::AddNationalRule()
     }
     const int added = m_holidayModel->rowCount();
     m_holidayModel->Append({TQuorvelHoliday::NationalHolidays()});
-    RulesChanged();
     m_holidayPage->ShowList();
     m_holidayPage->ShowAppended(added);
     SetStatusText(u"国民の祝日を定休日に追加しました。どの年の祝日もホームページが計算します。"_s);

@@ -71,7 +71,10 @@ private:
 
     // Both lists replaced in the project at once, as new and open do.
     void ReplaceLists(const std::function<void()> &change);
+    // After every change of a list, also by undo; the lists themselves may be far too long to compare on every
+    // key press, so DocumentState holds their revisions.
     void RulesChanged();
+    QString ListState() const;
 
     void ActionHtmlPreviewExecute();
     void ActionShowHtmlTagExecute();
@@ -115,8 +118,6 @@ private:
     QPushButton *ButtonKindLegend = nullptr;
     QWebEngineView *CppWebBrowser1 = nullptr;
     QString m_lastImportPath; // the import dialog starts where it was left
-    // Counts the changes of the rule lists, which may be far too long to compare on every key press.
-    quint64 m_listRevision = 0;
 
     QAction *ActionHolidayInsert = nullptr;
     QAction *ActionHolidayUpdate = nullptr;

@@ -35,6 +35,8 @@
 #include <QTimeEdit>
 #include <QToolBar>
 #include <QToolButton>
+#include <QScopeGuard>
+#include <QUndoStack>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
@@ -264,6 +266,8 @@ void TFormZentickMain::BuildBusinessDayPage()
     PageControlClosedDays->setObjectName(u"PageControlClosedDays"_s);
     m_closedDayModel = new THolidayListModel(m_closedDays, u"定休日"_s, this);
     m_openDayModel = new THolidayListModel(m_openDays, u"定休日の例外日"_s, this);
+    m_closedDayModel->SetUndoStack(UndoStack());
+    m_openDayModel->SetUndoStack(UndoStack());
     m_closedDayPage = AddRulePage(PageControlClosedDays, u"TabSheetClosedDays"_s, u"定休日(&Y)"_s,
                                   u"ListViewClosedDays"_s, m_closedDayModel, u"PanelClosedDays"_s,
                                   TFormQuorvelHoliday::TList::ClosedDays);
@@ -352,7 +356,10 @@ void TFormZentickMain::BuildActions()
     suffixItem->setObjectName(u"N6"_s);
     suffixItem->setStatusTip(u"タグのIDに接尾辞を追加します。"_s);
 
-    BuildFrameMenus({menuTag});
+    auto *menuEdit = new QMenu(u"編集(&E)"_s, this);
+    menuEdit->setObjectName(u"MenuEdit"_s);
+    AddUndoItems(menuEdit);
+    BuildFrameMenus({menuEdit, menuTag});
 }
 
 void TFormZentickMain::InitializeControls()
@@ -381,10 +388,12 @@ void TFormZentickMain::TrackEdits()
     connect(DateTimePickerTime, &QTimeEdit::timeChanged, this, &TFormZentickMain::FollowDefaultTexts);
     connect(DateTimePickerTime, &QTimeEdit::timeChanged, this, &TFormZentickMain::DocumentEdited);
     connect(ComboBoxRepeat, &QComboBox::currentIndexChanged, this, [this] {
-        if (!m_showingProject && RepeatDailyChosen())
-            StartDailyFromToday();
-        else if (!m_showingProject)
-            UndoStartFromToday();
+        WithoutUndoSteps([this] {
+            if (!m_showingProject && RepeatDailyChosen())
+                StartDailyFromToday();
+            else if (!m_showingProject)
+                UndoStartFromToday();
+        });
         FollowDefaultTexts();
         ShowRepeat();
     });
@@ -399,6 +408,10 @@ void TFormZentickMain::TrackEdits()
     for (QPlainTextEdit *memo : {MemoBefore, MemoAfter, MemoClosed})
         connect(memo, &QPlainTextEdit::textChanged, this, &TFormZentickMain::ShowIdWarnings);
     connect(ValueListEditorTimeText, &QTableWidget::itemChanged, this, &TFormZentickMain::DocumentEdited);
+    TrackUndo(DateTimePickerDate, u"期限の日"_s);
+    TrackUndo(DateTimePickerTime, u"期限の時刻"_s);
+    TrackUndo(ComboBoxRepeat, u"繰り返し"_s);
+    TrackUndo(SpinEditShipDays, u"配送日数"_s);
 }
 
 void TFormZentickMain::ShowIdWarnings()
@@ -436,7 +449,7 @@ QStringList TFormZentickMain::DocumentState() const
     // Without the repeat a save writes no lists, no closed-day text and no days of delivery, so their edits
     // change nothing.
     if (RepeatDailyChosen())
-        state << u"daily"_s << QString::number(m_listRevision) << TMemoText::Get(MemoClosed)
+        state << u"daily"_s << QString::number(m_closedDayModel->Revision()) << QString::number(m_openDayModel->Revision()) << TMemoText::Get(MemoClosed)
               << QString::number(SpinEditShipDays->value());
     return state;
 }
@@ -513,7 +526,6 @@ void TFormZentickMain::FollowDefaultTexts()
 
 void TFormZentickMain::RulesChanged()
 {
-    ++m_listRevision;
     DocumentEdited();
 }
 
@@ -548,7 +560,6 @@ void TFormZentickMain::ProjectToControls()
             m_openDays = m_project.OpenDays;
         });
     });
-    ++m_listRevision;
     m_closedDayPage->ShowList();
     m_openDayPage->ShowList();
     EditIdDay->setText(m_project.IdDay);
@@ -668,14 +679,12 @@ void TFormZentickMain::ActionClosedDaysFromCalendarExecute()
     const qsizetype closedCount = closedDays.size();
     const qsizetype openCount = openDays.size();
     // A copy: later changes to the calendar do not reach this countdown.
-    m_closedDayModel->Reset([&] {
-        m_openDayModel->Reset([&] {
-            m_closedDays = std::move(closedDays);
-            m_openDays = std::move(openDays);
-        });
-    });
+    // One step for both lists; the models tell the window.
+    UndoStack()->beginMacro(u"カレンダーから読み込む"_s);
+    const auto end = qScopeGuard([this] { UndoStack()->endMacro(); });
+    m_closedDayModel->ReplaceAll(std::move(closedDays));
+    m_openDayModel->ReplaceAll(std::move(openDays));
     m_closedDayPage->ShowList();
     m_openDayPage->ShowList();
-    RulesChanged();
     SetStatusText(u"カレンダーから定休日を%1件、例外を%2件読み込みました。"_s.arg(closedCount).arg(openCount));
 }

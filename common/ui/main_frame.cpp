@@ -12,6 +12,7 @@
 #include "ui/preview_browser.h"
 #include "ui/settings_dialog.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -28,11 +29,14 @@
 #include <QScreen>
 #include <QSessionManager>
 #include <QSignalBlocker>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUndoCommand>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 #include <QWebEngineView>
@@ -93,6 +97,155 @@ TMainFrame::TMainFrame(const QString &applicationTitle, TConfigBase &config, TFr
     BindCommand(ActionHelpAbout, &TMainFrame::ActionHelpAboutExecute);
     BindCommand(ActionFileClose, &TMainFrame::ActionFileCloseExecute);
     BindCommand(ActionFileSavePelmora, &TMainFrame::ActionFileSavePelmoraExecute);
+
+    m_undoStack = new QUndoStack(this);
+    ActionEditUndo = AddAction(u"ActionEditUndo"_s, u"元に戻す(&U)"_s, u"直前の変更を元に戻します。"_s,
+                               QKeySequence(Qt::CTRL | Qt::Key_Z));
+    ActionEditRedo = AddAction(u"ActionEditRedo"_s, u"やり直し(&R)"_s, u"元に戻した変更をやり直します。"_s);
+    ActionEditRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    ActionEditUndo->setEnabled(false);
+    ActionEditRedo->setEnabled(false);
+    connect(m_undoStack, &QUndoStack::canUndoChanged, ActionEditUndo, &QAction::setEnabled);
+    connect(m_undoStack, &QUndoStack::canRedoChanged, ActionEditRedo, &QAction::setEnabled);
+    connect(ActionEditUndo, &QAction::triggered, this, [this] {
+        RunCommand(this, [this] {
+            const QString text = m_undoStack->undoText();
+            TCursorHourGlass hourGlass; // a large import goes back in one step, but not in no time
+            m_undoStack->undo();
+            SetStatusText(u"元に戻しました: %1"_s.arg(text));
+        });
+    });
+    connect(ActionEditRedo, &QAction::triggered, this, [this] {
+        RunCommand(this, [this] {
+            const QString text = m_undoStack->redoText();
+            TCursorHourGlass hourGlass;
+            m_undoStack->redo();
+            SetStatusText(u"やり直しました: %1"_s.arg(text));
+        });
+    });
+}
+
+namespace {
+
+// A control's value as the undo steps keep it.
+QVariant ControlValue(const QWidget *control)
+{
+    if (const auto *box = qobject_cast<const QComboBox *>(control))
+        return box->currentIndex();
+    if (const auto *spin = qobject_cast<const QSpinBox *>(control))
+        return spin->value();
+    if (const auto *picker = qobject_cast<const QDateTimeEdit *>(control))
+        return picker->dateTime();
+    if (const auto *button = qobject_cast<const QAbstractButton *>(control))
+        return button->isChecked();
+    return {};
+}
+
+void SetControlValue(QWidget *control, const QVariant &value)
+{
+    if (auto *box = qobject_cast<QComboBox *>(control))
+        box->setCurrentIndex(value.toInt());
+    else if (auto *spin = qobject_cast<QSpinBox *>(control))
+        spin->setValue(value.toInt());
+    else if (auto *picker = qobject_cast<QDateTimeEdit *>(control))
+        picker->setDateTime(value.toDateTime());
+    else if (auto *button = qobject_cast<QAbstractButton *>(control))
+        button->setChecked(value.toBool());
+}
+
+// One change of a control. The steps of a spin box or picker follow each other as one: stepping a date by a
+// week is one change, not seven.
+class TControlEdit final : public QUndoCommand
+{
+public:
+    TControlEdit(QWidget *control, const QString &caption, QVariant before, QVariant after, bool &setting)
+        : QUndoCommand(caption), m_control(control), m_before(std::move(before)), m_after(std::move(after)),
+          m_setting(setting)
+    {
+    }
+
+    int id() const override { return qobject_cast<QAbstractSpinBox *>(m_control) ? 1 : -1; }
+
+    bool mergeWith(const QUndoCommand *other) override
+    {
+        const auto *next = static_cast<const TControlEdit *>(other);
+        if (next->m_control != m_control)
+            return false;
+        m_after = next->m_after;
+        setObsolete(m_after == m_before);
+        return true;
+    }
+
+    void redo() override
+    {
+        if (m_done) // pushed after the user's change: the control shows it already
+            Set(m_after);
+        m_done = true;
+    }
+
+    void undo() override { Set(m_before); }
+
+private:
+    void Set(const QVariant &value)
+    {
+        if (!m_control)
+            return;
+        const bool was = std::exchange(m_setting, true);
+        const auto restore = qScopeGuard([&] { m_setting = was; });
+        SetControlValue(m_control, value);
+        m_control->setProperty("undoValue", value);
+    }
+
+    QPointer<QWidget> m_control;
+    QVariant m_before;
+    QVariant m_after;
+    bool &m_setting;
+    bool m_done = false;
+};
+
+} // namespace
+
+void TMainFrame::TrackUndo(QWidget *control, const QString &caption)
+{
+    control->setProperty("undoValue", ControlValue(control));
+    const auto changed = [this, control, caption] {
+        const QVariant before = control->property("undoValue");
+        const QVariant after = ControlValue(control);
+        control->setProperty("undoValue", after);
+        if (m_settingControl || m_fillingControls || !m_tracking || before == after)
+            return;
+        m_undoStack->push(new TControlEdit(control, caption, before, after, m_settingControl));
+    };
+    if (auto *box = qobject_cast<QComboBox *>(control))
+        connect(box, &QComboBox::currentIndexChanged, this, changed);
+    else if (auto *spin = qobject_cast<QSpinBox *>(control))
+        connect(spin, &QSpinBox::valueChanged, this, changed);
+    else if (auto *picker = qobject_cast<QDateTimeEdit *>(control))
+        connect(picker, &QDateTimeEdit::dateTimeChanged, this, changed);
+    else if (auto *button = qobject_cast<QAbstractButton *>(control))
+        connect(button, &QAbstractButton::toggled, this, changed);
+}
+
+void TMainFrame::WithoutUndoSteps(const std::function<void()> &change)
+{
+    const bool was = std::exchange(m_settingControl, true);
+    const auto restore = qScopeGuard([&] { m_settingControl = was; });
+    change();
+}
+
+void TMainFrame::AddUndoItems(QMenu *menu)
+{
+    QAction *first = menu->actions().value(0);
+    auto *undo = AddMenuItem(menu, ActionEditUndo, u"MenuEditUndo"_s);
+    auto *redo = AddMenuItem(menu, ActionEditRedo, u"MenuEditRedo"_s);
+    if (first) {
+        // AddMenuItem appends; the two go before what the menu had.
+        menu->removeAction(undo);
+        menu->removeAction(redo);
+        menu->insertAction(first, undo);
+        menu->insertAction(first, redo);
+        menu->insertSeparator(first);
+    }
 }
 
 QAction *TMainFrame::AddAction(const QString &name, const QString &caption, const QString &hint,
@@ -190,6 +343,7 @@ void TMainFrame::AddPageOptions(QWidget *parent, QChar pageStyleKey, QChar serve
         box->setToolTip(hint);
         box->setStatusTip(QString(hint).remove(u'\n'));
         connect(box, &QCheckBox::toggled, this, &TMainFrame::DocumentEdited);
+        TrackUndo(box, caption);
         return box;
     };
     CheckBoxPageStyle =
@@ -398,6 +552,7 @@ void TMainFrame::DocumentEdited()
 
 void TMainFrame::MarkDocumentSaved()
 {
+    m_undoStack->setClean();
     m_savedState = DocumentState();
     m_tracking = true;
     setWindowModified(false);
@@ -591,9 +746,12 @@ void TMainFrame::ShowProject(const QString &done)
         // The controls hold the project even when the preview that may end ProjectToControls fails. Filling
         // the controls is no edit: the preview follows only the user's changes.
         const auto saved = qScopeGuard([this] {
+            m_fillingControls = false;
+            m_undoStack->clear(); // the steps were of the project before
             MarkDocumentSaved();
             m_previewTimer->stop();
         });
+        m_fillingControls = true;
         ProjectToControls();
     }
     ShowProjectName(ProjectFileName());

@@ -15,6 +15,7 @@ class QCheckBox;
 class QComboBox;
 class QDateTimeEdit;
 class QTimer;
+class QUndoStack;
 class QGroupBox;
 class QToolBar;
 class QWebEngineView;
@@ -95,6 +96,18 @@ protected:
     // error where there is none to show.
     virtual TPreviewBrowser::TPageBuild PreviewPage() = 0;
 
+    // The edits of the rule lists and of the controls given to TrackUndo, one step each; new and open start it
+    // empty, a save marks its clean step. Text edits keep their own undo (Ctrl+Z there is theirs).
+    QUndoStack *UndoStack() const { return m_undoStack; }
+    // A picker, choice, check box or spin box whose changes by the user become steps; the changes while a project
+    // fills the controls do not. Undo and redo set the control as the user would, so its signals run.
+    // caption names the step in the status bar (元に戻しました: caption).
+    void TrackUndo(QWidget *control, const QString &caption);
+    // For a control that a change of another one moves: the other one's step stands for both.
+    void WithoutUndoSteps(const std::function<void()> &change);
+    // 元に戻す and やり直し at the top of the document's edit menu.
+    void AddUndoItems(QMenu *menu);
+
     // Builds the File menu (the project commands first) and the frame's other menus; documentMenus go between
     // "ファイル" and "設定".
     void BuildFrameMenus(const QList<QMenu *> &documentMenus);
@@ -154,6 +167,8 @@ protected:
     QAction *ActionFileSaveAs = nullptr;
     QCheckBox *CheckBoxPageStyle = nullptr;
     QCheckBox *CheckBoxServerClock = nullptr;
+    QAction *ActionEditUndo = nullptr;
+    QAction *ActionEditRedo = nullptr;
 
 private:
     // The project just made or read, into the controls as the saved state; done is the status text.
@@ -194,6 +209,9 @@ private:
     QString m_lastPelmoraPath;
     QStringList m_savedState;
     bool m_tracking = false;
+    QUndoStack *m_undoStack = nullptr;
+    bool m_fillingControls = false; // ProjectToControls runs: no steps
+    bool m_settingControl = false;  // an undo or redo sets a control: no new step
     bool m_started = false;
     QString m_startupProject;
 };

@@ -73,6 +73,7 @@ private slots:
     void insert_severalRulesAppendedInOrder();
     void delete_selectsNeighbour_data();
     void delete_selectsNeighbour();
+    void deleteSeveral_oneQuestionThenUndoToClean();
     void noSelection_changeDeleteAndDoubleClickDoNothing();
     void import_appendsOrLeavesList_data();
     void import_appendsOrLeavesList();
@@ -660,6 +661,65 @@ void TestQuorvelMainWindow::delete_selectsNeighbour()
         inProject << rule.Comment;
     QCOMPARE(inProject, remaining);
     QCOMPARE(SelectedRow(view), selectedAfter);
+}
+
+void TestQuorvelMainWindow::deleteSeveral_oneQuestionThenUndoToClean()
+{
+    m_window = StartWindow();
+    QVERIFY(!m_window->isWindowModified());
+    TDialogs::SetNextOpenFileName(WriteFile(u"rows.csv"_s, "2011,1,1,,r0\r\n2011,1,2,,r1\r\n2011,1,3,,r2\r\n"
+                                                           "2011,1,4,,r3\r\n"));
+    Action(u"ActionExceptionalHolidayImport"_s)->trigger();
+    QTableView *view = List(u"ListViewExceptionalHoliday"_s);
+    QCOMPARE(RowCount(view), 4);
+    QVERIFY(m_window->isWindowModified());
+
+    // Ctrl adds a row to the selection, as in any list.
+    Child<QTabWidget>(u"PageControl1"_s)->setCurrentIndex(1);
+    view->selectionModel()->clear();
+    for (const int row : {0, 2, 3}) {
+        const QRect cell = view->visualRect(view->model()->index(row, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, cell.center());
+    }
+    TDialogs::SetNextAnswer(QMessageBox::Yes);
+    Action(u"ActionExceptionalHolidayDelete"_s)->trigger();
+    QCOMPARE(TDialogs::LastMessage(), u"選択されている3件の項目を削除します。\nよろしいですか？"_s);
+    QCOMPARE(Column(view, 1), QStringList({u"r1"_s}));
+
+    // A control's change is a step of its own, between the list's.
+    auto *weekStart = Child<QComboBox>(u"ComboBoxLayoutWeekStart"_s);
+    const int firstDay = weekStart->currentIndex();
+    weekStart->setCurrentIndex(firstDay == 0 ? 1 : 0);
+
+    QAction *undo = Action(u"ActionEditUndo"_s);
+    QAction *redo = Action(u"ActionEditRedo"_s);
+    undo->trigger();
+    QCOMPARE(weekStart->currentIndex(), firstDay);
+    undo->trigger();
+    QCOMPARE(Column(view, 1), QStringList({u"r0"_s, u"r1"_s, u"r2"_s, u"r3"_s})); // back in their rows
+    QVERIFY(m_window->isWindowModified());
+    undo->trigger(); // the import, in one step
+    QCOMPARE(RowCount(view), 0);
+    QVERIFY(!m_window->isWindowModified()); // back at the state the window started with
+    QVERIFY(!undo->isEnabled());
+
+    redo->trigger();
+    redo->trigger();
+    QCOMPARE(Column(view, 1), QStringList({u"r1"_s}));
+    QStringList inProject;
+    for (const TQuorvelHoliday &rule : m_window->Project().ExceptionalHolidays)
+        inProject << rule.Comment;
+    QCOMPARE(inProject, QStringList({u"r1"_s}));
+    QVERIFY(m_window->isWindowModified());
+
+    // Saving marks the clean step: undoing away from it and back clears the mark again.
+    TDialogs::SetNextSaveFileName(m_files.filePath(u"saved.qvp"_s));
+    Action(u"ActionFileSave"_s)->trigger();
+    QVERIFY(!m_window->isWindowModified());
+    undo->trigger();
+    QVERIFY(m_window->isWindowModified());
+    redo->trigger();
+    QVERIFY(!m_window->isWindowModified());
 }
 
 void TestQuorvelMainWindow::noSelection_changeDeleteAndDoubleClickDoNothing()

@@ -12,10 +12,13 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QItemSelection>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -53,7 +56,7 @@ TRuleListPanel::TRuleListPanel(THolidayListModel *model, const QString &listName
     m_view->setTabKeyNavigation(false); // Tab goes on to the buttons, as from any list
     m_view->horizontalHeader()->setHighlightSections(false);
     m_view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setSelectionMode(QAbstractItemView::ExtendedSelection); // Shift and Ctrl, as in any list
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setColumnWidth(0, 100);
@@ -65,6 +68,8 @@ TRuleListPanel::TRuleListPanel(THolidayListModel *model, const QString &listName
     // A double click anywhere on the list, a row or an empty spot, changes the selected rule.
     m_view->viewport()->installEventFilter(this);
     layout->addWidget(m_view, 1);
+    // Undo and redo change the list too, not only the commands here.
+    connect(model, &THolidayListModel::RulesEdited, this, &TRuleListPanel::RulesChanged);
 
     m_buttons = new QWidget(this);
     m_buttons->setObjectName(panelName);
@@ -136,8 +141,24 @@ void TRuleListPanel::SelectRow(int row)
 
 int TRuleListPanel::SelectedRow() const
 {
-    const QModelIndexList selected = m_view->selectionModel()->selectedRows();
-    return selected.isEmpty() ? -1 : selected.first().row();
+    const QList<int> rows = SelectedRows();
+    return rows.isEmpty() ? -1 : rows.first();
+}
+
+QList<int> TRuleListPanel::SelectedRows() const
+{
+    // From the selection's ranges: a list selected whole is one range, not a million indexes.
+    QList<int> rows;
+    const QItemSelection selection = m_view->selectionModel()->selection();
+    for (const QItemSelectionRange &range : selection) {
+        if (range.left() != 0)
+            continue; // whole rows are selected, so each row has a range from the first column
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows.append(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
 }
 
 void TRuleListPanel::InsertRule(const TQuorvelHoliday &start)
@@ -147,7 +168,6 @@ void TRuleListPanel::InsertRule(const TQuorvelHoliday &start)
         return;
     TCursorHourGlass hourGlass;
     m_model->Append(dialog.GetHolidays()); // several weeks of the month or the days of a span
-    emit RulesChanged();
     ShowList();
     SelectRow(m_model->rowCount() - 1);
 }
@@ -162,8 +182,7 @@ void TRuleListPanel::UpdateRule()
     if (dialog.exec() != QDialog::Accepted)
         return;
     TCursorHourGlass hourGlass;
-    if (m_model->Replace(row, dialog.GetHoliday()))
-        emit RulesChanged();
+    m_model->Replace(row, dialog.GetHoliday());
     ShowList();
     SelectRow(row);
 }
@@ -171,17 +190,19 @@ void TRuleListPanel::UpdateRule()
 void TRuleListPanel::DeleteRule()
 {
     const THolidayList &list = m_model->Rules();
-    const int row = SelectedRow();
-    if (row < 0 || row >= list.size())
+    const QList<int> rows = SelectedRows();
+    if (rows.isEmpty() || rows.last() >= list.size())
         return;
-    const QMessageBox::StandardButton answer =
-        TDialogs::Question(window(), u"選択されている項目を削除します。\nよろしいですか？"_s,
-                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    const QString question = rows.size() == 1
+                                 ? u"選択されている項目を削除します。\nよろしいですか？"_s
+                                 : u"選択されている%1件の項目を削除します。\nよろしいですか？"_s.arg(rows.size());
+    const QMessageBox::StandardButton answer = TDialogs::Question(
+        window(), question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
     if (answer != QMessageBox::Yes)
         return;
     TCursorHourGlass hourGlass;
-    m_model->Remove(row);
-    emit RulesChanged();
+    const int row = rows.first();
+    m_model->Remove(rows);
     ShowList();
     if (row >= 1)
         SelectRow(row - 1);
@@ -200,9 +221,7 @@ void TRuleListPanel::ImportRules(QString &lastPath)
     THolidayCsv read = ReadHolidaysCsv(path);
     const qsizetype added = read.Rules.size();
     const int first = m_model->rowCount();
-    m_model->Append(std::move(read.Rules));
-    if (added > 0)
-        emit RulesChanged();
+    m_model->Append(std::move(read.Rules)); // one step to undo, however many
     ShowList();
     ShowAppended(first);
 

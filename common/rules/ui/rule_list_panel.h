@@ -34,8 +34,10 @@ public:
     // A button per action, in this order.
     void AddButtons(const QList<QAction *> &actions);
 
+    // Each change is one step on the model's undo stack, when it has one (THolidayListModel::SetUndoStack).
     void InsertRule(const TQuorvelHoliday &start);
     void UpdateRule();
+    // All the selected rows, after one question.
     void DeleteRule();
     // lastPath is where the file dialog starts, and is kept for the next import (the window's lists share it).
     void ImportRules(QString &lastPath);
@@ -46,10 +48,13 @@ public:
     // The rules appended from row first on, after ShowList: the first one selected, and scrolled as near the
     // top of the view as the list allows.
     void ShowAppended(int first);
+    // The first of the selected rows, -1 with none.
     int SelectedRow() const;
+    // Ascending.
+    QList<int> SelectedRows() const;
 
 signals:
-    // After every change the commands made to the list.
+    // After every change of the list: by the commands here, by the model's other users, by undo and redo.
     void RulesChanged();
     // What a command did, for the window's status bar.
     void StatusMessage(const QString &text);
