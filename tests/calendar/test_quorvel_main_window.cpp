@@ -1547,6 +1547,14 @@ void TestQuorvelMainWindow::pageOptions_newDefaultEditSaveReopen()
     QVERIFY(m_window->isWindowModified());
     box->toggle();
     QVERIFY(!m_window->isWindowModified());
+    // Undoable as the other controls: back to the saved state, then forward again.
+    box->toggle();
+    Action(u"ActionEditUndo"_s)->trigger();
+    QCOMPARE(box->isChecked(), !newChecked);
+    QVERIFY(!m_window->isWindowModified());
+    Action(u"ActionEditRedo"_s)->trigger();
+    QCOMPARE(box->isChecked(), newChecked);
+    QVERIFY(m_window->isWindowModified());
 }
 
 void TestQuorvelMainWindow::pageOptions_previewMode_data()
