@@ -13,15 +13,20 @@
 #include "ui/html_tag_dialog.h"
 #include "ui/message_bar.h"
 #include "ui/preview_browser.h"
+#include "ui/run_command.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
@@ -31,6 +36,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTableView>
+#include <QTimeEdit>
+#include <QUrlQuery>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 #include <algorithm>
@@ -42,6 +49,79 @@ namespace {
 
 const QString ProjectFilter = u"Quorvelプロジェクトファイル(*.QVL *.qvl);;すべてのファイル(*)"_s;
 const QString ProjectSuffix = u"QVL"_s;
+
+QString DayText(const QDate &date)
+{
+    return QLocale(QLocale::Japanese).toString(date, u"yyyy年M月d日（ddd）"_s);
+}
+
+QString ChoiceName(TDayChoice choice)
+{
+    switch (choice) {
+    case TDayChoice::Close:
+        return u"Close"_s;
+    case TDayChoice::NoShip:
+        return u"NoShip"_s;
+    case TDayChoice::Short:
+        return u"Short"_s;
+    case TDayChoice::Open:
+        break;
+    }
+    return u"Open"_s;
+}
+
+QString ChoiceWord(TDayChoice choice)
+{
+    switch (choice) {
+    case TDayChoice::Close:
+        return u"休業日"_s;
+    case TDayChoice::NoShip:
+        return u"発送休み"_s;
+    case TDayChoice::Short:
+        return u"短縮営業"_s;
+    case TDayChoice::Open:
+        break;
+    }
+    return u"営業日"_s;
+}
+
+QString ChoiceCaption(TDayChoice choice)
+{
+    switch (choice) {
+    case TDayChoice::Close:
+        return u"休業日にする(&H)"_s;
+    case TDayChoice::NoShip:
+        return u"発送休みにする(&S)"_s;
+    case TDayChoice::Short:
+        return u"短縮営業にする(&T)…"_s;
+    case TDayChoice::Open:
+        break;
+    }
+    return u"営業日にする(&O)"_s;
+}
+
+// The end of a short day for one date; nullopt when the user cancels.
+std::optional<QTime> AskShortUntil(QWidget *parent, const QDate &date)
+{
+    QDialog dialog(parent);
+    dialog.setObjectName(u"FormShortUntil"_s);
+    dialog.setWindowTitle(u"短縮営業"_s);
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *label = new QLabel(u"%1の営業終了時刻(&E):"_s.arg(DayText(date)), &dialog);
+    auto *edit = new QTimeEdit(TFormQuorvelHoliday::DefaultUntil(), &dialog);
+    edit->setObjectName(u"TimeEditShortUntil"_s);
+    edit->setDisplayFormat(u"H:mm"_s);
+    label->setBuddy(edit);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(label);
+    layout->addWidget(edit);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return edit->time();
+}
 
 } // namespace
 
@@ -57,6 +137,7 @@ TFormQuorvelMain::TFormQuorvelMain(QWidget *parent)
     resize(DesignWidth, DesignHeight);
     // Before the settings are read, as the project already is.
     PageControl1->setCurrentIndex(0);
+    TPreviewBrowser::SetMessageHandler(CppWebBrowser1, [this](const QUrlQuery &query) { PreviewMessage(query); });
     StartFrame();
 }
 
@@ -500,7 +581,7 @@ TPreviewBrowser::TPageBuild TFormQuorvelMain::PreviewPage()
     TPelmoraBase::LoadCommonScript();
     // The generator holds copies of the lists (shared, not copied, until the window changes them).
     return [script = MakeScriptFromControls()] {
-        return TPreviewBrowser::TPageBytes{script.MakePreviewPage().toUtf8()};
+        return TPreviewBrowser::TPageBytes{script.MakePreviewPage(TQuorvelDayClick::PageScript()).toUtf8()};
     };
 }
 
@@ -620,4 +701,75 @@ void TFormQuorvelMain::ActionExceptionalHolidayDeleteExecute()
 void TFormQuorvelMain::ActionExceptionalHolidayImportExecute()
 {
     m_exceptionPage->ImportRules(m_lastImportPath);
+}
+
+void TFormQuorvelMain::PreviewMessage(const QUrlQuery &query)
+{
+    const std::optional<TDayClick> click = TQuorvelDayClick::Parse(query);
+    // A click that arrives behind a dialog waits for nobody.
+    if (!click || QApplication::activeModalWidget())
+        return;
+    delete m_dayMenu;
+    auto *menu = new QMenu(this);
+    m_dayMenu = menu;
+    menu->setObjectName(u"PopupMenuPreviewDay"_s);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const QDate date = click->Date;
+    menu->addAction(DayText(date))->setEnabled(false);
+    menu->addSeparator();
+    for (const TDayChoice choice :
+         TQuorvelDayClick::Choices(m_project.Holidays, m_project.ExceptionalHolidays, date)) {
+        QAction *action = menu->addAction(ChoiceCaption(choice));
+        action->setObjectName(u"MenuPreviewDay"_s + ChoiceName(choice));
+        connect(action, &QAction::triggered, this,
+                [this, date, choice] { RunCommand(this, [&] { ApplyDayChoice(date, choice); }); });
+    }
+    // Under the day, in the view's pixels; a cell reported outside the view is taken to its edge.
+    const qreal zoom = CppWebBrowser1->zoomFactor();
+    const QRect view = CppWebBrowser1->rect();
+    const QPoint at(std::clamp(qRound(click->Cell.left() * zoom), view.left(), view.right()),
+                    std::clamp(qRound((qreal(click->Cell.top()) + click->Cell.height()) * zoom), view.top(),
+                               view.bottom()));
+    menu->popup(CppWebBrowser1->mapToGlobal(at));
+}
+
+void TFormQuorvelMain::ApplyDayChoice(const QDate &date, TDayChoice choice)
+{
+    QTime until;
+    if (choice == TDayChoice::Short) {
+        const std::optional<QTime> asked = AskShortUntil(this, date);
+        if (!asked)
+            return;
+        until = *asked;
+    }
+    const TDayEdit edit =
+        TQuorvelDayClick::Plan(m_project.Holidays, m_project.ExceptionalHolidays, date, choice, until);
+    if (!edit.Reaches) {
+        SetStatusText(u"%1は定休日の例外で営業日になっています。「定休日の例外」で変更してください。"_s.arg(DayText(date)));
+        return;
+    }
+    if (edit.IsEmpty())
+        return;
+    // Last rows first, so that the rows still to go keep their places.
+    for (auto row = edit.ClosedRemoved.crbegin(); row != edit.ClosedRemoved.crend(); ++row)
+        m_holidayModel->Remove(*row);
+    for (auto row = edit.ExceptionsRemoved.crbegin(); row != edit.ExceptionsRemoved.crend(); ++row)
+        m_exceptionModel->Remove(*row);
+    if (edit.ClosedAdded)
+        m_holidayModel->Append(*edit.ClosedAdded);
+    if (edit.ExceptionAdded)
+        m_exceptionModel->Append(*edit.ExceptionAdded);
+    RulesChanged();
+    m_holidayPage->ShowList();
+    m_exceptionPage->ShowList();
+    // The list the day's rule went into, or the one it left, with the rule (or the row before it) selected.
+    const bool closedList = edit.ClosedAdded || (!edit.ExceptionAdded && !edit.ClosedRemoved.isEmpty());
+    TRuleListPanel *page = closedList ? m_holidayPage : m_exceptionPage;
+    PageControl1->setCurrentWidget(page);
+    if (edit.ClosedAdded || edit.ExceptionAdded)
+        page->ShowAppended(page->Model()->rowCount() - 1);
+    else
+        page->SelectRow(std::max(0, (closedList ? edit.ClosedRemoved : edit.ExceptionsRemoved).first() - 1));
+    SetStatusText(u"%1を%2にしました。"_s.arg(DayText(date), ChoiceWord(choice)));
+    RefreshPreviewQuietly();
 }

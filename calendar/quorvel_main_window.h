@@ -1,20 +1,24 @@
 #pragma once
 
 #include "quorvel_config.h"
+#include "quorvel_day_click.h"
 #include "quorvel_project.h"
 #include "quorvel_script.h"
 #include "rules/ui/quorvel_holiday_dialog.h"
 #include "ui/main_frame.h"
 
+#include <QPointer>
 #include <functional>
 
 class QGridLayout;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
+class QUrlQuery;
 class QWebEngineView;
 class THolidayListModel;
 class TRuleListPanel;
@@ -92,6 +96,11 @@ private:
     void ActionExceptionalHolidayDeleteExecute();
     void ActionExceptionalHolidayImportExecute();
 
+    // A day clicked in the preview: its menu under the day's cell.
+    void PreviewMessage(const QUrlQuery &query);
+    // The rules changed for the day, the list of the rule shown, the preview at once.
+    void ApplyDayChoice(const QDate &date, TDayChoice choice);
+
     TQuorvelConfig m_config;
     TQuorvelProject m_project;
 
@@ -117,6 +126,7 @@ private:
     QCheckBox *CheckBoxLayoutShowNames = nullptr;
     QPushButton *ButtonKindLegend = nullptr;
     QWebEngineView *CppWebBrowser1 = nullptr;
+    QPointer<QMenu> m_dayMenu;
     QString m_lastImportPath; // the import dialog starts where it was left
 
     QAction *ActionHolidayInsert = nullptr;

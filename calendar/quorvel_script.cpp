@@ -304,35 +304,33 @@ QString TQuorvelScript::MakeHtmlTag(int encodingIndex) const
     });
 }
 
-QString TQuorvelScript::MakePreviewPage() const
+QString TQuorvelScript::MakePreviewPage(const QString &previewScript) const
 {
+    // The common script, and the window's own after it, which builds on it.
+    QStringList scripts{u"<script type=\"text/javascript\">"_s, LoadCommonScript(), u"</script>"_s};
+    if (!previewScript.isEmpty())
+        scripts += {u"<script type=\"text/javascript\">"_s, previewScript, u"</script>"_s};
     if (Layout.PageStyle) {
         // The style sheet in the head, where a page for today's browsers has it.
-        return JoinItems({
-            MakeModernHead(PreviewEncodingIndex, Title),
-            u"<script type=\"text/javascript\">"_s,
-            LoadCommonScript(),
-            u"</script>"_s,
-            u"<style type=\"text/css\">"_s,
-            MakeCss(),
-            u"</style>"_s,
-            u"</head><body>"_s,
-            MakeTable(),
-            MakeScriptCall(),
-            u"</body></html>"_s,
-        });
+        return JoinItems(QStringList{MakeModernHead(PreviewEncodingIndex, Title)} + scripts +
+                         QStringList{
+                             u"<style type=\"text/css\">"_s,
+                             MakeCss(),
+                             u"</style>"_s,
+                             u"</head><body>"_s,
+                             MakeTable(),
+                             MakeScriptCall(),
+                             u"</body></html>"_s,
+                         });
     }
-    return JoinItems({
-        u"<html><head>"_s,
-        u"<script type=\"text/javascript\">"_s,
-        LoadCommonScript(),
-        u"</script>"_s,
-        u"</head><body>"_s,
-        u"<style type=\"text/css\">"_s,
-        MakeCss(),
-        u"</style>"_s,
-        MakeTable(),
-        MakeScriptCall(),
-        u"</body></html>"_s,
-    });
+    return JoinItems(QStringList{u"<html><head>"_s} + scripts +
+                     QStringList{
+                         u"</head><body>"_s,
+                         u"<style type=\"text/css\">"_s,
+                         MakeCss(),
+                         u"</style>"_s,
+                         MakeTable(),
+                         MakeScriptCall(),
+                         u"</body></html>"_s,
+                     });
 }

@@ -61,8 +61,9 @@ public:
     // Three lines, each ending in CR LF.
     QString MakeScriptCall() const;
     QString MakeHtmlTag(int encodingIndex) const override;
-    // Raises EFileOpenError when the common script cannot be read.
-    QString MakePreviewPage() const;
+    // Raises EFileOpenError when the common script cannot be read. A previewScript goes in a script element of
+    // its own right after the common script; without one the page is that of every earlier preview.
+    QString MakePreviewPage(const QString &previewScript = {}) const;
 
     // Stored exactly as passed: not trimmed, not escaped.
     QString TagIdPrevMonth;

@@ -9,6 +9,7 @@
 #include <QPromise>
 #include <QStringList>
 #include <QThreadPool>
+#include <QUrlQuery>
 #include <QUuid>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -151,6 +152,18 @@ public:
     void Navigating(quint64 serial) { m_navigationSerial = serial; }
     TPreviewBrowser::TPageBytes Pieces() const { return m_pieces; }
     void Shown(quint64 serial) { m_shownSerial = std::max(m_shownSerial, serial); }
+    void SetMessageHandler(TPreviewBrowser::TPageMessage handler) { m_messageHandler = std::move(handler); }
+    // Later, so that a handler that opens a menu or a dialog does not run inside the engine's request.
+    void Message(const QUrlQuery &query)
+    {
+        QMetaObject::invokeMethod(
+            this,
+            [this, query] {
+                if (m_messageHandler)
+                    m_messageHandler(query);
+            },
+            Qt::QueuedConnection);
+    }
     bool Loaded() const { return !m_building && m_shownSerial == m_serial; }
 
     // A page handed over now: whatever is still being built or waits for it comes too late.
@@ -190,6 +203,7 @@ private:
     quint64 m_asked = 0; // pages asked for, built or handed over
     bool m_building = false;
     std::optional<TBuildRequest> m_waiting;
+    TPreviewBrowser::TPageMessage m_messageHandler;
 };
 
 void ShowPage(QWebEnginePage *page, TPreviewState *state, TPreviewBrowser::TPageBytes pageBytes,
@@ -267,7 +281,14 @@ void TPreviewSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
         return;
     }
     TPreviewBrowser::TPageBytes pieces;
-    if (path.size() == 4 && path.at(2) == u"shown"_s)
+    if (path.size() == 3 && path.at(2) == u"message"_s) {
+        // A page's word reaches the window only from a page of ours, not from a navigation the browser made.
+        if (initiator.scheme() != QLatin1StringView(Scheme()) || initiator.host() != PageHost()) {
+            job->fail(QWebEngineUrlRequestJob::RequestDenied);
+            return;
+        }
+        state->Message(QUrlQuery(url));
+    } else if (path.size() == 4 && path.at(2) == u"shown"_s)
         state->Shown(path.at(3).toULongLong());
     else
         pieces = state->Pieces(); // shared, not copied
@@ -456,6 +477,11 @@ TPreviewBrowser::TPageBytes TPreviewBrowser::Utf8Pieces(const std::function<void
     write(page);
     page.Finish();
     return pieces;
+}
+
+void TPreviewBrowser::SetMessageHandler(QWebEngineView *browser, TPageMessage handler)
+{
+    StateOf(browser->page())->SetMessageHandler(std::move(handler));
 }
 
 bool TPreviewBrowser::IsPageLoaded(const QWebEngineView *browser)

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+class QUrlQuery;
 class QWebEngineView;
 class TPageText;
 
@@ -47,6 +48,13 @@ public:
     // Whether the page asked for last is shown, its scripts run; not an earlier one still on its way, and not
     // while a page is being built.
     static bool IsPageLoaded(const QWebEngineView *browser);
+
+    // What a preview's own page tells its window: the page asks for "message?QUERY" beside its own address (an
+    // XMLHttpRequest GET), and handler gets the query afterwards, on the browser's thread, never inside the
+    // request. Only a page this scheme served reaches it, never one from a file or the web. A project's texts
+    // are part of the page, so the handler takes the query for untrusted input. An empty handler ends it.
+    using TPageMessage = std::function<void(const QUrlQuery &query)>;
+    static void SetMessageHandler(QWebEngineView *browser, TPageMessage handler);
 
     static constexpr char SchemeName[] = "pelmora-preview";
 };

@@ -8,6 +8,7 @@
 #include "quorvel_main_window.h"
 #include "quorvel_project.h"
 #include "rules/holiday_csv.h"
+#include "rules/day_status.h"
 #include "rules/national_holidays.h"
 #include "rules/ui/quorvel_holiday_dialog.h"
 #include "ui/dialogs.h"
@@ -115,8 +116,15 @@ private slots:
     void widthWarning_saysWhatThePageDrops();
     void close_unwritableSettingsShownOnceAndClosed_data();
     void close_unwritableSettingsShownOnceAndClosed();
+    void previewDay_clickClosesAndOpens();
+    void previewDay_refusesWhatItDoesNotKnow();
 
 private:
+    // The preview at May 2030, whatever today is.
+    void ShowMay2030();
+    // A day of the preview clicked with the mouse, or focused and Enter pressed; its menu once it opens.
+    QMenu *OpenDayMenu(const QDate &date, bool keyboard);
+    QString DayClass(const QDate &date);
     static std::unique_ptr<TFormQuorvelMain> StartWindow() { return StartPreviewedWindow<TFormQuorvelMain>(); }
     // For a test that never looks at the preview: no wait for its page.
     static std::unique_ptr<TFormQuorvelMain> StartWindowUnpreviewed() { return StartMainWindow<TFormQuorvelMain>(); }
@@ -1964,6 +1972,121 @@ void TestQuorvelMainWindow::close_unwritableSettingsShownOnceAndClosed()
     QCOMPARE(CloseCountingFurtherBoxes(m_window.get()), 0);
     QVERIFY2(TDialogs::LastMessage().startsWith(u"ファイル "_s) && TDialogs::LastMessage().contains(configPath),
              qPrintable(TDialogs::LastMessage()));
+}
+
+void TestQuorvelMainWindow::ShowMay2030()
+{
+    Child<QComboBox>(u"ComboBoxPreviewMoment"_s)->setCurrentIndex(1);
+    Child<QDateTimeEdit>(u"DateTimePickerPreviewMoment"_s)->setDateTime(QDateTime(QDate(2030, 5, 15), QTime(10, 0)));
+    QTRY_VERIFY_WITH_TIMEOUT(Evaluate(u"!!document.querySelector('[data-preview-date=\"2030-05-31\"]')"_s).toBool(),
+                             20000);
+}
+
+QString TestQuorvelMainWindow::DayClass(const QDate &date)
+{
+    return Evaluate(u"document.querySelector('[data-preview-date=\"%1\"]').className"_s.arg(date.toString(Qt::ISODate)))
+        .toString();
+}
+
+QMenu *TestQuorvelMainWindow::OpenDayMenu(const QDate &date, bool keyboard)
+{
+    auto *view = Child<QWebEngineView>(u"CppWebBrowser1"_s);
+    // A choice taken closes the menu, as a click on it would.
+    if (auto *open = m_window->findChild<QMenu *>(u"PopupMenuPreviewDay"_s))
+        open->close();
+    const QString cell = u"document.querySelector('[data-preview-date=\"%1\"]')"_s.arg(date.toString(Qt::ISODate));
+    if (keyboard) {
+        Evaluate(cell + u".focus(); 1"_s);
+        QTest::keyClick(view->focusProxy(), Qt::Key_Return);
+    } else {
+        const QVariantList centre =
+            Evaluate(u"(function (r) { return [r.left + r.width / 2, r.top + r.height / 2]; })(%1.getBoundingClientRect())"_s
+                         .arg(cell))
+                .toList();
+        const qreal zoom = view->zoomFactor();
+        QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {},
+                          QPoint(qRound(centre.value(0).toDouble() * zoom), qRound(centre.value(1).toDouble() * zoom)));
+    }
+    QMenu *menu = nullptr;
+    RunEventLoopUntil([&] {
+        menu = m_window->findChild<QMenu *>(u"PopupMenuPreviewDay"_s);
+        return menu && menu->isVisible();
+    }, 20000);
+    return menu && menu->isVisible() ? menu : nullptr;
+}
+
+// A day of the preview clicked: the rule added or removed, the list and the preview following, the window modified.
+void TestQuorvelMainWindow::previewDay_clickClosesAndOpens()
+{
+    m_window = StartWindow();
+    ShowMay2030();
+    const THolidayList closedBefore = m_window->Project().Holidays;
+    const QDate tuesday(2030, 5, 7), sunday(2030, 5, 5);
+    QVERIFY(!DayStatusOf(tuesday, closedBefore, {}).Closed);
+    QVERIFY(DayStatusOf(sunday, closedBefore, {}).Closed); // the default project closes the weekend
+    QVERIFY(!m_window->isWindowModified());
+
+    const auto captions = [](const QMenu *menu) {
+        QStringList texts;
+        for (const QAction *action : menu->actions())
+            if (!action->isSeparator())
+                texts << action->text();
+        return texts;
+    };
+    QMenu *menu = OpenDayMenu(tuesday, false);
+    QVERIFY(menu);
+    QCOMPARE(captions(menu), (QStringList{u"2030年5月7日（火）"_s, u"休業日にする(&H)"_s, u"発送休みにする(&S)"_s,
+                                          u"短縮営業にする(&T)…"_s}));
+    menu->findChild<QAction *>(u"MenuPreviewDayClose"_s)->trigger();
+    QTableView *closedList = List(u"ListViewHoliday"_s);
+    QCOMPARE(RowCount(closedList), closedBefore.size() + 1);
+    QCOMPARE(m_window->Project().Holidays.last(), TQuorvelHoliday(2030, 5, 7, QString()));
+    QCOMPARE(SelectedRow(closedList), closedBefore.size());
+    QCOMPARE(Child<QTabWidget>(u"PageControl1"_s)->currentWidget()->objectName(), u"TabSheetHoliday"_s);
+    QVERIFY(m_window->isWindowModified());
+    QTRY_VERIFY_WITH_TIMEOUT(DayClass(tuesday).contains(u"holiday"_s), 20000);
+
+    // The same day, now closed, by the keyboard: its own rule goes again.
+    menu = OpenDayMenu(tuesday, true);
+    QVERIFY(menu);
+    QCOMPARE(captions(menu), (QStringList{u"2030年5月7日（火）"_s, u"営業日にする(&O)"_s}));
+    menu->findChild<QAction *>(u"MenuPreviewDayOpen"_s)->trigger();
+    QCOMPARE(m_window->Project().Holidays, closedBefore);
+    QTRY_VERIFY_WITH_TIMEOUT(!DayClass(tuesday).contains(u"holiday"_s), 20000);
+
+    // A Sunday is closed by the weekly rule, which stays: an exception opens that one day.
+    menu = OpenDayMenu(sunday, false);
+    QVERIFY(menu);
+    menu->findChild<QAction *>(u"MenuPreviewDayOpen"_s)->trigger();
+    QCOMPARE(m_window->Project().Holidays, closedBefore);
+    QCOMPARE(m_window->Project().ExceptionalHolidays, THolidayList{TQuorvelHoliday(2030, 5, 5, QString())});
+    QTableView *exceptionList = List(u"ListViewExceptionalHoliday"_s);
+    QCOMPARE(SelectedRow(exceptionList), 0);
+    QCOMPARE(Child<QTabWidget>(u"PageControl1"_s)->currentWidget()->objectName(), u"TabSheetExceptionalHoliday"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(DayClass(sunday).contains(u"open"_s), 20000);
+    QVERIFY(m_window->isWindowModified());
+    // The HTML tag knows nothing of clicks.
+    QVERIFY(!m_window->MakeScriptFromControls().MakeHtmlTag(2).contains(u"data-preview-date"_s));
+}
+
+// What the page reports is checked: an unknown action or a day that does not exist opens no menu.
+void TestQuorvelMainWindow::previewDay_refusesWhatItDoesNotKnow()
+{
+    m_window = StartWindow();
+    ShowMay2030();
+    const QString ask = u"(function (q) { var r = new XMLHttpRequest(); r.open('GET', 'message?' + q); r.send(); "
+                        "return 1; })('%1')"_s;
+    const QString cell = u"&x=1&y=1&width=20&height=20"_s;
+    for (const QString &query : {u"action=save&date=2030-05-07"_s + cell, u"action=day&date=2030-02-30"_s + cell,
+                                 u"action=day&date=2030-05-07&x=a&y=1&width=2&height=2"_s,
+                                 u"action=day&date=2030-05-09"_s + cell})
+        QCOMPARE(Evaluate(ask.arg(query)).toInt(), 1);
+    // Reports arrive in order: by the time the last one's menu is up, the others were refused.
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->findChild<QMenu *>(u"PopupMenuPreviewDay"_s), 20000);
+    const QList<QMenu *> menus = m_window->findChildren<QMenu *>(u"PopupMenuPreviewDay"_s);
+    QCOMPARE(menus.size(), 1);
+    QCOMPARE(menus.first()->actions().first()->text(), u"2030年5月9日（木）"_s);
+    QVERIFY(!m_window->isWindowModified());
 }
 
 int main(int argc, char *argv[])

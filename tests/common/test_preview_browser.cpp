@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QUrlQuery>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -37,6 +38,8 @@ private slots:
     void rewriteInPlace_keepsScrollStopsOldTimers();
     void otherPagesCannotReachIt_data();
     void otherPagesCannotReachIt();
+    void messages_onlyFromThePreviewsOwnPage_data();
+    void messages_onlyFromThePreviewsOwnPage();
 
 private:
     static QVariant Evaluate(QWebEngineView &view, const QString &script) { return EvaluateJs(view.page(), script); }
@@ -367,6 +370,61 @@ void TestPreviewBrowser::otherPagesCannotReachIt()
     QCOMPARE(other.url(), QUrl(address));
     const QString shown = Evaluate(other, u"document.body.textContent"_s).toString();
     QVERIFY2(!shown.contains(u"secret"_s) && !shown.contains(u"<no answer>"_s), qPrintable(shown.left(200)));
+}
+
+void TestPreviewBrowser::messages_onlyFromThePreviewsOwnPage_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::newRow("the preview's page") << u"preview"_s;
+    QTest::newRow("the preview rewritten in place") << u"rewritten"_s;
+    QTest::newRow("a page from a file") << u"file"_s;
+    QTest::newRow("a page from the web") << u"web"_s;
+    QTest::newRow("the browser sent to the address") << u"navigation"_s;
+}
+
+void TestPreviewBrowser::messages_onlyFromThePreviewsOwnPage()
+{
+    QFETCH(QString, from);
+    QWebEngineView preview;
+    QList<QUrlQuery> received;
+    TPreviewBrowser::SetMessageHandler(&preview, [&](const QUrlQuery &query) { received.append(query); });
+    const QString ask = u"var r = new XMLHttpRequest(); r.open('GET', '%1'); r.send(); 1"_s;
+    QVERIFY(Show(preview, u"<html><body><p>one</p></body></html>"_s));
+    if (from == u"preview"_s || from == u"rewritten"_s) {
+        if (from == u"rewritten"_s)
+            QVERIFY(Show(preview, u"<html><body><p>two</p></body></html>"_s));
+        QCOMPARE(Evaluate(preview, ask.arg(u"message?action=day&date=2030-05-03"_s)).toInt(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, 20000);
+        QCOMPARE(received.first().queryItemValue(u"date"_s), u"2030-05-03"_s);
+        QCOMPARE(received.first().queryItemValue(u"action"_s), u"day"_s);
+        return;
+    }
+    const QUrl address = preview.url().resolved(QUrl(u"message?action=day&date=2030-05-03"_s));
+    QWebEngineView other;
+    bool reached = false;
+    QWebEngineView &goes = from == u"navigation"_s ? preview : other;
+    connect(goes.page(), &QWebEnginePage::loadingChanged, this, [&](const QWebEngineLoadingInfo &info) {
+        if (info.url() == address && info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
+            reached = true;
+    });
+    // Asked for by script, then gone to: neither reaches the handler.
+    const QString html = u"<html><body><script>%1; setTimeout(function () { location.href = '%2'; }, 200);"
+                         "</script></body></html>"_s.arg(ask.arg(address.toString()), address.toString());
+    QTemporaryDir dir;
+    if (from == u"file"_s) {
+        QFile file(dir.filePath(u"other.html"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(html.toUtf8());
+        file.close();
+        other.load(QUrl::fromLocalFile(file.fileName()));
+    } else if (from == u"web"_s) {
+        other.setHtml(html, QUrl(u"http://example.com/"_s));
+    } else {
+        preview.setUrl(address);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(reached, 20000);
+    QTest::qWait(200); // a message would be on its way to the handler by now
+    QVERIFY(received.isEmpty());
 }
 
 int main(int argc, char *argv[])
