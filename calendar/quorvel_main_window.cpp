@@ -33,6 +33,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QUndoStack>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTableView>
@@ -750,6 +751,8 @@ void TFormQuorvelMain::ApplyDayChoice(const QDate &date, TDayChoice choice)
     }
     if (edit.IsEmpty())
         return;
+    // One click, one step to undo, however many rules it takes.
+    UndoStack()->beginMacro(u"%1を%2にする"_s.arg(DayText(date), ChoiceWord(choice)));
     // Last rows first, so that the rows still to go keep their places.
     for (auto row = edit.ClosedRemoved.crbegin(); row != edit.ClosedRemoved.crend(); ++row)
         m_holidayModel->Remove(*row);
@@ -759,6 +762,7 @@ void TFormQuorvelMain::ApplyDayChoice(const QDate &date, TDayChoice choice)
         m_holidayModel->Append(*edit.ClosedAdded);
     if (edit.ExceptionAdded)
         m_exceptionModel->Append(*edit.ExceptionAdded);
+    UndoStack()->endMacro();
     RulesChanged();
     m_holidayPage->ShowList();
     m_exceptionPage->ShowList();

@@ -2067,6 +2067,20 @@ void TestQuorvelMainWindow::previewDay_clickClosesAndOpens()
     QVERIFY(m_window->isWindowModified());
     // The HTML tag knows nothing of clicks.
     QVERIFY(!m_window->MakeScriptFromControls().MakeHtmlTag(2).contains(u"data-preview-date"_s));
+
+    // Each click is one step back, to the unmodified project, and the preview follows.
+    QAction *undo = Action(u"ActionEditUndo"_s);
+    undo->trigger();
+    QVERIFY(m_window->Project().ExceptionalHolidays.isEmpty());
+    undo->trigger();
+    QCOMPARE(m_window->Project().Holidays.last(), TQuorvelHoliday(2030, 5, 7, QString()));
+    QTRY_VERIFY_WITH_TIMEOUT(DayClass(tuesday).contains(u"holiday"_s), 20000);
+    undo->trigger();
+    QCOMPARE(m_window->Project().Holidays, closedBefore);
+    QVERIFY(!m_window->isWindowModified());
+    Action(u"ActionEditRedo"_s)->trigger();
+    QCOMPARE(m_window->Project().Holidays.last(), TQuorvelHoliday(2030, 5, 7, QString()));
+    QVERIFY(m_window->isWindowModified());
 }
 
 // What the page reports is checked: an unknown action or a day that does not exist opens no menu.
