@@ -24,7 +24,7 @@ QList<TOpenProjectServer *> &Servers()
     return servers;
 }
 
-// The window system's user check is the socket's mode; this one also holds where a folder's mode lets others in.
+// The socket's mode keeps other users out already; this holds too where a file system ignores modes.
 bool PeerIsThisUser(const QLocalSocket *socket)
 {
 #ifdef SO_PEERCRED
