@@ -37,6 +37,9 @@ public:
     TQuorvelScript MakeScriptFromControls() const;
     const TQuorvelProject &Project() const { return m_project; }
 
+    // The program's entry keys its one window per project file by it before any window exists.
+    static QString ConfigFileName() { return TQuorvelConfig::GetConfigFileName(); }
+
     static constexpr int DesignWidth = 720;
     static constexpr int DesignHeight = 640;
 

@@ -37,6 +37,9 @@ public:
     TZentickScript MakeScriptFromControls() const;
     const TZentickProject &Project() const { return m_project; }
 
+    // The program's entry keys its one window per project file by it before any window exists.
+    static QString ConfigFileName() { return TZentickConfig::GetConfigFileName(); }
+
     static constexpr int DesignWidth = 860;
     static constexpr int DesignHeight = 640;
 

@@ -9,6 +9,7 @@
 #include "ui/cursor_hourglass.h"
 #include "ui/dialogs.h"
 #include "ui/help_window.h"
+#include "ui/open_project_server.h"
 #include "ui/preview_browser.h"
 #include "ui/settings_dialog.h"
 
@@ -17,9 +18,12 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDateTimeEdit>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -60,6 +64,18 @@ TMainFrame::TMainFrame(const QString &applicationTitle, TConfigBase &config, TFr
     m_previewTimer->setSingleShot(true);
     m_previewTimer->setInterval(PreviewDelayMs);
     connect(m_previewTimer, &QTimer::timeout, this, &TMainFrame::RefreshPreviewQuietly);
+
+    m_projectServer = new TOpenProjectServer(m_traits.configFileName, this);
+    connect(m_projectServer, &TOpenProjectServer::RaiseRequested, this, &TMainFrame::RaiseWindow);
+    m_projectWatcher = new QFileSystemWatcher(this);
+    m_diskCheckTimer = new QTimer(this);
+    m_diskCheckTimer->setObjectName(u"TimerProjectOnDisk"_s);
+    m_diskCheckTimer->setSingleShot(true);
+    // One save by another program comes as several signals (truncate, write, rename): one look after the last.
+    m_diskCheckTimer->setInterval(200);
+    connect(m_diskCheckTimer, &QTimer::timeout, this, [this] { RunCommand(this, [this] { CheckProjectOnDisk(); }); });
+    connect(m_projectWatcher, &QFileSystemWatcher::fileChanged, m_diskCheckTimer, qOverload<>(&QTimer::start));
+    connect(m_projectWatcher, &QFileSystemWatcher::directoryChanged, m_diskCheckTimer, qOverload<>(&QTimer::start));
 
     TrayIcon1 = new QSystemTrayIcon(this);
     TrayIcon1->setObjectName(u"TrayIcon1"_s);
@@ -516,7 +532,9 @@ void TMainFrame::StartupStep()
         if (!opened)
             ActionFileNewExecute();
     } else if (m_config.ProjectFileRestore && !m_config.LastProjectFile.isEmpty() &&
-               QFileInfo(m_config.LastProjectFile).isFile()) {
+               QFileInfo(m_config.LastProjectFile).isFile() &&
+               !TOpenProjectServer::IsHeldElsewhere(m_traits.configFileName, m_config.LastProjectFile,
+                                                    m_projectServer)) {
         OpenProject(m_config.LastProjectFile);
     } else {
         ActionFileNewExecute();
@@ -556,6 +574,122 @@ void TMainFrame::MarkDocumentSaved()
     m_savedState = DocumentState();
     m_tracking = true;
     setWindowModified(false);
+    FollowProjectFile();
+}
+
+void TMainFrame::MarkDocumentDiffersFromFile()
+{
+    // No state of the controls is the file's any more, so no edit or undo clears the mark; a save does.
+    m_savedState.clear();
+    m_tracking = true;
+    setWindowModified(true);
+}
+
+TMainFrame::TDiskState TMainFrame::ReadDiskState(const QString &path)
+{
+    TDiskState state;
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return state;
+    state.exists = true;
+    state.size = file.size();
+    // The bytes, not the time: a second's writes share a time stamp, and touching a file changes nothing.
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(&file);
+    state.hash = hash.result();
+    return state;
+}
+
+void TMainFrame::FollowProjectFile()
+{
+    const QString path = ProjectFileName();
+    m_projectServer->Hold(path);
+    m_diskState = ReadDiskState(path);
+    QStringList wanted;
+    if (!path.isEmpty()) {
+        // The folder too: a file saved by renaming another over it, or removed and made again, is a new file.
+        wanted.append(QFileInfo(path).absolutePath());
+        if (m_diskState.exists)
+            wanted.append(path);
+    }
+    // Kept while the same: the signals of our own write still come, and find the state just read.
+    const QStringList watched = m_projectWatcher->files() + m_projectWatcher->directories();
+    for (const QString &old : watched) {
+        if (!wanted.contains(old))
+            m_projectWatcher->removePath(old);
+    }
+    for (const QString &now : wanted) {
+        if (!watched.contains(now))
+            m_projectWatcher->addPath(now);
+    }
+}
+
+void TMainFrame::CheckProjectOnDisk()
+{
+    const QString path = ProjectFileName();
+    if (m_askingAboutDisk || path.isEmpty())
+        return;
+    const TDiskState now = ReadDiskState(path);
+    if (now.exists && !m_projectWatcher->files().contains(path))
+        m_projectWatcher->addPath(path);
+    if (now == m_diskState)
+        return;
+    m_diskState = now; // asked once for each change
+    m_askingAboutDisk = true;
+    const auto asked = qScopeGuard([this] {
+        m_askingAboutDisk = false;
+        m_diskCheckTimer->start(); // a change while the question was open has not been looked at
+    });
+    const QString name = QDir::toNativeSeparators(path);
+    if (now.exists) {
+        const QString lost = isWindowModified() ? u"このウィンドウでの変更は失われます。"_s : QString();
+        const auto answer = TDialogs::Question(
+            this,
+            u"ファイル \"%1\" は他のプログラムによって変更されました。\n\nファイルから読み込み直しますか？%2\n"
+            "「いいえ」を選ぶと、このウィンドウの内容をそのまま残し、変更ありとします。"_s.arg(name, lost),
+            QMessageBox::Yes | QMessageBox::No, isWindowModified() ? QMessageBox::No : QMessageBox::Yes);
+        if (answer == QMessageBox::Yes) {
+            bool reloaded = false;
+            RunCommand(this, [&] {
+                OpenProject(path);
+                reloaded = true;
+            });
+            if (!reloaded)
+                MarkDocumentDiffersFromFile();
+            return;
+        }
+        MarkDocumentDiffersFromFile();
+        return;
+    }
+    const auto answer = TDialogs::Question(
+        this,
+        u"ファイル \"%1\" は削除されたか、移動されました。\n\nこのウィンドウの内容を同じ名前で保存し直しますか？\n"
+        "「いいえ」を選ぶと、このウィンドウの内容をそのまま残し、変更ありとします。"_s.arg(name),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    bool saved = false;
+    if (answer == QMessageBox::Yes)
+        RunCommand(this, [&] { saved = ActionFileSaveExecute(); });
+    if (!saved)
+        MarkDocumentDiffersFromFile();
+}
+
+bool TMainFrame::RaiseWindowHolding(const QString &path)
+{
+    if (!TOpenProjectServer::HandOver(m_traits.configFileName, path, m_projectServer))
+        return false;
+    SetStatusText(u"このプロジェクトは別のウィンドウで開いています。"_s);
+    return true;
+}
+
+void TMainFrame::RaiseWindow()
+{
+    if (isMinimized() || !isVisible()) {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        show();
+    }
+    FormShow();
+    raise();
+    activateWindow();
 }
 
 bool TMainFrame::MaybeSave()
@@ -655,7 +789,7 @@ void TMainFrame::MenuFileClick()
 void TMainFrame::MenuFileReOpenProject(int index)
 {
     const QString path = m_config.GetHistory(index);
-    if (!path.isEmpty() && MaybeSave())
+    if (!path.isEmpty() && !RaiseWindowHolding(path) && MaybeSave())
         OpenProject(path);
 }
 
@@ -764,7 +898,7 @@ void TMainFrame::ActionFileOpenExecute()
         return;
     const QString path =
         TDialogs::GetOpenFileName(this, u"開く"_s, ProjectFileName(), m_traits.projectFilter, m_traits.projectSuffix);
-    if (!path.isEmpty())
+    if (!path.isEmpty() && !RaiseWindowHolding(path))
         OpenProject(path);
 }
 

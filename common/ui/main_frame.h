@@ -14,6 +14,7 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QDateTimeEdit;
+class QFileSystemWatcher;
 class QTimer;
 class QUndoStack;
 class QGroupBox;
@@ -24,6 +25,7 @@ class QMenu;
 class QSessionManager;
 class QSystemTrayIcon;
 class TConfigBase;
+class TOpenProjectServer;
 
 // What both main windows share: caption, settings read at construction and written at close, the one-shot
 // start-up step, the recent-files submenu, the tray icon, help, the about box, the general settings, saving the
@@ -68,6 +70,8 @@ public:
     // Where an unnamed project goes when the session ends without a chance to ask.
     QString RecoveryFileName() const;
 
+    // Forward from the tray, minimised or behind others: the same file was opened again.
+    void RaiseWindow();
     // No menu of toolbars: the command bar stays.
     QMenu *createPopupMenu() override { return nullptr; }
 
@@ -197,6 +201,23 @@ private:
     void ReportSessionEndFailure(const QString &reason);
     void SetCaption(const QString &caption);
 
+    // The project file's bytes as last read or written here, so that a save of our own is not taken for a change.
+    struct TDiskState
+    {
+        bool exists = false;
+        qint64 size = -1;
+        QByteArray hash;
+        bool operator==(const TDiskState &) const = default;
+    };
+    static TDiskState ReadDiskState(const QString &path);
+    // After each open, new and save: the file to watch and to answer for in the program's other processes.
+    void FollowProjectFile();
+    // Another window of the program has path open: it comes forward and this one opens nothing.
+    bool RaiseWindowHolding(const QString &path);
+    void MarkDocumentDiffersFromFile();
+    // After the watcher's signals have settled: asks when the file is no longer what the window read or wrote.
+    void CheckProjectOnDisk();
+
     std::optional<qint64> PreviewClock();
     void PreviewMomentChanged();
 
@@ -214,4 +235,9 @@ private:
     bool m_settingControl = false;  // an undo or redo sets a control: no new step
     bool m_started = false;
     QString m_startupProject;
+    TOpenProjectServer *m_projectServer = nullptr;
+    QFileSystemWatcher *m_projectWatcher = nullptr;
+    QTimer *m_diskCheckTimer = nullptr;
+    TDiskState m_diskState;
+    bool m_askingAboutDisk = false;
 };

@@ -4,6 +4,7 @@
 #include "core/file_utility.h"
 #include "core/pelmora_error.h"
 #include "ui/dialogs.h"
+#include "ui/open_project_server.h"
 #include "ui/preview_browser.h"
 #include "ui/program_icon.h"
 
@@ -37,8 +38,9 @@ struct TProgramTraits
 };
 
 // The entry of both windowed programs. --help and --version answer without a display; one project file
-// opens as if chosen with the open command. An error while the main window is built (a calendar without its
-// closed-day file) is shown and ends the program.
+// opens as if chosen with the open command, unless a window of the program has it open already: that window
+// comes forward and this process ends, without a display either. An error while the main window is built (a
+// calendar without its closed-day file) is shown and ends the program.
 template <typename MainWindow>
 int RunProgram(int argc, char *argv[], const TProgramTraits &traits)
 {
@@ -50,6 +52,9 @@ int RunProgram(int argc, char *argv[], const TProgramTraits &traits)
         InstallJapaneseTranslations(parsing);
         commandLine = TProgramCommandLine::ParseWindowed(QCoreApplication::arguments(), traits.programName,
                                                          traits.description, traits.projectSyntax);
+        if (commandLine.action == TProgramCommandLine::TAction::Run && !commandLine.projectFile.isEmpty() &&
+            TOpenProjectServer::HandOver(MainWindow::ConfigFileName(), commandLine.projectFile))
+            return 0;
     }
     if (commandLine.action != TProgramCommandLine::TAction::Run)
         return commandLine.Print();
