@@ -56,49 +56,27 @@ QString DayText(const QDate &date)
     return QLocale(QLocale::Japanese).toString(date, u"yyyy年M月d日（ddd）"_s);
 }
 
-QString ChoiceName(TDayChoice choice)
+// What the day menu says of each choice: the action's name, the word in the status text, the menu's caption.
+struct TChoiceTexts
 {
-    switch (choice) {
-    case TDayChoice::Close:
-        return u"Close"_s;
-    case TDayChoice::NoShip:
-        return u"NoShip"_s;
-    case TDayChoice::Short:
-        return u"Short"_s;
-    case TDayChoice::Open:
-        break;
-    }
-    return u"Open"_s;
-}
+    QString Name;
+    QString Word;
+    QString Caption;
+};
 
-QString ChoiceWord(TDayChoice choice)
+TChoiceTexts ChoiceTexts(TDayChoice choice)
 {
     switch (choice) {
     case TDayChoice::Close:
-        return u"休業日"_s;
+        return {u"Close"_s, u"休業日"_s, u"休業日にする(&H)"_s};
     case TDayChoice::NoShip:
-        return u"発送休み"_s;
+        return {u"NoShip"_s, u"発送休み"_s, u"発送休みにする(&S)"_s};
     case TDayChoice::Short:
-        return u"短縮営業"_s;
+        return {u"Short"_s, u"短縮営業"_s, u"短縮営業にする(&T)…"_s};
     case TDayChoice::Open:
         break;
     }
-    return u"営業日"_s;
-}
-
-QString ChoiceCaption(TDayChoice choice)
-{
-    switch (choice) {
-    case TDayChoice::Close:
-        return u"休業日にする(&H)"_s;
-    case TDayChoice::NoShip:
-        return u"発送休みにする(&S)"_s;
-    case TDayChoice::Short:
-        return u"短縮営業にする(&T)…"_s;
-    case TDayChoice::Open:
-        break;
-    }
-    return u"営業日にする(&O)"_s;
+    return {u"Open"_s, u"営業日"_s, u"営業日にする(&O)"_s};
 }
 
 // The end of a short day for one date; nullopt when the user cancels.
@@ -720,8 +698,8 @@ void TFormQuorvelMain::PreviewMessage(const QUrlQuery &query)
     menu->addSeparator();
     for (const TDayChoice choice :
          TQuorvelDayClick::Choices(m_project.Holidays, m_project.ExceptionalHolidays, date)) {
-        QAction *action = menu->addAction(ChoiceCaption(choice));
-        action->setObjectName(u"MenuPreviewDay"_s + ChoiceName(choice));
+        QAction *action = menu->addAction(ChoiceTexts(choice).Caption);
+        action->setObjectName(u"MenuPreviewDay"_s + ChoiceTexts(choice).Name);
         connect(action, &QAction::triggered, this,
                 [this, date, choice] { RunCommand(this, [&] { ApplyDayChoice(date, choice); }); });
     }
@@ -752,7 +730,7 @@ void TFormQuorvelMain::ApplyDayChoice(const QDate &date, TDayChoice choice)
     if (edit.IsEmpty())
         return;
     // One click, one step to undo, however many rules it takes.
-    UndoStack()->beginMacro(u"%1を%2にする"_s.arg(DayText(date), ChoiceWord(choice)));
+    UndoStack()->beginMacro(u"%1を%2にする"_s.arg(DayText(date), ChoiceTexts(choice).Word));
     // Last rows first, so that the rows still to go keep their places.
     for (auto row = edit.ClosedRemoved.crbegin(); row != edit.ClosedRemoved.crend(); ++row)
         m_holidayModel->Remove(*row);
@@ -774,6 +752,6 @@ void TFormQuorvelMain::ApplyDayChoice(const QDate &date, TDayChoice choice)
         page->ShowAppended(page->Model()->rowCount() - 1);
     else
         page->SelectRow(std::max(0, (closedList ? edit.ClosedRemoved : edit.ExceptionsRemoved).first() - 1));
-    SetStatusText(u"%1を%2にしました。"_s.arg(DayText(date), ChoiceWord(choice)));
+    SetStatusText(u"%1を%2にしました。"_s.arg(DayText(date), ChoiceTexts(choice).Word));
     RefreshPreviewQuietly();
 }

@@ -277,22 +277,13 @@ QString TQuorvelScript::MakeScriptCall() const
 
 QString TQuorvelScript::MakeHtmlTag(int encodingIndex) const
 {
-    if (Layout.PageStyle) {
-        return JoinItems({
-            MakeModernHead(encodingIndex, Title),
-            u"<style type=\"text/css\">"_s,
-            MakeCss(),
-            u"</style>"_s,
-            u"<script type=\"text/javascript\" src=\"pelmora.js\"></script>"_s,
-            u"</head><body>"_s,
-            MakeTable(),
-            MakeScriptCall(),
-            u"</body></html>"_s,
-        });
-    }
+    const QString head = Layout.PageStyle
+                             ? MakeModernHead(encodingIndex, Title)
+                             : u"<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset="_s +
+                                   GetEncodingName(encodingIndex) +
+                                   u"\"><meta http-equiv=\"Content-Language\" content=\"ja\">"_s;
     return JoinItems({
-        u"<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset="_s +
-            GetEncodingName(encodingIndex) + u"\"><meta http-equiv=\"Content-Language\" content=\"ja\">"_s,
+        head,
         u"<style type=\"text/css\">"_s,
         MakeCss(),
         u"</style>"_s,
