@@ -114,7 +114,6 @@ private:
     QCheckBox *CheckBoxLayoutShowNames = nullptr;
     QPushButton *ButtonKindLegend = nullptr;
     QWebEngineView *CppWebBrowser1 = nullptr;
-    QString m_lastImportPath; // the import dialog starts where it was left
     // Counts the changes of the rule lists, which may be far too long to compare on every key press.
     quint64 m_listRevision = 0;
 

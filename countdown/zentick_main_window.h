@@ -116,8 +116,6 @@ private:
     THolidayListModel *m_openDayModel = nullptr;
     TRuleListPanel *m_closedDayPage = nullptr;
     TRuleListPanel *m_openDayPage = nullptr;
-    QString m_lastImportPath;
-    QString m_lastCalendarPath;
     // Counts the changes of the lists, which may be far too long to compare on every key press.
     quint64 m_listRevision = 0;
     // The choice and time of day the texts in the memos were last the defaults of.

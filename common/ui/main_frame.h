@@ -22,6 +22,7 @@ class QMenu;
 class QSessionManager;
 class QSystemTrayIcon;
 class TConfigBase;
+class TFormHtmlTag;
 
 // What both main windows share: caption, settings read at construction and written at close, the one-shot
 // start-up step, the recent-files submenu, the tray icon, help, the about box, the general settings, saving the
@@ -120,6 +121,8 @@ protected:
     // (the page text itself stays as given). The build's error is shown as a command's is, or with quiet in the
     // status bar.
     void ShowPreviewPage(TPreviewBrowser::TPageBuild build, bool quiet = false);
+    // Runs the tag dialog where the project's last tag went, in its last character code, and remembers both.
+    void ShowHtmlTagDialog(TFormHtmlTag &dialog);
     // Shows PreviewPage() now; a failure goes to the status bar instead of a message box, since nobody asked.
     void RefreshPreviewQuietly();
     template <typename Window, typename Result> void BindCommand(QAction *action, Result (Window::*handler)())

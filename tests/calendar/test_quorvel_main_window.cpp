@@ -55,6 +55,7 @@ class TestQuorvelMainWindow : public QObject
     Q_OBJECT
 
 private slots:
+    void menus_everyItemHasItsOwnLetter();
     void initTestCase();
     void cleanupTestCase();
     void init();
@@ -1799,6 +1800,12 @@ void TestQuorvelMainWindow::close_unwritableSettingsShownOnceAndClosed()
     QCOMPARE(CloseCountingFurtherBoxes(m_window.get()), 0);
     QVERIFY2(TDialogs::LastMessage().startsWith(u"ファイル "_s) && TDialogs::LastMessage().contains(configPath),
              qPrintable(TDialogs::LastMessage()));
+}
+
+void TestQuorvelMainWindow::menus_everyItemHasItsOwnLetter()
+{
+    m_window = StartWindowUnpreviewed();
+    QCOMPARE(MenuItemsWithoutOwnLetter(m_window->menuBar()), QStringList());
 }
 
 int main(int argc, char *argv[])
