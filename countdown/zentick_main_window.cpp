@@ -271,10 +271,10 @@ void TFormZentickMain::BuildBusinessDayPage()
 
 void TFormZentickMain::BuildActions()
 {
-    ActionShowPreview = AddAction(u"ActionShowPreview"_s, u"プレビュー(&P)"_s, u"プレビューを更新します。"_s,
-                                  QKeySequence(Qt::Key_F5));
-    ActionShowHtmlTag = AddAction(u"ActionShowHtmlTag"_s, u"HTMLタグ作成(&L)"_s, u"HTMLタグを作成します。"_s,
-                                  QKeySequence(Qt::Key_F9));
+    ActionShowPreview =
+        AddAction(u"ActionShowPreview"_s, u"プレビュー(&P)"_s, u"プレビューを更新します。"_s, QKeySequence(Qt::Key_F5));
+    ActionShowHtmlTag =
+        AddAction(u"ActionShowHtmlTag"_s, u"HTMLタグ作成(&L)"_s, u"HTMLタグを作成します。"_s, QKeySequence(Qt::Key_F9));
     ActionSetIdAll = AddAction(u"ActionSetIdAll"_s, u"タグID一括設定(&G)"_s, u"タグを一括して設定します。"_s);
     ActionSetIdAll->setIconText(u"タグID一括設定"_s); // its tool button on the tag page keeps the caption bare
     BindCommand(ActionShowPreview, &TFormZentickMain::ActionShowPreviewExecute);

@@ -41,7 +41,7 @@ QMessageBox::StandardButton ShowMessage(QMessageBox::Icon icon, QWidget *parent,
     box.setDefaultButton(defaultButton);
     // Our own words, whether or not Qt's translations could be loaded.
     static const std::pair<QMessageBox::StandardButton, const char16_t *> captions[] = {
-        {QMessageBox::Ok, u"OK"},      {QMessageBox::Cancel, u"キャンセル"}, {QMessageBox::Yes, u"はい"},
+        {QMessageBox::Ok, u"OK"},     {QMessageBox::Cancel, u"キャンセル"}, {QMessageBox::Yes, u"はい"},
         {QMessageBox::No, u"いいえ"}, {QMessageBox::Save, u"保存(&S)"},     {QMessageBox::Discard, u"保存しない(&N)"},
     };
     for (const auto &[button, caption] : captions) {

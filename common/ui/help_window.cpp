@@ -21,9 +21,9 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QShortcut>
-#include <QStyleOptionViewItem>
 #include <QSplitter>
 #include <QStandardPaths>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QTextDocumentFragment>
@@ -128,6 +128,7 @@ private:
     QLabel *m_searchStatus = nullptr;
     bool m_indexing = false;
     bool m_searchWaiting = false; // asked while the index was still being built
+    bool m_prefixSearch = false;  // the second try, with each word as the start of a longer one
     bool m_placed = false;
 };
 
@@ -265,20 +266,32 @@ void TFormHelp::StartSearch()
         return;
     }
     m_searchStatus->setText(u"検索しています…"_s);
+    m_prefixSearch = false;
     m_engine->searchEngine()->search(words);
 }
 
 void TFormHelp::ShowSearchResults(int count)
 {
     m_searchResults->clear();
+    // Japanese runs without spaces are indexed as whole words: a part of one is found as a prefix only.
+    if (count <= 0 && !m_prefixSearch) {
+        m_prefixSearch = true;
+        QStringList prefixes = m_searchEdit->text().simplified().split(u' ');
+        for (QString &word : prefixes) {
+            if (!word.endsWith(u'*'))
+                word += u'*';
+        }
+        m_engine->searchEngine()->search(prefixes.join(u' '));
+        return;
+    }
     if (count <= 0) {
         m_searchStatus->setText(u"「%1」を含むページはありません。"_s.arg(m_searchEdit->text().simplified()));
         return;
     }
     m_searchStatus->setText(u"%1ページ見つかりました。"_s.arg(count));
     for (const QHelpSearchResult &result : m_engine->searchEngine()->searchResults(0, count)) {
-        auto *item = new QListWidgetItem(result.title().isEmpty() ? result.url().toString() : result.title(),
-                                         m_searchResults);
+        auto *item =
+            new QListWidgetItem(result.title().isEmpty() ? result.url().toString() : result.title(), m_searchResults);
         item->setData(Qt::UserRole, result.url());
         // The snippet marks the words in HTML; the tip shows it as text.
         item->setToolTip(QTextDocumentFragment::fromHtml(result.snippet()).toPlainText());
@@ -297,11 +310,11 @@ void TFormHelp::FitContentsColumn()
         int depth = m_contents->rootIsDecorated() ? 1 : 0;
         for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
             ++depth;
-        longest = qMax(longest, depth * m_contents->indentation() +
-                                    m_contents->itemDelegate()->sizeHint(option, index).width());
+        longest = qMax(longest,
+                       depth * m_contents->indentation() + m_contents->itemDelegate()->sizeHint(option, index).width());
     }
-    const int needed = longest + 2 * m_contents->frameWidth() +
-                       m_contents->verticalScrollBar()->sizeHint().width() + 16;
+    const int needed =
+        longest + 2 * m_contents->frameWidth() + m_contents->verticalScrollBar()->sizeHint().width() + 16;
     const int total = qMax(m_splitter->width(), width());
     const int side = qBound(250, needed, total / 2);
     m_splitter->setSizes({side, total - side});

@@ -70,8 +70,8 @@ TMainFrame::TMainFrame(const QString &applicationTitle, TConfigBase &config, TFr
     ActionHelp = AddAction(m_traits.helpActionName, u"ヘルプ(&H)"_s, QString(), QKeySequence::HelpContents);
     ActionHelpAbout = AddAction(u"ActionHelpAbout"_s, u"バージョン情報(&A)"_s, QString());
     ActionFileClose = AddAction(u"ActionFileClose"_s, u"閉じる(&X)"_s, m_traits.closeActionHint);
-    ActionFileSavePelmora =
-        AddAction(u"ActionFileSavePelmora"_s, u"共通スクリプトを保存(&J)"_s, u"共通JavaScriptをファイルに保存します。"_s);
+    ActionFileSavePelmora = AddAction(u"ActionFileSavePelmora"_s, u"共通スクリプトを保存(&J)"_s,
+                                      u"共通JavaScriptをファイルに保存します。"_s);
     const QString fileCategory = u"ファイル"_s;
     ActionFileNew =
         AddAction(u"ActionFileNew"_s, u"新規作成(&N)"_s, m_traits.newProjectHint, QKeySequence(Qt::CTRL | Qt::Key_N));

@@ -103,10 +103,9 @@ void TestFormHtmlTag::saveTo_offersTheCommonScriptBesideThePage_data()
     const QByteArray common("var pelmora = 1;\n");
     QTest::newRow("missing, はい: copied") << uses << false << int(QMessageBox::Yes) << common;
     QTest::newRow("missing, いいえ: none") << uses << false << int(QMessageBox::No) << QByteArray();
-    QTest::newRow("already there: kept, not asked") << uses << true << int(QMessageBox::NoButton)
-                                                    << QByteArray("mine");
-    QTest::newRow("a page without it: not asked") << u"<p>no script</p>"_s << false << int(QMessageBox::NoButton)
-                                                  << QByteArray();
+    QTest::newRow("already there: kept, not asked") << uses << true << int(QMessageBox::NoButton) << QByteArray("mine");
+    QTest::newRow("a page without it: not asked")
+        << u"<p>no script</p>"_s << false << int(QMessageBox::NoButton) << QByteArray();
 }
 
 void TestFormHtmlTag::saveTo_offersTheCommonScriptBesideThePage()

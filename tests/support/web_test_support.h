@@ -156,7 +156,7 @@ inline QStringList MenuItemsWithoutOwnLetter(QMenuBar *bar)
         return {};
     };
     std::function<void(const QString &, const QList<QAction *> &)> walk = [&](const QString &path,
-                                                                               const QList<QAction *> &items) {
+                                                                              const QList<QAction *> &items) {
         QList<QChar> taken;
         for (QAction *item : items) {
             if (item->isSeparator() || !item->isVisible())
