@@ -577,7 +577,7 @@ void TFormQuorvelMain::ActionShowHtmlTagExecute()
         return;
     const TQuorvelScript script = MakeScriptFromControls();
     TFormHtmlTag dialog(this, script); // destroyed before the generator it borrows
-    dialog.exec();
+    ShowHtmlTagDialog(dialog);
 }
 
 void TFormQuorvelMain::ActionHolidayInsertExecute()
@@ -597,7 +597,7 @@ void TFormQuorvelMain::ActionHolidayDeleteExecute()
 
 void TFormQuorvelMain::ActionHolidayImportExecute()
 {
-    m_holidayPage->ImportRules(m_lastImportPath);
+    m_holidayPage->ImportRules(Config().LastImportPath);
 }
 
 void TFormQuorvelMain::ActionNationalHolidayInsertExecute()
@@ -679,7 +679,7 @@ void TFormQuorvelMain::ActionExceptionalHolidayDeleteExecute()
 
 void TFormQuorvelMain::ActionExceptionalHolidayImportExecute()
 {
-    m_exceptionPage->ImportRules(m_lastImportPath);
+    m_exceptionPage->ImportRules(Config().LastImportPath);
 }
 
 void TFormQuorvelMain::PreviewMessage(const QUrlQuery &query)

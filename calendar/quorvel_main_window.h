@@ -130,7 +130,6 @@ private:
     QPushButton *ButtonKindLegend = nullptr;
     QWebEngineView *CppWebBrowser1 = nullptr;
     QPointer<QMenu> m_dayMenu;
-    QString m_lastImportPath; // the import dialog starts where it was left
 
     QAction *ActionHolidayInsert = nullptr;
     QAction *ActionHolidayUpdate = nullptr;

@@ -279,11 +279,12 @@ void TFormZentickMain::BuildBusinessDayPage()
 
 void TFormZentickMain::BuildActions()
 {
-    ActionShowPreview = AddAction(u"ActionShowPreview"_s, u"プレビュー"_s, u"プレビューを更新します。"_s,
-                                  QKeySequence(Qt::Key_F5));
-    ActionShowHtmlTag = AddAction(u"ActionShowHtmlTag"_s, u"HTMLタグ作成"_s, u"HTMLタグを作成します。"_s,
-                                  QKeySequence(Qt::Key_F9));
-    ActionSetIdAll = AddAction(u"ActionSetIdAll"_s, u"タグID一括設定"_s, u"タグを一括して設定します。"_s);
+    ActionShowPreview =
+        AddAction(u"ActionShowPreview"_s, u"プレビュー(&P)"_s, u"プレビューを更新します。"_s, QKeySequence(Qt::Key_F5));
+    ActionShowHtmlTag =
+        AddAction(u"ActionShowHtmlTag"_s, u"HTMLタグ作成(&L)"_s, u"HTMLタグを作成します。"_s, QKeySequence(Qt::Key_F9));
+    ActionSetIdAll = AddAction(u"ActionSetIdAll"_s, u"タグID一括設定(&G)"_s, u"タグを一括して設定します。"_s);
+    ActionSetIdAll->setIconText(u"タグID一括設定"_s); // its tool button on the tag page keeps the caption bare
     BindCommand(ActionShowPreview, &TFormZentickMain::ActionShowPreviewExecute);
     BindCommand(ActionShowHtmlTag, &TFormZentickMain::ActionShowHtmlTagExecute);
     BindCommand(ActionSetIdAll, &TFormZentickMain::ActionSetIdAllExecute);
@@ -312,7 +313,7 @@ void TFormZentickMain::BuildActions()
     bind(ActionClosedDayInsert, [this] { m_closedDayPage->InsertRule(TQuorvelHoliday(0, QString())); });
     bind(ActionClosedDayUpdate, [this] { m_closedDayPage->UpdateRule(); });
     bind(ActionClosedDayDelete, [this] { m_closedDayPage->DeleteRule(); });
-    bind(ActionClosedDayImport, [this] { m_closedDayPage->ImportRules(m_lastImportPath); });
+    bind(ActionClosedDayImport, [this] { m_closedDayPage->ImportRules(Config().LastImportPath); });
     bind(ActionOpenDayInsert, [this] {
         const QDate today = DateTimePickerDate->date();
         m_openDayPage->InsertRule(
@@ -320,7 +321,7 @@ void TFormZentickMain::BuildActions()
     });
     bind(ActionOpenDayUpdate, [this] { m_openDayPage->UpdateRule(); });
     bind(ActionOpenDayDelete, [this] { m_openDayPage->DeleteRule(); });
-    bind(ActionOpenDayImport, [this] { m_openDayPage->ImportRules(m_lastImportPath); });
+    bind(ActionOpenDayImport, [this] { m_openDayPage->ImportRules(Config().LastImportPath); });
     BindCommand(ActionClosedDaysFromCalendar, &TFormZentickMain::ActionClosedDaysFromCalendarExecute);
     m_closedDayPage->AddButtons(
         {ActionClosedDayInsert, ActionClosedDayUpdate, ActionClosedDayDelete, ActionClosedDayImport});
@@ -352,7 +353,7 @@ void TFormZentickMain::BuildActions()
     menuTag->addSeparator()->setObjectName(u"N5"_s);
     AddMenuItem(menuTag, ActionSetIdAll, u"G2"_s);
     // No command behind it yet; enabled all the same, so that its hint shows.
-    QAction *suffixItem = menuTag->addAction(u"接尾辞一括設定"_s);
+    QAction *suffixItem = menuTag->addAction(u"接尾辞一括設定(&U)"_s);
     suffixItem->setObjectName(u"N6"_s);
     suffixItem->setStatusTip(u"タグのIDに接尾辞を追加します。"_s);
 
@@ -637,7 +638,7 @@ void TFormZentickMain::ActionShowHtmlTagExecute()
 {
     const TZentickScript script = MakeScriptFromControls();
     TFormHtmlTag dialog(this, script); // destroyed before the generator it borrows
-    dialog.exec();
+    ShowHtmlTagDialog(dialog);
 }
 
 void TFormZentickMain::ActionSetIdAllExecute()
@@ -656,11 +657,11 @@ void TFormZentickMain::ActionSetIdAllExecute()
 
 void TFormZentickMain::ActionClosedDaysFromCalendarExecute()
 {
-    const QString path = TDialogs::GetOpenFileName(this, u"カレンダーから読み込む"_s, m_lastCalendarPath,
+    const QString path = TDialogs::GetOpenFileName(this, u"カレンダーから読み込む"_s, Config().LastCalendarPath,
                                                    CalendarFilter, u"qvl"_s);
     if (path.isEmpty())
         return;
-    m_lastCalendarPath = path;
+    Config().LastCalendarPath = path;
     // Read whole before anything changes: a damaged file leaves both lists as they were.
     THolidayList closedDays;
     THolidayList openDays;

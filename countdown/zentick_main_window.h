@@ -119,8 +119,6 @@ private:
     THolidayListModel *m_openDayModel = nullptr;
     TRuleListPanel *m_closedDayPage = nullptr;
     TRuleListPanel *m_openDayPage = nullptr;
-    QString m_lastImportPath;
-    QString m_lastCalendarPath;
     // The choice and time of day the texts in the memos were last the defaults of.
     bool m_textsDaily = false;
     QTime m_textsTime;

@@ -19,6 +19,7 @@ namespace {
 
 const QString kSystem = u"SYSTEM"_s;
 const QString kStartup = u"STARTUP"_s;
+const QString kDialogs = u"DIALOGS"_s;
 
 bool SameFileName(const QString &a, const QString &b)
 {
@@ -75,6 +76,31 @@ void TConfigBase::SaveToFile(const QString &fileName)
     ini.WriteString(kStartup, u"LastProjectFile"_s, LastProjectFile);
     ini.WriteBool(kStartup, u"InTaskTray"_s, InTaskTray);
     ini.WriteBool(kStartup, u"PreviewFollowsTyping"_s, PreviewFollowsTyping);
+    // Only what was used, so that settings of a user who never opened a dialog stay as they were.
+    const auto write = [&ini](const QString &key, const QString &value) {
+        if (value.isEmpty())
+            ini.RemoveKey(kDialogs, key);
+        else
+            ini.WriteString(kDialogs, key, value);
+    };
+    write(u"LastOpenPath"_s, LastOpenPath);
+    write(u"LastImportPath"_s, LastImportPath);
+    write(u"LastCalendarPath"_s, LastCalendarPath);
+    write(u"LastTagPath"_s, LastTagPath);
+    // Three lists of one length, so that a path may hold any character.
+    QStringList projects;
+    QStringList tags;
+    QStringList encodings;
+    for (const auto &[project, place] : m_tagPlaces) {
+        if (project.isEmpty())
+            continue; // an unnamed project's choice lives as long as the window
+        projects << project;
+        tags << place.TagPath;
+        encodings << QString::number(place.Encoding);
+    }
+    write(u"TagProjects"_s, projects.isEmpty() ? QString() : TCommaText::Encode(projects));
+    write(u"TagPaths"_s, projects.isEmpty() ? QString() : TCommaText::Encode(tags));
+    write(u"TagEncodings"_s, projects.isEmpty() ? QString() : TCommaText::Encode(encodings));
     SaveExtra(ini);
     ini.SaveToFile(fileName);
 }
@@ -95,7 +121,37 @@ void TConfigBase::LoadFromFile(const QString &fileName)
     LastProjectFile = ini.ReadString(kStartup, u"LastProjectFile"_s, QString());
     InTaskTray = ini.ReadBool(kStartup, u"InTaskTray"_s, false);
     PreviewFollowsTyping = ini.ReadBool(kStartup, u"PreviewFollowsTyping"_s, true);
+    LastOpenPath = ini.ReadString(kDialogs, u"LastOpenPath"_s, QString());
+    LastImportPath = ini.ReadString(kDialogs, u"LastImportPath"_s, QString());
+    LastCalendarPath = ini.ReadString(kDialogs, u"LastCalendarPath"_s, QString());
+    LastTagPath = ini.ReadString(kDialogs, u"LastTagPath"_s, QString());
+    const QStringList projects = TCommaText::Decode(ini.ReadString(kDialogs, u"TagProjects"_s, QString()));
+    const QStringList tags = TCommaText::Decode(ini.ReadString(kDialogs, u"TagPaths"_s, QString()));
+    const QStringList encodings = TCommaText::Decode(ini.ReadString(kDialogs, u"TagEncodings"_s, QString()));
+    m_tagPlaces.clear();
+    for (qsizetype i = 0; i < projects.size() && m_tagPlaces.size() < MaxTagPlaces; ++i) {
+        bool ok = false;
+        const int encoding = encodings.value(i).toInt(&ok);
+        m_tagPlaces.append({projects.at(i), TTagPlace{tags.value(i), ok ? encoding : -1}});
+    }
     LoadExtra(ini);
+}
+
+TConfigBase::TTagPlace TConfigBase::TagPlace(const QString &projectFile) const
+{
+    for (const auto &[project, place] : m_tagPlaces) {
+        if (SameFileName(project, projectFile))
+            return place;
+    }
+    return {};
+}
+
+void TConfigBase::SetTagPlace(const QString &projectFile, const TTagPlace &place)
+{
+    m_tagPlaces.removeIf([&](const auto &entry) { return SameFileName(entry.first, projectFile); });
+    m_tagPlaces.prepend({projectFile, place});
+    while (m_tagPlaces.size() > MaxTagPlaces)
+        m_tagPlaces.removeLast();
 }
 
 void TConfigBase::AddHistory(const QString &fileName)

@@ -25,6 +25,22 @@ public:
     QString LastProjectFile;
     bool InTaskTray = false;
     bool PreviewFollowsTyping = true; // the preview is rebuilt shortly after each edit
+    // The files last chosen in each file dialog; the next one starts beside them, also after a restart.
+    QString LastOpenPath;
+    QString LastImportPath;
+    QString LastCalendarPath;
+    QString LastTagPath; // of any project
+
+    // The HTML tag last saved for a project and the character code last chosen for it.
+    struct TTagPlace
+    {
+        QString TagPath;
+        int Encoding = -1; // none chosen yet
+    };
+    static constexpr int MaxTagPlaces = 20; // the most recent projects'
+    TTagPlace TagPlace(const QString &projectFile) const;
+    // Puts the project first; the oldest beyond MaxTagPlaces go.
+    void SetTagPlace(const QString &projectFile, const TTagPlace &place);
 
     TConfigBase() = default;
     virtual ~TConfigBase() = default;
@@ -59,4 +75,7 @@ public:
 protected:
     // fileName under the program's settings folder, Kestrane/Pelmora in the per-user configuration folder.
     static QString ConfigFileNameFor(const QString &fileName);
+
+private:
+    QList<std::pair<QString, TTagPlace>> m_tagPlaces; // most recent first
 };

@@ -2,10 +2,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QQueue>
+#include <QStandardPaths>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -17,6 +21,7 @@ struct TDialogHooks
     QQueue<QString> saveFileNames;
     QQueue<QString> openFileNames;
     QString lastMessage;
+    QString lastStartPath;
 };
 
 TDialogHooks &Hooks()
@@ -36,8 +41,8 @@ QMessageBox::StandardButton ShowMessage(QMessageBox::Icon icon, QWidget *parent,
     box.setDefaultButton(defaultButton);
     // Our own words, whether or not Qt's translations could be loaded.
     static const std::pair<QMessageBox::StandardButton, const char16_t *> captions[] = {
-        {QMessageBox::Ok, u"OK"},      {QMessageBox::Cancel, u"キャンセル"}, {QMessageBox::Yes, u"はい"},
-        {QMessageBox::No, u"いいえ"}, {QMessageBox::Save, u"保存"},        {QMessageBox::Discard, u"保存しない"},
+        {QMessageBox::Ok, u"OK"},     {QMessageBox::Cancel, u"キャンセル"}, {QMessageBox::Yes, u"はい"},
+        {QMessageBox::No, u"いいえ"}, {QMessageBox::Save, u"保存(&S)"},     {QMessageBox::Discard, u"保存しない(&N)"},
     };
     for (const auto &[button, caption] : captions) {
         if (QAbstractButton *shown = box.button(button))
@@ -46,13 +51,28 @@ QMessageBox::StandardButton ShowMessage(QMessageBox::Icon icon, QWidget *parent,
     return QMessageBox::StandardButton(box.exec());
 }
 
+QString DocumentsFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
 QString RunFileDialog(QFileDialog::AcceptMode mode, QWidget *parent, const QString &caption, const QString &initialPath,
                       const QString &filter, const QString &defaultSuffix)
 {
+    const QString startPath = TDialogs::StartPath(initialPath);
+    Hooks().lastStartPath = startPath;
     QQueue<QString> &next = mode == QFileDialog::AcceptSave ? Hooks().saveFileNames : Hooks().openFileNames;
     if (!next.isEmpty())
         return next.dequeue();
-    QFileDialog dialog(parent, caption, initialPath, filter);
+    QFileDialog dialog(parent, caption, startPath, filter);
+    QList<QUrl> sidebar;
+    for (const QStandardPaths::StandardLocation location :
+         {QStandardPaths::DocumentsLocation, QStandardPaths::DesktopLocation}) {
+        const QString folder = QStandardPaths::writableLocation(location);
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            sidebar.append(QUrl::fromLocalFile(folder));
+    }
+    dialog.setSidebarUrls(sidebar);
     dialog.setAcceptMode(mode);
     // A name typed into the open dialog need not exist either: opening it starts a project bound to it.
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -90,6 +110,25 @@ QMessageBox::StandardButton TDialogs::AskToSaveChanges(QWidget *parent)
 {
     return Question(parent, u"変更を保存しますか？"_s,
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+}
+
+QString TDialogs::StartPath(const QString &path)
+{
+    if (path.isEmpty())
+        return DocumentsFolder();
+    const QFileInfo info(path);
+    if (info.isDir())
+        return info.absoluteFilePath();
+    // A bare name, or one whose folder has gone, is offered in the documents folder rather than wherever the
+    // program happened to start.
+    if (QFileInfo(path).isAbsolute() && info.dir().exists())
+        return info.absoluteFilePath();
+    return QDir(DocumentsFolder()).filePath(info.fileName());
+}
+
+QString TDialogs::LastStartPath()
+{
+    return Hooks().lastStartPath;
 }
 
 QString TDialogs::GetSaveFileName(QWidget *parent, const QString &caption, const QString &initialPath,

@@ -25,14 +25,19 @@ public:
                                                 QMessageBox::StandardButtons buttons,
                                                 QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
-    // "変更を保存しますか？" with 保存 / 保存しない / キャンセル; Esc answers Cancel.
+    // "変更を保存しますか？" with 保存(S) / 保存しない(N) / キャンセル; Esc answers Cancel.
     static QMessageBox::StandardButton AskToSaveChanges(QWidget *parent);
 
-    // Empty when the user cancels. The default suffix is added to a name typed without one.
+    // Empty when the user cancels. The default suffix is added to a name typed without one. The dialog starts at
+    // StartPath(initialPath); its side bar holds the documents and desktop folders.
     static QString GetSaveFileName(QWidget *parent, const QString &caption, const QString &initialPath,
                                    const QString &filter, const QString &defaultSuffix = QString());
     static QString GetOpenFileName(QWidget *parent, const QString &caption, const QString &initialPath,
                                    const QString &filter, const QString &defaultSuffix = QString());
+
+    // Where a file dialog given this path starts: the path itself when its folder exists, else the same name in
+    // the user's documents folder (the folder alone for an empty path).
+    static QString StartPath(const QString &path);
 
     // Test hooks. Answers and names set in a row are used in that order, one per call.
     static void SetNextAnswer(QMessageBox::StandardButton button);
@@ -40,6 +45,8 @@ public:
     static void SetNextOpenFileName(const QString &path); // empty: the user cancels
     // The text of the last message box, shown or answered by a hook.
     static QString LastMessage();
+    // Where the last file dialog started, shown or answered by a hook.
+    static QString LastStartPath();
     // Forgets unused answers and names and the last message.
     static void ResetForTesting();
 };

@@ -13,13 +13,25 @@
 #include <QHelpContentWidget>
 #include <QHelpEngine>
 #include <QHelpLink>
+#include <QHelpSearchEngine>
+#include <QHelpSearchResult>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
+#include <QScrollBar>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStandardPaths>
+#include <QStyleOptionViewItem>
+#include <QTabWidget>
 #include <QTextBrowser>
+#include <QTextDocumentFragment>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -99,12 +111,24 @@ public:
 
 private:
     void SelectInContents(const QUrl &url);
+    QWidget *BuildSearchPage();
+    void StartSearch();
+    void ShowSearchResults(int count);
+    void FitContentsColumn();
 
     QString m_helpFile;
     QString m_namespace;
     QHelpEngine *m_engine = nullptr;
     QHelpContentWidget *m_contents = nullptr;
     THelpBrowser *m_browser = nullptr;
+    QSplitter *m_splitter = nullptr;
+    QTabWidget *m_side = nullptr;
+    QLineEdit *m_searchEdit = nullptr;
+    QListWidget *m_searchResults = nullptr;
+    QLabel *m_searchStatus = nullptr;
+    bool m_indexing = false;
+    bool m_searchWaiting = false; // asked while the index was still being built
+    bool m_prefixSearch = false;  // the second try, with each word as the start of a longer one
     bool m_placed = false;
 };
 
@@ -141,17 +165,35 @@ TFormHelp::TFormHelp(const QString &helpFile)
     connect(m_browser, &QTextBrowser::forwardAvailable, forward, &QAction::setEnabled);
     toolBar->addAction(u"目次"_s, this, [this] { m_browser->setSource(StartUrl()); });
 
-    auto *splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->addWidget(m_contents);
-    splitter->addWidget(m_browser);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({250, 650});
+    m_side = new QTabWidget(this);
+    m_side->setObjectName(u"TabHelpSide"_s);
+    m_side->addTab(m_contents, u"目次(&C)"_s);
+    m_side->addTab(BuildSearchPage(), u"検索(&S)"_s);
+
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->addWidget(m_side);
+    m_splitter->addWidget(m_browser);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({250, 650});
+    connect(m_side, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == 1)
+            m_searchEdit->setFocus();
+    });
+    auto *find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, this, [this] {
+        m_side->setCurrentIndex(1);
+        m_searchEdit->selectAll();
+    });
+
+    auto *close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    close->setObjectName(u"closeShortcut"_s);
+    connect(close, &QShortcut::activated, this, &QWidget::close);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(toolBar);
-    layout->addWidget(splitter);
+    layout->addWidget(m_splitter);
 
     // The content widget reports only activation (double click, Enter); a single click should open the page too.
     connect(m_contents, &QHelpContentWidget::linkActivated, m_browser,
@@ -163,9 +205,119 @@ TFormHelp::TFormHelp(const QString &helpFile)
     // The table of contents is read in the background; it can show the current page only once it is there.
     connect(m_engine->contentModel(), &QHelpContentModel::contentsCreated, this, [this] {
         m_contents->expandToDepth(0);
+        FitContentsColumn();
         SelectInContents(m_browser->source());
     });
     connect(m_browser, &QTextBrowser::sourceChanged, this, &TFormHelp::SelectInContents);
+
+    // The index lives beside the collection and is brought up to date with the book in the background.
+    QHelpSearchEngine *search = m_engine->searchEngine();
+    connect(search, &QHelpSearchEngine::indexingStarted, this, [this] { m_indexing = true; });
+    connect(search, &QHelpSearchEngine::indexingFinished, this, [this] {
+        m_indexing = false;
+        if (std::exchange(m_searchWaiting, false))
+            StartSearch();
+    });
+    connect(search, &QHelpSearchEngine::searchingFinished, this, &TFormHelp::ShowSearchResults);
+    m_indexing = true;
+    search->reindexDocumentation();
+}
+
+QWidget *TFormHelp::BuildSearchPage()
+{
+    auto *page = new QWidget(this);
+    m_searchEdit = new QLineEdit(page);
+    m_searchEdit->setObjectName(u"EditHelpSearch"_s);
+    m_searchEdit->setPlaceholderText(u"探す語を入力して Enter"_s);
+    m_searchEdit->setClearButtonEnabled(true);
+    m_searchStatus = new QLabel(page);
+    m_searchStatus->setObjectName(u"LabelHelpSearch"_s);
+    m_searchStatus->setWordWrap(true);
+    m_searchResults = new QListWidget(page);
+    m_searchResults->setObjectName(u"ListHelpSearchResults"_s);
+    m_searchResults->setWordWrap(true);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(m_searchEdit);
+    layout->addWidget(m_searchStatus);
+    layout->addWidget(m_searchResults, 1);
+
+    connect(m_searchEdit, &QLineEdit::returnPressed, this, &TFormHelp::StartSearch);
+    const auto open = [this](QListWidgetItem *item) {
+        if (item)
+            m_browser->setSource(item->data(Qt::UserRole).toUrl());
+    };
+    connect(m_searchResults, &QListWidget::itemClicked, this, open);
+    connect(m_searchResults, &QListWidget::itemActivated, this, open);
+    return page;
+}
+
+void TFormHelp::StartSearch()
+{
+    const QString words = m_searchEdit->text().simplified();
+    m_searchResults->clear();
+    if (words.isEmpty()) {
+        m_searchStatus->clear();
+        return;
+    }
+    if (m_indexing) {
+        m_searchWaiting = true;
+        m_searchStatus->setText(u"索引を作成しています…"_s);
+        return;
+    }
+    m_searchStatus->setText(u"検索しています…"_s);
+    m_prefixSearch = false;
+    m_engine->searchEngine()->search(words);
+}
+
+void TFormHelp::ShowSearchResults(int count)
+{
+    m_searchResults->clear();
+    // Japanese runs without spaces are indexed as whole words: a part of one is found as a prefix only.
+    if (count <= 0 && !m_prefixSearch) {
+        m_prefixSearch = true;
+        QStringList prefixes = m_searchEdit->text().simplified().split(u' ');
+        for (QString &word : prefixes) {
+            if (!word.endsWith(u'*'))
+                word += u'*';
+        }
+        m_engine->searchEngine()->search(prefixes.join(u' '));
+        return;
+    }
+    if (count <= 0) {
+        m_searchStatus->setText(u"「%1」を含むページはありません。"_s.arg(m_searchEdit->text().simplified()));
+        return;
+    }
+    m_searchStatus->setText(u"%1ページ見つかりました。"_s.arg(count));
+    for (const QHelpSearchResult &result : m_engine->searchEngine()->searchResults(0, count)) {
+        auto *item =
+            new QListWidgetItem(result.title().isEmpty() ? result.url().toString() : result.title(), m_searchResults);
+        item->setData(Qt::UserRole, result.url());
+        // The snippet marks the words in HTML; the tip shows it as text.
+        item->setToolTip(QTextDocumentFragment::fromHtml(result.snippet()).toPlainText());
+    }
+    m_searchResults->setCurrentRow(0);
+}
+
+void TFormHelp::FitContentsColumn()
+{
+    // The longest entry, indented as it shows, with the tab's and the list's frames and a scroll bar beside it;
+    // the page keeps at least half the window.
+    int longest = 0;
+    QStyleOptionViewItem option;
+    option.initFrom(m_contents);
+    for (QModelIndex index = m_contents->model()->index(0, 0); index.isValid(); index = m_contents->indexBelow(index)) {
+        int depth = m_contents->rootIsDecorated() ? 1 : 0;
+        for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
+            ++depth;
+        longest = qMax(longest,
+                       depth * m_contents->indentation() + m_contents->itemDelegate()->sizeHint(option, index).width());
+    }
+    const int needed =
+        longest + 2 * m_contents->frameWidth() + m_contents->verticalScrollBar()->sizeHint().width() + 16;
+    const int total = qMax(m_splitter->width(), width());
+    const int side = qBound(250, needed, total / 2);
+    m_splitter->setSizes({side, total - side});
 }
 
 QUrl TFormHelp::StartUrl() const

@@ -12,15 +12,21 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -118,9 +124,41 @@ TFormHtmlTag::TFormHtmlTag(QWidget *owner, const TPelmoraBase &generator)
             [this] { RunCommand(this, [this] { ActionFileSaveToExecute(); }); });
     connect(ActionHelp, &QAction::triggered, this, [this] { RunCommand(this, [this] { ActionHelpExecute(); }); });
 
-    // The designed size, widened where the system's font would push buttons off the tool bar.
-    resize(QSize(442, 286).expandedTo(QSize(ActionToolBar1->sizeHint().width(), 0)));
     ComboBoxEncodingChange();
+    FitToTag();
+}
+
+int TFormHtmlTag::EncodingIndex() const
+{
+    return ComboBoxEncoding->currentIndex();
+}
+
+void TFormHtmlTag::SetEncodingIndex(int index)
+{
+    if (index >= 0 && index < ComboBoxEncoding->count())
+        ComboBoxEncoding->setCurrentIndex(index);
+}
+
+void TFormHtmlTag::FitToTag()
+{
+    constexpr int shownLines = 12;
+    const QFontMetrics metrics(MemoTag->font());
+    const QStringList lines = m_tagText.split(u'\n').mid(0, shownLines);
+    int textWidth = 0;
+    for (const QString &line : lines)
+        textWidth = qMax(textWidth, metrics.horizontalAdvance(QString(line).remove(u'\r')));
+    // The memo's frame, margins and scroll bar around the text, and the bars above and below it.
+    const int memoChrome = 2 * (MemoTag->frameWidth() + int(MemoTag->document()->documentMargin())) +
+                           MemoTag->verticalScrollBar()->sizeHint().width() + 4;
+    const int width = textWidth + memoChrome;
+    const int height = int(lines.size()) * metrics.lineSpacing() + memoChrome +
+                       MemoTag->horizontalScrollBar()->sizeHint().height() + ActionToolBar1->sizeHint().height() +
+                       PanelEncoding->sizeHint().height() + StatusBar1->sizeHint().height();
+    // The designed size at the least, and never beyond the screen.
+    QSize size = QSize(442, 286).expandedTo(QSize(qMax(width, ActionToolBar1->sizeHint().width()), height));
+    if (const QScreen *screen = this->screen())
+        size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    resize(size);
 }
 
 QAction *TFormHtmlTag::AddToolAction(const QString &name, const QString &caption, const QString &buttonCaption,
@@ -173,7 +211,7 @@ void TFormHtmlTag::ActionFileCopyToClipboardExecute()
 
 void TFormHtmlTag::ActionFileSaveToExecute()
 {
-    const QString fileName = TDialogs::GetSaveFileName(this, u"名前を付けて保存"_s, QString(),
+    const QString fileName = TDialogs::GetSaveFileName(this, u"名前を付けて保存"_s, m_saveFolder,
                                                        u"HTMLファイル(*.htm*);;すべてのファイル(*.*)"_s, u"html"_s);
     if (fileName.isEmpty())
         return;
@@ -191,8 +229,29 @@ void TFormHtmlTag::ActionFileSaveToExecute()
     }
 
     TFileUtility::WriteFile(fileName, TTextCodec::Encode(m_tagText, encoding));
+    m_savedPath = fileName;
+    m_saveFolder = QFileInfo(fileName).absolutePath();
 
     TDialogs::Information(this, u"ファイルに保存しました。"_s);
+    OfferCommonScript(fileName);
+}
+
+void TFormHtmlTag::OfferCommonScript(const QString &tagPath)
+{
+    if (!m_tagText.contains(u"src=\"pelmora.js\""_s))
+        return;
+    const QDir folder = QFileInfo(tagPath).absoluteDir();
+    const QString target = folder.filePath(u"pelmora.js"_s);
+    if (QFileInfo::exists(target))
+        return;
+    if (TDialogs::Question(this,
+                           u"保存したフォルダーに共通スクリプト pelmora.js がありません。"
+                           u"ページと同じフォルダーにないと、ページは動きません。\n"
+                           u"共通スクリプトもこのフォルダーに保存しますか？"_s,
+                           QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::Yes)
+        return;
+    TFileUtility::WriteFile(target, TFileUtility::ReadFile(TPelmoraBase::GetCommonScriptPath()));
+    StatusBar1->showMessage(u"共通スクリプトを保存しました。"_s);
 }
 
 void TFormHtmlTag::ActionHelpExecute()

@@ -20,6 +20,13 @@ class TFormHtmlTag : public QDialog
 public:
     TFormHtmlTag(QWidget *owner, const TPelmoraBase &generator);
 
+    // Where ファイルに保存 starts; empty: the documents folder.
+    void SetSaveFolder(const QString &folder) { m_saveFolder = folder; }
+    int EncodingIndex() const;
+    void SetEncodingIndex(int index); // out of range: left as it is
+    // The file the tag was last written to while the dialog was open; empty when it was not.
+    const QString &SavedPath() const { return m_savedPath; }
+
 protected:
     bool event(QEvent *event) override;
 
@@ -32,6 +39,10 @@ private:
     void ActionFileCopyToClipboardExecute();
     void ActionFileSaveToExecute();
     void ActionHelpExecute();
+    // The page loads the common script from its own folder: offered there when missing.
+    void OfferCommonScript(const QString &tagPath);
+    // Wide and tall enough for the first lines of the tag, within the screen.
+    void FitToTag();
 
     QToolBar *ActionToolBar1 = nullptr;
     QAction *ActionFileSelectAll = nullptr;
@@ -46,4 +57,6 @@ private:
     const TPelmoraBase &m_generator;
     // The text as generated: the memo turns CR LF into its own line breaks, and this is what gets saved.
     QString m_tagText;
+    QString m_saveFolder;
+    QString m_savedPath;
 };

@@ -10,6 +10,7 @@
 #include "ui/dialogs.h"
 #include "ui/help_window.h"
 #include "ui/open_project_server.h"
+#include "ui/html_tag_dialog.h"
 #include "ui/preview_browser.h"
 #include "ui/settings_dialog.h"
 
@@ -90,8 +91,8 @@ TMainFrame::TMainFrame(const QString &applicationTitle, TConfigBase &config, TFr
     ActionHelp = AddAction(m_traits.helpActionName, u"ヘルプ(&H)"_s, QString(), QKeySequence::HelpContents);
     ActionHelpAbout = AddAction(u"ActionHelpAbout"_s, u"バージョン情報(&A)"_s, QString());
     ActionFileClose = AddAction(u"ActionFileClose"_s, u"閉じる(&X)"_s, m_traits.closeActionHint);
-    ActionFileSavePelmora =
-        AddAction(u"ActionFileSavePelmora"_s, u"共通スクリプトを保存"_s, u"共通JavaScriptをファイルに保存します。"_s);
+    ActionFileSavePelmora = AddAction(u"ActionFileSavePelmora"_s, u"共通スクリプトを保存(&J)"_s,
+                                      u"共通JavaScriptをファイルに保存します。"_s);
     const QString fileCategory = u"ファイル"_s;
     ActionFileNew =
         AddAction(u"ActionFileNew"_s, u"新規作成(&N)"_s, m_traits.newProjectHint, QKeySequence(Qt::CTRL | Qt::Key_N));
@@ -896,9 +897,13 @@ void TMainFrame::ActionFileOpenExecute()
 {
     if (!MaybeSave())
         return;
+    const QString start = m_config.LastOpenPath.isEmpty() ? ProjectFileName() : m_config.LastOpenPath;
     const QString path =
-        TDialogs::GetOpenFileName(this, u"開く"_s, ProjectFileName(), m_traits.projectFilter, m_traits.projectSuffix);
-    if (!path.isEmpty() && !RaiseWindowHolding(path))
+        TDialogs::GetOpenFileName(this, u"開く"_s, start, m_traits.projectFilter, m_traits.projectSuffix);
+    if (path.isEmpty())
+        return;
+    m_config.LastOpenPath = path;
+    if (!RaiseWindowHolding(path))
         OpenProject(path);
 }
 
@@ -955,10 +960,37 @@ void TMainFrame::ActionFileCloseExecute()
     close();
 }
 
+void TMainFrame::ShowHtmlTagDialog(TFormHtmlTag &dialog)
+{
+    const QString project = ProjectFileName();
+    TConfigBase::TTagPlace place = m_config.TagPlace(project);
+    if (!place.TagPath.isEmpty())
+        dialog.SetSaveFolder(QFileInfo(place.TagPath).absolutePath());
+    else if (!project.isEmpty())
+        dialog.SetSaveFolder(QFileInfo(project).absolutePath());
+    dialog.SetEncodingIndex(place.Encoding);
+    dialog.exec();
+    if (!dialog.SavedPath().isEmpty()) {
+        place.TagPath = dialog.SavedPath();
+        m_config.LastTagPath = place.TagPath;
+    }
+    place.Encoding = dialog.EncodingIndex();
+    m_config.SetTagPlace(project, place);
+}
+
 void TMainFrame::ActionFileSavePelmoraExecute()
 {
-    const QString target = TDialogs::GetSaveFileName(this, u"共通スクリプトを保存"_s,
-                                                     m_lastPelmoraPath.isEmpty() ? u"pelmora.js"_s : m_lastPelmoraPath,
+    // The page needs the script beside it: the folder of the last tag comes first.
+    QString tagPath = m_config.TagPlace(ProjectFileName()).TagPath;
+    if (tagPath.isEmpty())
+        tagPath = m_config.LastTagPath;
+    QString start = m_lastPelmoraPath;
+    if (!tagPath.isEmpty())
+        start = QFileInfo(tagPath).dir().filePath(u"pelmora.js"_s);
+    else if (start.isEmpty())
+        start = ProjectFileName().isEmpty() ? u"pelmora.js"_s
+                                            : QFileInfo(ProjectFileName()).dir().filePath(u"pelmora.js"_s);
+    const QString target = TDialogs::GetSaveFileName(this, u"共通スクリプトを保存"_s, start,
                                                      u"Javascriptファイル(*.JS *.js);;すべてのファイル(*)"_s, u"js"_s);
     if (target.isEmpty())
         return;

@@ -26,6 +26,7 @@ class QSessionManager;
 class QSystemTrayIcon;
 class TConfigBase;
 class TOpenProjectServer;
+class TFormHtmlTag;
 
 // What both main windows share: caption, settings read at construction and written at close, the one-shot
 // start-up step, the recent-files submenu, the tray icon, help, the about box, the general settings, saving the
@@ -143,6 +144,8 @@ protected:
     void AddPageOptions(QWidget *parent, QChar pageStyleKey, QChar serverClockKey);
     // Both as "1" or "0", for DocumentState.
     QStringList PageOptionsState() const;
+    // Runs the tag dialog where the project's last tag went, in its last character code, and remembers both.
+    void ShowHtmlTagDialog(TFormHtmlTag &dialog);
     // Shows PreviewPage() now; a failure goes to the status bar instead of a message box, since nobody asked.
     void RefreshPreviewQuietly();
     template <typename Window, typename Result> void BindCommand(QAction *action, Result (Window::*handler)())

@@ -56,6 +56,7 @@ class TestQuorvelMainWindow : public QObject
     Q_OBJECT
 
 private slots:
+    void menus_everyItemHasItsOwnLetter();
     void initTestCase();
     void cleanupTestCase();
     void init();
@@ -2101,6 +2102,12 @@ void TestQuorvelMainWindow::previewDay_refusesWhatItDoesNotKnow()
     QCOMPARE(menus.size(), 1);
     QCOMPARE(menus.first()->actions().first()->text(), u"2030年5月9日（木）"_s);
     QVERIFY(!m_window->isWindowModified());
+}
+
+void TestQuorvelMainWindow::menus_everyItemHasItsOwnLetter()
+{
+    m_window = StartWindowUnpreviewed();
+    QCOMPARE(MenuItemsWithoutOwnLetter(m_window->menuBar()), QStringList());
 }
 
 int main(int argc, char *argv[])

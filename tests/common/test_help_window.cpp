@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHelpContentWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -84,6 +87,10 @@ private slots:
     void showTopic_fromModalDialog_acceptsInput();
     void unusableHelpFile_raisesError_data();
     void unusableHelpFile_raisesError();
+    void search_listsThePagesWithTheWords_data();
+    void search_listsThePagesWithTheWords();
+    void escape_closesTheWindow();
+    void contents_columnShowsEveryEntryWhole();
 
 private:
     QTemporaryDir m_programFolder;
@@ -249,6 +256,78 @@ void TestHelpWindow::showTopic_fromModalDialog_acceptsInput()
     QVERIFY(!blockedAfterHelp);
     QCOMPARE(pageInDialog, u"topic12.html"_s);
     QVERIFY(!spy.blocked);
+}
+
+void TestHelpWindow::search_listsThePagesWithTheWords_data()
+{
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<QString>("page"); // among the results; empty: none
+    QTest::newRow("a Japanese word") << u"設置方法"_s << u"topic08.html"_s;
+    QTest::newRow("the start of a Japanese word") << u"共通スクリプト"_s << u"topic08.html"_s;
+    QTest::newRow("a word of the pages' code") << u"pelmora"_s << u"topic08.html"_s;
+    QTest::newRow("nowhere") << u"zzqqxxnothing"_s << QString();
+}
+
+void TestHelpWindow::search_listsThePagesWithTheWords()
+{
+    QFETCH(QString, words);
+    QFETCH(QString, page);
+    TPelmoraHelp::ShowContents(nullptr);
+    QWidget *window = HelpWindow();
+    QVERIFY(window);
+    auto *edit = window->findChild<QLineEdit *>(u"EditHelpSearch"_s);
+    auto *results = window->findChild<QListWidget *>(u"ListHelpSearchResults"_s);
+    auto *status = window->findChild<QLabel *>(u"LabelHelpSearch"_s);
+    QVERIFY(edit && results && status);
+    results->clear();
+    status->clear();
+    edit->setText(words);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QVERIFY(QTest::qWaitFor(
+        [&] { return status->text().contains(u"見つかりました"_s) || status->text().contains(u"ありません"_s); },
+        20000));
+    QStringList found;
+    for (int row = 0; row < results->count(); ++row)
+        found << results->item(row)->data(Qt::UserRole).toUrl().fileName();
+    if (page.isEmpty()) {
+        QCOMPARE(found, QStringList());
+        QCOMPARE(status->text(), u"「%1」を含むページはありません。"_s.arg(words));
+        return;
+    }
+    QVERIFY2(found.contains(page), qPrintable(found.join(u' ')));
+    const int row = int(found.indexOf(page));
+    QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, results->visualItemRect(results->item(row)).center());
+    QCOMPARE(Browser()->source().fileName(), page);
+}
+
+void TestHelpWindow::escape_closesTheWindow()
+{
+    TPelmoraHelp::ShowContents(nullptr);
+    QWidget *window = HelpWindow();
+    QVERIFY(window);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Escape);
+    QVERIFY(!window->isVisible());
+}
+
+void TestHelpWindow::contents_columnShowsEveryEntryWhole()
+{
+    TPelmoraHelp::ShowContents(nullptr);
+    QHelpContentWidget *contents = Contents();
+    QVERIFY(contents);
+    QVERIFY(QTest::qWaitFor([contents] { return contents->model()->rowCount() > 0; }));
+    contents->window()->resize(900, 640);
+    QVERIFY(QTest::qWaitForWindowExposed(contents->window()));
+    const QFontMetrics metrics(contents->font());
+    int entries = 0;
+    for (QModelIndex index = contents->model()->index(0, 0); index.isValid(); index = contents->indexBelow(index)) {
+        const QRect rect = contents->visualRect(index);
+        const int textEnd = rect.left() + metrics.horizontalAdvance(index.data().toString());
+        QVERIFY2(textEnd <= contents->viewport()->width(), qPrintable(index.data().toString()));
+        ++entries;
+    }
+    QVERIFY(entries > 3);
 }
 
 void TestHelpWindow::unusableHelpFile_raisesError_data()

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QStandardPaths>
@@ -72,6 +73,10 @@ private slots:
     void saveTo_unencodableCharacter_asks();
     void saveTo_unwritablePath_showsFileError();
     void help_withoutHelpFile_showsError();
+    void saveTo_offersTheCommonScriptBesideThePage_data();
+    void saveTo_offersTheCommonScriptBesideThePage();
+    void saveTo_startsInTheGivenFolderThenWhereItSaved();
+    void size_showsTheFirstLinesWhole();
 
 private:
     QTemporaryDir m_programFolder; // holds no help file
@@ -82,6 +87,96 @@ void TestFormHtmlTag::initTestCase()
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(m_programFolder.isValid());
     TProgramFolder::SetPathForTesting(m_programFolder.path());
+    QVERIFY(QDir(m_programFolder.path()).mkpath(u"js"_s));
+    QFile script(TPelmoraBase::GetCommonScriptPath());
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("var pelmora = 1;\n");
+}
+
+void TestFormHtmlTag::saveTo_offersTheCommonScriptBesideThePage_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<bool>("already"); // a pelmora.js of the user's is there
+    QTest::addColumn<int>("answer");   // NoButton: not asked
+    QTest::addColumn<QByteArray>("script");
+    const QString uses = u"<script type=\"text/javascript\" src=\"pelmora.js\"></script>"_s;
+    const QByteArray common("var pelmora = 1;\n");
+    QTest::newRow("missing, はい: copied") << uses << false << int(QMessageBox::Yes) << common;
+    QTest::newRow("missing, いいえ: none") << uses << false << int(QMessageBox::No) << QByteArray();
+    QTest::newRow("already there: kept, not asked") << uses << true << int(QMessageBox::NoButton) << QByteArray("mine");
+    QTest::newRow("a page without it: not asked")
+        << u"<p>no script</p>"_s << false << int(QMessageBox::NoButton) << QByteArray();
+}
+
+void TestFormHtmlTag::saveTo_offersTheCommonScriptBesideThePage()
+{
+    QFETCH(QString, page);
+    QFETCH(bool, already);
+    QFETCH(int, answer);
+    QFETCH(QByteArray, script);
+    QTemporaryDir dir;
+    const QString besidePage = dir.filePath(u"pelmora.js"_s);
+    if (already) {
+        QFile mine(besidePage);
+        QVERIFY(mine.open(QIODevice::WriteOnly));
+        mine.write("mine");
+    }
+    TStubScript generator(page);
+    QWidget owner;
+    TFormHtmlTag dialog(&owner, generator);
+    TDialogs::SetNextSaveFileName(dir.filePath(u"tag.html"_s));
+    TDialogs::SetNextAnswer(QMessageBox::Ok);
+    if (answer != QMessageBox::NoButton)
+        TDialogs::SetNextAnswer(QMessageBox::StandardButton(answer));
+    TDialogs::SetNextAnswer(QMessageBox::Abort); // a question that should not be asked takes this one
+    dialog.findChild<QAction *>(u"ActionFileSaveTo"_s)->trigger();
+
+    QCOMPARE(QFile::exists(besidePage), !script.isEmpty());
+    QCOMPARE(ReadAll(besidePage), script);
+    QCOMPARE(TDialogs::LastMessage().contains(u"pelmora.js"_s), answer != QMessageBox::NoButton);
+}
+
+void TestFormHtmlTag::saveTo_startsInTheGivenFolderThenWhereItSaved()
+{
+    QTemporaryDir given;
+    QTemporaryDir saved;
+    TStubScript script;
+    QWidget owner;
+    TFormHtmlTag dialog(&owner, script);
+    auto *save = dialog.findChild<QAction *>(u"ActionFileSaveTo"_s);
+    TDialogs::SetNextSaveFileName(QString());
+    save->trigger();
+    QCOMPARE(TDialogs::LastStartPath(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+
+    dialog.SetSaveFolder(given.path());
+    TDialogs::SetNextSaveFileName(saved.filePath(u"tag.html"_s));
+    TDialogs::SetNextAnswer(QMessageBox::Ok);
+    save->trigger();
+    QCOMPARE(TDialogs::LastStartPath(), given.path());
+    QCOMPARE(dialog.SavedPath(), saved.filePath(u"tag.html"_s));
+    TDialogs::SetNextSaveFileName(QString());
+    save->trigger();
+    QCOMPARE(TDialogs::LastStartPath(), saved.path());
+}
+
+void TestFormHtmlTag::size_showsTheFirstLinesWhole()
+{
+    // A page's head: a line wider than the designed size, then more lines than its height holds.
+    QString head = u"<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=EUC-JP\">\r\n"_s;
+    for (int i = 0; i < 10; ++i)
+        head += u"<script type=\"text/javascript\">var line%1 = 'x';</script>\r\n"_s.arg(i);
+    TStubScript script(head);
+    QWidget owner;
+    TFormHtmlTag dialog(&owner, script);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *memo = dialog.findChild<QPlainTextEdit *>(u"MemoTag"_s);
+    const QFontMetrics metrics(memo->font());
+    const QStringList lines = memo->toPlainText().split(u'\n');
+    for (qsizetype i = 0; i < 12; ++i)
+        QVERIFY2(metrics.horizontalAdvance(lines.at(i)) <= memo->viewport()->width(), qPrintable(lines.at(i)));
+    QVERIFY(memo->viewport()->height() >= 12 * metrics.lineSpacing());
+    QVERIFY(dialog.frameGeometry().width() <= dialog.screen()->availableGeometry().width());
 }
 
 void TestFormHtmlTag::init()

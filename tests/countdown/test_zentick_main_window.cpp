@@ -1,8 +1,8 @@
 #include "../support/file_faults.h"
 #include "../support/preview_test_support.h"
 #include "../support/web_test_support.h"
-#include "core/japan_time.h"
 #include "core/file_utility.h"
+#include "core/japan_time.h"
 #include "core/pelmora_error.h"
 #include "core/program_folder.h"
 #include "quorvel_project.h"
@@ -20,24 +20,27 @@
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QDateEdit>
-#include <QScopeGuard>
-#include <QSignalSpy>
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSpinBox>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -45,7 +48,6 @@
 #include <QTimeEdit>
 #include <QTimer>
 #include <QToolBar>
-#include <QTableView>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <cstdio>
@@ -86,6 +88,7 @@ private slots:
     void unsavedEdits_markTheCaption();
     void askBeforeDiscarding_data();
     void askBeforeDiscarding();
+    void saveQuestion_showsJapaneseButtons_data();
     void saveQuestion_showsJapaneseButtons();
     void sessionEnd_data();
     void sessionEnd();
@@ -104,6 +107,10 @@ private slots:
     void htmlTag_showsControlsInChosenEncoding();
     void bulkTagIds_fillEditsOnly();
     void saveCommonScript_copiesBytes();
+    void fileDialogs_startWhereLastUsedAlsoAfterARestart_data();
+    void fileDialogs_startWhereLastUsedAlsoAfterARestart();
+    void htmlTag_startsWhereTheProjectsLastTagWentInItsCode();
+    void menus_everyItemHasItsOwnLetter();
     void missingCommonScript_isShownAndProgramGoesOn();
     void previewBuildFailure_reachesTheWindow_data();
     void previewBuildFailure_reachesTheWindow();
@@ -765,10 +772,26 @@ void TestZentickMainWindow::askBeforeDiscarding()
     }
 }
 
+void TestZentickMainWindow::saveQuestion_showsJapaneseButtons_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("saveAsked"); // 保存 on an unnamed project asks for a name (cancelled here)
+    QTest::addColumn<bool>("editKept");
+    QTest::newRow("Alt+S: 保存") << int(Qt::Key_S) << int(Qt::AltModifier) << true << true;
+    QTest::newRow("Alt+N: 保存しない") << int(Qt::Key_N) << int(Qt::AltModifier) << false << false;
+    QTest::newRow("Esc: キャンセル") << int(Qt::Key_Escape) << int(Qt::NoModifier) << false << true;
+}
+
 void TestZentickMainWindow::saveQuestion_showsJapaneseButtons()
 {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, saveAsked);
+    QFETCH(bool, editKept);
     m_window = StartWindow();
     Child<QLineEdit>(u"EditIdDay"_s)->setText(u"edited"_s);
+    TDialogs::SetNextSaveFileName(QString());
     QStringList buttons;
     QString defaultButton;
     QTimer::singleShot(0, this, [&] {
@@ -778,16 +801,23 @@ void TestZentickMainWindow::saveQuestion_showsJapaneseButtons()
         for (QAbstractButton *button : box->buttons())
             buttons << button->text();
         defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
-        box->button(QMessageBox::Cancel)->click();
+        // Alt letters are shortcuts, and shortcuts go to the active window only.
+        box->activateWindow();
+        if (QTest::qWaitFor([box] { return QApplication::activeWindow() == box; }))
+            QTest::keyClick(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        // A button's letter clicks it with a short animation, after this returns.
+        if (!QTest::qWaitFor([box] { return !box->isVisible(); }, 2000))
+            box->button(QMessageBox::Cancel)->click(); // the key did nothing: the row fails below, not hangs
     });
     Action(u"ActionFileNew"_s)->trigger();
     buttons.sort();
-    QStringList expected{u"保存"_s, u"保存しない"_s, u"キャンセル"_s};
+    QStringList expected{u"保存(&S)"_s, u"保存しない(&N)"_s, u"キャンセル"_s};
     expected.sort();
     QCOMPARE(buttons, expected);
-    QCOMPARE(defaultButton, u"保存"_s);
+    QCOMPARE(defaultButton, u"保存(&S)"_s);
     QCOMPARE(TDialogs::LastMessage(), u"変更を保存しますか？"_s);
-    QCOMPARE(Child<QLineEdit>(u"EditIdDay"_s)->text(), u"edited"_s); // キャンセル kept the edit
+    QCOMPARE(!TDialogs::LastStartPath().isEmpty(), saveAsked);
+    QCOMPARE(Child<QLineEdit>(u"EditIdDay"_s)->text() == u"edited"_s, editKept);
 }
 
 void TestZentickMainWindow::sessionEnd_data()
@@ -1355,6 +1385,7 @@ void TestZentickMainWindow::htmlTag_showsControlsInChosenEncoding()
         dialog->findChild<QComboBox *>(u"ComboBoxEncoding"_s)->setCurrentIndex(2);
         TDialogs::SetNextSaveFileName(saved);
         TDialogs::SetNextAnswer(QMessageBox::Ok);
+        TDialogs::SetNextAnswer(QMessageBox::No); // no common script beside it
         dialog->findChild<QAction *>(u"ActionFileSaveTo"_s)->trigger();
         dialog->close();
     });
@@ -1409,6 +1440,115 @@ void TestZentickMainWindow::saveCommonScript_copiesBytes()
     QCOMPARE(copy.readAll(), source.readAll());
     QCOMPARE(TDialogs::LastMessage(), u"ファイルに保存しました。"_s);
     QCOMPARE(m_window->statusBar()->currentMessage(), u"ファイルに保存しました。"_s);
+}
+
+void TestZentickMainWindow::fileDialogs_startWhereLastUsedAlsoAfterARestart_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<int>("boxes"); // answered after the choice: a file that is not there is an error for some
+    QTest::newRow("開く") << u"ActionFileOpen"_s << u"chosen.ztkprj"_s << 0;
+    QTest::newRow("インポート") << u"ActionClosedDayImport"_s << u"days.csv"_s << 1;
+    QTest::newRow("カレンダーから読み込む") << u"ActionClosedDaysFromCalendar"_s << u"shop.qvl"_s << 1;
+}
+
+void TestZentickMainWindow::fileDialogs_startWhereLastUsedAlsoAfterARestart()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, fileName);
+    QFETCH(int, boxes);
+    QVERIFY(QDir(m_files.path()).mkpath(u"work"_s));
+    const QString chosen = m_files.filePath(u"work/"_s + fileName);
+    m_window = StartWindowUnpreviewed();
+    TDialogs::SetNextOpenFileName(QString());
+    Action(action)->trigger();
+    QCOMPARE(TDialogs::LastStartPath(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+
+    TDialogs::SetNextOpenFileName(chosen);
+    for (int i = 0; i < boxes; ++i)
+        TDialogs::SetNextAnswer(QMessageBox::Ok);
+    Action(action)->trigger();
+    TDialogs::SetNextOpenFileName(QString());
+    Action(action)->trigger();
+    QCOMPARE(TDialogs::LastStartPath(), chosen);
+
+    QCOMPARE(CloseCountingFurtherBoxes(m_window.get()), 0);
+    m_window.reset();
+    m_window = StartWindowUnpreviewed();
+    TDialogs::SetNextOpenFileName(QString());
+    Action(action)->trigger();
+    QCOMPARE(TDialogs::LastStartPath(), chosen);
+}
+
+void TestZentickMainWindow::htmlTag_startsWhereTheProjectsLastTagWentInItsCode()
+{
+    QVERIFY(QDir(m_files.path()).mkpath(u"project"_s));
+    QVERIFY(QDir(m_files.path()).mkpath(u"pages"_s));
+    const QString project = m_files.filePath(u"project/sale.ztkprj"_s);
+    const QString pages = m_files.filePath(u"pages"_s);
+    m_window = StartWindowUnpreviewed();
+    TDialogs::SetNextSaveFileName(project);
+    Action(u"ActionFileSaveAs"_s)->trigger();
+    QVERIFY(QFileInfo::exists(project));
+
+    // The dialog's own save, with a choice of code and the common script offered for the page's folder.
+    QString firstStart;
+    int firstCode = -1;
+    QVERIFY(TriggerWithDialog(Action(u"ActionShowHtmlTag"_s), [&](QDialog *dialog) {
+        auto *code = dialog->findChild<QComboBox *>(u"ComboBoxEncoding"_s);
+        firstCode = code->currentIndex();
+        code->setCurrentIndex(1);
+        TDialogs::SetNextSaveFileName(pages + u"/sale.html"_s);
+        TDialogs::SetNextAnswer(QMessageBox::Ok);  // 保存しました
+        TDialogs::SetNextAnswer(QMessageBox::Yes); // the common script too
+        dialog->findChild<QAction *>(u"ActionFileSaveTo"_s)->trigger();
+        firstStart = TDialogs::LastStartPath();
+        dialog->reject();
+    }));
+    QCOMPARE(firstCode, 0);
+    QCOMPARE(firstStart, m_files.filePath(u"project"_s)); // beside the project
+    QCOMPARE(ReadFile(pages + u"/pelmora.js"_s), ReadFile(QStringLiteral(PELMORA_BIN_DIR "/js/pelmora.js")));
+
+    TDialogs::SetNextSaveFileName(QString());
+    Action(u"ActionFileSavePelmora"_s)->trigger();
+    QCOMPARE(TDialogs::LastStartPath(), pages + u"/pelmora.js"_s);
+
+    // A page of its own for another project, then back to the first after a restart.
+    QCOMPARE(CloseCountingFurtherBoxes(m_window.get()), 0);
+    m_window.reset();
+    m_window = StartWindowUnpreviewed();
+    TDialogs::SetNextOpenFileName(project);
+    Action(u"ActionFileOpen"_s)->trigger();
+    QString start;
+    int code = -1;
+    QVERIFY(TriggerWithDialog(Action(u"ActionShowHtmlTag"_s), [&](QDialog *dialog) {
+        code = dialog->findChild<QComboBox *>(u"ComboBoxEncoding"_s)->currentIndex();
+        TDialogs::SetNextSaveFileName(QString());
+        dialog->findChild<QAction *>(u"ActionFileSaveTo"_s)->trigger();
+        start = TDialogs::LastStartPath();
+        dialog->reject();
+    }));
+    QCOMPARE(code, 1);
+    QCOMPARE(start, pages);
+
+    const QString other = m_files.filePath(u"other.ztkprj"_s);
+    TDialogs::SetNextSaveFileName(other);
+    Action(u"ActionFileSaveAs"_s)->trigger();
+    QVERIFY(TriggerWithDialog(Action(u"ActionShowHtmlTag"_s), [&](QDialog *dialog) {
+        code = dialog->findChild<QComboBox *>(u"ComboBoxEncoding"_s)->currentIndex();
+        TDialogs::SetNextSaveFileName(QString());
+        dialog->findChild<QAction *>(u"ActionFileSaveTo"_s)->trigger();
+        start = TDialogs::LastStartPath();
+        dialog->reject();
+    }));
+    QCOMPARE(code, 0);
+    QCOMPARE(start, m_files.path());
+}
+
+void TestZentickMainWindow::menus_everyItemHasItsOwnLetter()
+{
+    m_window = StartWindowUnpreviewed();
+    QCOMPARE(MenuItemsWithoutOwnLetter(m_window->menuBar()), QStringList());
 }
 
 void TestZentickMainWindow::missingCommonScript_isShownAndProgramGoesOn()

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QObject>
 #include <QStatusBar>
@@ -139,4 +141,37 @@ inline int CloseCountingFurtherBoxes(QWidget *window)
     const bool closed = window->close();
     watch.stop();
     return closed && !window->isVisible() ? furtherBoxes : -1;
+}
+
+// Each item of the window's menus, submenus too, that has no Alt letter or shares its letter with another item
+// of the same menu, as "menu > item".
+inline QStringList MenuItemsWithoutOwnLetter(QMenuBar *bar)
+{
+    QStringList faults;
+    const auto letter = [](const QString &text) -> QChar {
+        for (qsizetype i = text.indexOf(u'&'); i >= 0 && i + 1 < text.size(); i = text.indexOf(u'&', i + 2)) {
+            if (text.at(i + 1) != u'&')
+                return text.at(i + 1).toUpper();
+        }
+        return {};
+    };
+    std::function<void(const QString &, const QList<QAction *> &)> walk = [&](const QString &path,
+                                                                              const QList<QAction *> &items) {
+        QList<QChar> taken;
+        for (QAction *item : items) {
+            if (item->isSeparator() || !item->isVisible())
+                continue;
+            const QString text = item->text().section(u'\t', 0, 0);
+            const QChar key = letter(text);
+            if (key.isNull() || taken.contains(key))
+                faults << path + QStringLiteral(" > ") + text;
+            taken << key;
+            if (QMenu *menu = item->menu()) {
+                emit menu->aboutToShow(); // submenus filled on demand, such as the recent files
+                walk(path + QStringLiteral(" > ") + text, menu->actions());
+            }
+        }
+    };
+    walk(QString(), bar->actions());
+    return faults;
 }
