@@ -7,6 +7,7 @@
 #include "core/program_folder.h"
 #include "quorvel_project.h"
 #include "rules/holiday_csv.h"
+#include "rules/ui/quorvel_holiday_model.h"
 #include "ui/dialogs.h"
 #include "ui/memo_text.h"
 #include "ui/program_entry.h"
@@ -130,6 +131,7 @@ private slots:
     void daily_startsTodayAtAUsualCutOff_data();
     void daily_startsTodayAtAUsualCutOff();
     void daily_closedTextAndShipDaysOnlyWhenDailyAndSaved();
+    void undo_controlsAndListsBackToTheSavedState();
     void previewMoment_dailyQuickChoicesFromThePresent();
 
 private:
@@ -2191,6 +2193,50 @@ void TestZentickMainWindow::daily_startsTodayAtAUsualCutOff()
     Child<QComboBox>(u"ComboBoxRepeat"_s)->setCurrentIndex(0);
     QCOMPARE(datePicker->date(), QDate(2031, 2, 20));
     QCOMPARE(timePicker->time(), expectedTime);
+}
+
+// The choices and the closed days undo step by step to the new project, unmodified, and redo forward again.
+void TestZentickMainWindow::undo_controlsAndListsBackToTheSavedState()
+{
+    SetJapanClockForTesting(JapanSaturdayMorning);
+    const auto realClock = qScopeGuard([] { SetJapanClockForTesting(QDateTime()); });
+    m_window = StartWindowUnpreviewed();
+    auto *datePicker = Child<QDateEdit>(u"DateTimePickerDate"_s);
+    auto *timePicker = Child<QTimeEdit>(u"DateTimePickerTime"_s);
+    auto *repeat = Child<QComboBox>(u"ComboBoxRepeat"_s);
+    auto *shipDays = Child<QSpinBox>(u"SpinEditShipDays"_s);
+    auto *closedDays = qobject_cast<THolidayListModel *>(Child<QTableView>(u"ListViewClosedDays"_s)->model());
+    QVERIFY(closedDays);
+    const int rules = closedDays->rowCount();
+    QVERIFY(rules > 0);
+    QVERIFY(!m_window->isWindowModified());
+
+    ChooseDaily(); // moves the start to today at 14:00 with it: one step
+    shipDays->setValue(2);
+    closedDays->Remove(0);
+    QVERIFY(m_window->isWindowModified());
+
+    QAction *undo = Action(u"ActionEditUndo"_s);
+    undo->trigger();
+    QCOMPARE(closedDays->rowCount(), rules);
+    undo->trigger();
+    QCOMPARE(shipDays->value(), 0);
+    undo->trigger();
+    QCOMPARE(repeat->currentIndex(), 0);
+    QCOMPARE(datePicker->date(), JapanSaturday.addDays(1));
+    QCOMPARE(timePicker->time(), QTime(0, 0));
+    QVERIFY(!m_window->isWindowModified());
+    QVERIFY(!undo->isEnabled());
+
+    QAction *redo = Action(u"ActionEditRedo"_s);
+    for (int step = 0; step < 3; ++step)
+        redo->trigger();
+    QCOMPARE(repeat->currentIndex(), 1);
+    QCOMPARE(datePicker->date(), JapanSaturday);
+    QCOMPARE(timePicker->time(), QTime(14, 0));
+    QCOMPARE(shipDays->value(), 2);
+    QCOMPARE(closedDays->rowCount(), rules - 1);
+    QVERIFY(m_window->isWindowModified());
 }
 
 void TestZentickMainWindow::daily_closedTextAndShipDaysOnlyWhenDailyAndSaved()
