@@ -5,11 +5,10 @@
 // the painted page: what the window's thread spends on a refresh, and how long until the page is there.
 
 #include "bench_support.h"
-#include "core/program_folder.h"
+#include "bench_window_support.h"
 #include "quorvel_main_window.h"
 #include "ui/dialogs.h"
 #include "ui/preview_browser.h"
-#include "ui/program_entry.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -276,14 +275,10 @@ void ReportRefreshes(const char *name, QWebEngineView *browser, const std::funct
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path())); // the user's settings stay as they are
-    PrepareWebEngine();
+    PrepareWindowBench(config);
     QApplication application(argc, argv);
-    QApplication::setApplicationDisplayName(u"Quorvel"_s);
-    TProgramFolder::SetPathForTesting(QStringLiteral(PELMORA_BIN_DIR));
+    StartWindowBench(u"Quorvel"_s);
 
     const int lines = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 1000000;
     constexpr int rounds = 5;

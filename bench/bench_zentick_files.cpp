@@ -10,9 +10,8 @@
 // OPEN_MB 0 leaves the window out.
 
 #include "bench_support.h"
-#include "core/program_folder.h"
+#include "bench_window_support.h"
 #include "ui/dialogs.h"
-#include "ui/program_entry.h"
 #include "zentick_main_window.h"
 
 #include <QApplication>
@@ -113,14 +112,10 @@ void Report(const char *step, const TFigure &figure, qint64 fileBytes)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path())); // the user's settings stay as they are
-    PrepareWebEngine();
+    PrepareWindowBench(config);
     QApplication application(argc, argv);
-    QApplication::setApplicationDisplayName(u"Zentick"_s);
-    TProgramFolder::SetPathForTesting(QStringLiteral(PELMORA_BIN_DIR));
+    StartWindowBench(u"Zentick"_s);
     const int saveMb = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 120;
     const int openMb = argc > 2 ? std::max(0, QString::fromLocal8Bit(argv[2]).toInt()) : 100;
     const QStringList kinds =
