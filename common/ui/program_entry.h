@@ -10,15 +10,38 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <QLoggingCategory>
 
 #include <unistd.h>
+
+namespace PelmoraEntry {
+inline QtMessageHandler PreviousHandler = nullptr;
+
+// The sandbox line answers our own choice for root; anything else passes on.
+inline void QuietSandboxNotice(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtInfoMsg && message == QLatin1StringView("Sandboxing disabled by user."))
+        return;
+    PreviousHandler(type, context, message);
+}
+}
+
+// The browser engine's start-up report (its GL set-up and switches, two dozen lines at every start) is
+// information for its developers; its warnings still show, and QT_LOGGING_RULES turns the report back on.
+inline void QuietEngineReport()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
+}
 
 // Qt WebEngine's sandbox cannot start as root; for everyone else it stays on. Before the QApplication exists:
 // the preview's scheme is taken only then.
 inline void PrepareWebEngine()
 {
-    if (::geteuid() == 0)
+    QuietEngineReport();
+    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        PelmoraEntry::PreviousHandler = qInstallMessageHandler(PelmoraEntry::QuietSandboxNotice);
+    }
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TPreviewBrowser::RegisterScheme();
 }
