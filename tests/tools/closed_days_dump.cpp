@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QDate>
-
 #include <cstdio>
 #include <exception>
 
