@@ -32,6 +32,9 @@ private slots:
     void pageOptions_data();
     void pageOptions();
     void rules();
+    void closedDaysCalendar();
+    void closedDaysCalendarErrors_data();
+    void closedDaysCalendarErrors();
     void errors_data();
     void errors();
     void hostileInputs_data();
@@ -82,8 +85,7 @@ void TestPelmoraCli::initTestCase()
 }
 
 // With a shell prefix, the tool runs under the limits that the shell sets first.
-TestPelmoraCli::TRun TestPelmoraCli::Run(const QStringList &arguments, const QString &shellPrefix,
-                                         qint64 fileSizeLimit)
+TestPelmoraCli::TRun TestPelmoraCli::Run(const QStringList &arguments, const QString &shellPrefix, qint64 fileSizeLimit)
 {
     QProcess process;
     if (fileSizeLimit >= 0) {
@@ -153,12 +155,12 @@ void TestPelmoraCli::countdownTag()
 void TestPelmoraCli::countdownDailyTag()
 {
     // Written as the program saves a daily countdown, in the letter case a hand may have changed.
-    const QString project = Write(u"daily.ztkprj"_s,
-                                  "[PARAMETER]\r\nPERIOD=2011/03/05 9:30:00\r\nrepeat=daily\r\n"
-                                  "[CLOSED_DAY]\r\nCOUNT=3\r\n[CLOSED_DAY_0]\r\nDAY_OF_WEEK=0\r\n"
-                                  "[closed_day_1]\r\nYEAR=2011\r\nMONTH=3\r\nDAY=21\r\nDAY_OF_WEEK=-1\r\n"
-                                  "[CLOSED_DAY_2]\r\nDAY_OF_WEEK=6\r\nWEEK_OF_MONTH=5\r\n"
-                                  "[OPEN_DAY]\r\nCOUNT=1\r\n[OPEN_DAY_0]\r\nMONTH=3\r\nDAY=20\r\nCOMMENT=x\r\n");
+    const QString project =
+        Write(u"daily.ztkprj"_s, "[PARAMETER]\r\nPERIOD=2011/03/05 9:30:00\r\nrepeat=daily\r\n"
+                                 "[CLOSED_DAY]\r\nCOUNT=3\r\n[CLOSED_DAY_0]\r\nDAY_OF_WEEK=0\r\n"
+                                 "[closed_day_1]\r\nYEAR=2011\r\nMONTH=3\r\nDAY=21\r\nDAY_OF_WEEK=-1\r\n"
+                                 "[CLOSED_DAY_2]\r\nDAY_OF_WEEK=6\r\nWEEK_OF_MONTH=5\r\n"
+                                 "[OPEN_DAY]\r\nCOUNT=1\r\n[OPEN_DAY_0]\r\nMONTH=3\r\nDAY=20\r\nCOMMENT=x\r\n");
     QString call = CountdownCall;
     call.replace(u"]}});"_s, u"]},repeat:{daily:true,holidays:[{dayOfWeek:0},{year:2011,month:3,day:21},"
                              "{dayOfWeek:6,week:5}],exceptions:[{month:3,day:20}]}});"_s);
@@ -211,18 +213,20 @@ void TestPelmoraCli::calendarTag()
 // The keys of the kinds of day, the national rule, the closed-day text and the days of delivery reach the tags.
 void TestPelmoraCli::tagsWithKindsOfDay()
 {
-    const QString countdown = Write(
-        u"kinds.ztkprj"_s,
-        TTextCodec::Encode(u"[PARAMETER]\r\nPERIOD=2011/03/05 9:30:00\r\nRepeat=daily\r\n"
-                           "HTML_CLOSED=本日は休業日です。,\"<span class=\"\"pelmora-ship\"\"></span>'\"\r\nShipDays=3\r\n"
-                           "[CLOSED_DAY]\r\nCOUNT=2\r\n[CLOSED_DAY_0]\r\nDAY_OF_WEEK=6\r\nKIND=2\r\nTIME=9:05\r\n"
-                           "[CLOSED_DAY_1]\r\nNATIONAL=1\r\nCOMMENT=祝日\r\nKIND=1\r\n"
-                           "[OPEN_DAY]\r\nCOUNT=1\r\n[OPEN_DAY_0]\r\nMONTH=3\r\nDAY=20\r\nKIND=1\r\n"_s,
-                           TTextEncoding::Ansi));
+    const QString countdown =
+        Write(u"kinds.ztkprj"_s,
+              TTextCodec::Encode(
+                  u"[PARAMETER]\r\nPERIOD=2011/03/05 9:30:00\r\nRepeat=daily\r\n"
+                  "HTML_CLOSED=本日は休業日です。,\"<span class=\"\"pelmora-ship\"\"></span>'\"\r\nShipDays=3\r\n"
+                  "[CLOSED_DAY]\r\nCOUNT=2\r\n[CLOSED_DAY_0]\r\nDAY_OF_WEEK=6\r\nKIND=2\r\nTIME=9:05\r\n"
+                  "[CLOSED_DAY_1]\r\nNATIONAL=1\r\nCOMMENT=祝日\r\nKIND=1\r\n"
+                  "[OPEN_DAY]\r\nCOUNT=1\r\n[OPEN_DAY_0]\r\nMONTH=3\r\nDAY=20\r\nKIND=1\r\n"_s,
+                  TTextEncoding::Ansi));
     QString call = CountdownCall;
-    call.replace(u"]}});"_s, u"],closed:'本日は休業日です。<span class=\"pelmora-ship\"></span>\\''},repeat:{daily:true,"
-                             "holidays:[{dayOfWeek:6,kind:'short',time:[9,5]},{national:true,kind:'noship'}],"
-                             "exceptions:[{month:3,day:20}],shipDays:3}});"_s);
+    call.replace(u"]}});"_s,
+                 u"],closed:'本日は休業日です。<span class=\"pelmora-ship\"></span>\\''},repeat:{daily:true,"
+                 "holidays:[{dayOfWeek:6,kind:'short',time:[9,5]},{national:true,kind:'noship'}],"
+                 "exceptions:[{month:3,day:20}],shipDays:3}});"_s);
     const TRun countdownRun = Run(QStringList{u"tag"_s, countdown, u"--encoding"_s, u"UTF-8"_s});
     QCOMPARE(countdownRun.err, QByteArray());
     QCOMPARE(countdownRun.out, QByteArray("\xEF\xBB\xBF") + CountdownTag(u"UTF-8"_s, call).toUtf8());
@@ -276,6 +280,84 @@ void TestPelmoraCli::rules()
     QCOMPARE(QString::fromUtf8(run.out), u"2011年01月01日\t元日\t{year:2011,month:1,day:1}\n"
                                          "毎週土曜日\t\t{dayOfWeek:6}\n"
                                          "毎年02月29日\t閏 日\t{month:2,day:29}\n"_s);
+}
+
+void TestPelmoraCli::closedDaysCalendar()
+{
+    const QString project =
+        Write(u"a,b.ztkprj"_s,
+              TTextCodec::Encode(u"[PARAMETER]\r\nPERIOD=2027/08/01 9:30:00\r\nRepeat=daily\r\n"
+                                 "[CLOSED_DAY]\r\nCOUNT=3\r\n[CLOSED_DAY_0]\r\nYEAR=2027\r\nMONTH=8\r\nDAY=13\r\n"
+                                 "COMMENT=夏季休業\r\n[CLOSED_DAY_1]\r\nDAY_OF_WEEK=6\r\nWEEK_OF_MONTH=5\r\nKIND=2\r\n"
+                                 "TIME=12:00\r\n[CLOSED_DAY_2]\r\nYEAR=2027\r\nMONTH=9\r\nDAY=1\r\n"
+                                 "[OPEN_DAY]\r\nCOUNT=0\r\n"_s,
+                                 TTextEncoding::Ansi));
+    const QByteArray expected = u"BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Kestrane//Pelmora//JA\r\n"
+                                "CALSCALE:GREGORIAN\r\nX-WR-CALNAME:a\\,b\r\nX-WR-TIMEZONE:Asia/Tokyo\r\n"
+                                "BEGIN:VEVENT\r\nUID:20270813-closed-5d8b1241b0484dd2@pelmora.kestrane.jp\r\n"
+                                "DTSTAMP:20270115T080000Z\r\nDTSTART;VALUE=DATE:20270813\r\n"
+                                "DTEND;VALUE=DATE:20270814\r\nSUMMARY:休業日 夏季休業\r\nTRANSP:TRANSPARENT\r\n"
+                                "END:VEVENT\r\n"
+                                "BEGIN:VEVENT\r\nUID:20270828-short-5d8b1241b0484dd2@pelmora.kestrane.jp\r\n"
+                                "DTSTAMP:20270115T080000Z\r\nDTSTART;VALUE=DATE:20270828\r\n"
+                                "DTEND;VALUE=DATE:20270829\r\nSUMMARY:短縮営業 12:00まで\r\nTRANSP:TRANSPARENT\r\n"
+                                "END:VEVENT\r\nEND:VCALENDAR\r\n"_s.toUtf8();
+    const QString epoch = u"export SOURCE_DATE_EPOCH=1800000000"_s;
+    const TRun run = Run({u"ics"_s, project, u"--from"_s, u"2027-08"_s, u"--months=1"_s}, epoch);
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, expected);
+
+    // The output is replaced, as the pages are; a day left out of the range is no event.
+    const QString output = Write(u"closed.ics"_s, QByteArray(4096, 'x'));
+    const TRun toFile =
+        Run({u"ics"_s, project, u"--output"_s, output, u"--months"_s, u"1"_s, u"--from=2027-08"_s}, epoch);
+    QCOMPARE(toFile.err, QByteArray());
+    QCOMPARE(toFile.exitCode, 0);
+    QCOMPARE(toFile.out, QByteArray());
+    QFile file(output);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), expected);
+
+    // By default twelve months from this month in Japan, stamped now.
+    const TRun byDefault = Run({u"ics"_s, project});
+    QCOMPARE(byDefault.exitCode, 0);
+    QVERIFY(byDefault.out.startsWith("BEGIN:VCALENDAR\r\n") && byDefault.out.endsWith("END:VCALENDAR\r\n"));
+}
+
+void TestPelmoraCli::closedDaysCalendarErrors_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("environment");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a countdown that does not repeat daily")
+        << u"once.ztkprj"_s
+        << QByteArray("[PARAMETER]\r\nPERIOD=2027/08/01 9:30:00\r\n[CLOSED_DAY]\r\nCOUNT=1\r\n"
+                      "[CLOSED_DAY_0]\r\nDAY_OF_WEEK=0\r\n")
+        << QString() << u"繰り返しが「毎日」ではないので"_s;
+    QTest::newRow("unknown kind") << u"days.ics"_s << QByteArray() << QString() << u".ztkprj"_s;
+    QTest::newRow("missing project") << QString() << QByteArray() << QString() << u"は開けません。"_s;
+    QTest::newRow("invalid date in a project")
+        << u"d.qvl"_s << QByteArray("[HOLIDAY]\r\nCOUNT=1\r\n[HOLIDAY_0]\r\nYEAR=2027\r\nMONTH=2\r\nDAY=29\r\n")
+        << QString() << u"日付に変換できない値が渡されました"_s;
+    QTest::newRow("a stamp that is no number")
+        << u"shop.qvl"_s << QByteArray() << u"export SOURCE_DATE_EPOCH=now"_s << u"SOURCE_DATE_EPOCH の値「now」"_s;
+}
+
+void TestPelmoraCli::closedDaysCalendarErrors()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, environment);
+    QFETCH(QString, message);
+    const QString input = fileName.isEmpty() ? m_dir.filePath(u"none.qvl"_s) : Write(fileName, content);
+    const QString output = m_dir.filePath(u"never-written.ics"_s);
+    const TRun run = Run({u"ics"_s, input, u"--output"_s, output}, environment);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(QString::fromUtf8(run.err).contains(message), run.err.constData());
+    QCOMPARE(run.out, QByteArray());
+    QVERIFY(!QFile::exists(output));
 }
 
 void TestPelmoraCli::errors_data()
@@ -350,7 +432,8 @@ void TestPelmoraCli::systemReasonInJapanese()
                          u"export LANG=C LC_ALL=C"_s);
     QCOMPARE(run.exitCode, 1);
     const QString message = QString::fromUtf8(run.err);
-    QVERIFY2(message.contains(u"を作成できません。そのようなファイルやディレクトリはありません"_s), run.err.constData());
+    QVERIFY2(message.contains(u"を作成できません。そのようなファイルやディレクトリはありません"_s),
+             run.err.constData());
 }
 
 void TestPelmoraCli::failedOutputKeepsOldFile_data()
@@ -390,8 +473,8 @@ void TestPelmoraCli::failedOutputKeepsOldFile()
     // ignore the signal itself, and then the write error alone must stop the tool.
     const QStringList arguments{command, input, u"--output"_s, output};
     const TRun run = fault == u"limit"_s ? Run(arguments, QString(), 512)
-                     : fullDevice      ? Run(arguments, u":"_s)
-                                       : Run(arguments, u"trap '' XFSZ; ulimit -f 1"_s);
+                     : fullDevice        ? Run(arguments, u":"_s)
+                                         : Run(arguments, u"trap '' XFSZ; ulimit -f 1"_s);
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(QString::fromUtf8(run.err).contains(u"を作成できません。"_s), run.err.constData());
     QFile file(output);
@@ -410,6 +493,16 @@ void TestPelmoraCli::wrongCalls_data()
     QTest::newRow("encoding without value") << QStringList{u"tag"_s, u"a.ztkprj"_s, u"--encoding"_s};
     QTest::newRow("encoding for preview") << QStringList{u"preview"_s, u"a.ztkprj"_s, u"--encoding"_s, u"UTF-8"_s};
     QTest::newRow("unknown option") << QStringList{u"tag"_s, u"a.ztkprj"_s, u"--force"_s};
+    QTest::newRow("no month") << QStringList{u"ics"_s, u"a.qvl"_s, u"--months"_s, u"0"_s};
+    QTest::newRow("37 months") << QStringList{u"ics"_s, u"a.qvl"_s, u"--months=37"_s};
+    QTest::newRow("months not a number") << QStringList{u"ics"_s, u"a.qvl"_s, u"--months"_s, u"+3"_s};
+    QTest::newRow("months twice") << QStringList{u"ics"_s, u"a.qvl"_s, u"--months=3"_s, u"--months=3"_s};
+    QTest::newRow("month 13") << QStringList{u"ics"_s, u"a.qvl"_s, u"--from"_s, u"2027-13"_s};
+    QTest::newRow("month of one digit") << QStringList{u"ics"_s, u"a.qvl"_s, u"--from"_s, u"2027-8"_s};
+    QTest::newRow("a day given") << QStringList{u"ics"_s, u"a.qvl"_s, u"--from=2027-08-01"_s};
+    QTest::newRow("from without value") << QStringList{u"ics"_s, u"a.qvl"_s, u"--from"_s};
+    QTest::newRow("months for a tag") << QStringList{u"tag"_s, u"a.qvl"_s, u"--months"_s, u"3"_s};
+    QTest::newRow("encoding for ics") << QStringList{u"ics"_s, u"a.qvl"_s, u"--encoding"_s, u"UTF-8"_s};
 }
 
 void TestPelmoraCli::wrongCalls()
