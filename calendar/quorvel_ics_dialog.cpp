@@ -4,6 +4,7 @@
 #include "ui/dialogs.h"
 
 #include <QDateEdit>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,6 +20,44 @@ QDate FirstOfMonth(const QDate &date)
 {
     return QDate(date.year(), date.month(), 1);
 }
+
+// A month picker whose arrows go on from December to the next January, and which starts with the month selected.
+class TMonthEdit final : public QDateEdit
+{
+public:
+    using QDateEdit::QDateEdit;
+
+    void stepBy(int steps) override
+    {
+        if (currentSection() != MonthSection) {
+            QDateEdit::stepBy(steps);
+            return;
+        }
+        setDate(std::clamp(date().addMonths(steps), minimumDate(), maximumDate()));
+        setSelectedSection(MonthSection);
+    }
+
+protected:
+    StepEnabled stepEnabled() const override
+    {
+        if (currentSection() != MonthSection)
+            return QDateEdit::stepEnabled();
+        StepEnabled enabled = StepNone;
+        if (date().addMonths(1) <= maximumDate())
+            enabled |= StepUpEnabled;
+        if (date().addMonths(-1) >= minimumDate())
+            enabled |= StepDownEnabled;
+        return enabled;
+    }
+
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QDateEdit::focusInEvent(event);
+        // Tab still lands on the year, to be typed over.
+        if (event->reason() != Qt::TabFocusReason && event->reason() != Qt::BacktabFocusReason)
+            setSelectedSection(MonthSection);
+    }
+};
 
 } // namespace
 
@@ -38,17 +77,16 @@ TFormQuorvelIcs::TFormQuorvelIcs(QWidget *owner, const QDate &today)
                             this);
     note->setObjectName(u"LabelNote"_s);
     note->setWordWrap(true);
+    note->setContentsMargins(0, 0, 0, 4);
     layout->addWidget(note, 0, 0, 1, 2);
 
-    DateEditFrom = new QDateEdit(this);
+    DateEditFrom = new TMonthEdit(this);
     DateEditFrom->setObjectName(u"DateEditFrom"_s);
     DateEditFrom->setDisplayFormat(u"yyyy年MM月"_s);
     // The last months of the range stay within four-digit years.
     DateEditFrom->setDateRange(QDate(1900, 1, 1), QDate(9999, 12, 1).addMonths(-ClosedDaysCalendarMaxMonths));
     DateEditFrom->setDate(FirstOfMonth(today));
     m_example = DateEditFrom->text();
-    // The arrows step the month, not the year the text starts with.
-    DateEditFrom->setCurrentSection(QDateTimeEdit::MonthSection);
     DateEditFrom->setInputMethodHints(Qt::ImhPreferLatin);
     auto *fromLabel = new QLabel(u"開始月(&S):"_s, this);
     fromLabel->setObjectName(u"DateEditFromLabel"_s);
@@ -79,7 +117,9 @@ TFormQuorvelIcs::TFormQuorvelIcs(QWidget *owner, const QDate &today)
     connect(BitBtn1, &QPushButton::clicked, this, &TFormQuorvelIcs::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 
-    setFixedSize(QSize(360, 150).expandedTo(minimumSizeHint()));
+    // The note wraps: its height follows from the width.
+    const int dialogWidth = std::max(380, minimumSizeHint().width());
+    setFixedSize(dialogWidth, std::max(layout->totalHeightForWidth(dialogWidth), minimumSizeHint().height()));
 }
 
 QDate TFormQuorvelIcs::From() const

@@ -3,6 +3,7 @@
 #include "core/japan_time.h"
 #include "core/program_folder.h"
 #include "quorvel_config.h"
+#include "quorvel_ics_dialog.h"
 #include "quorvel_main_window.h"
 #include "ui/dialogs.h"
 #include "ui/program_entry.h"
@@ -46,6 +47,7 @@ private slots:
     void export_writeErrorShownNothingLeft();
     void export_startFolder_besideProjectThenRemembered();
     void export_neverSavedProject();
+    void monthPicker_stepsAcrossTheYear();
 
 private:
     // A saved project with rules of every kind, opened.
@@ -355,6 +357,24 @@ void TestQuorvelIcsExport::export_neverSavedProject()
     QVERIFY(written.startsWith("BEGIN:VCALENDAR\r\n"));
     QVERIFY(written.contains("X-WR-CALNAME:営業日カレンダー\r\n"));
     QVERIFY(!m_window->isWindowModified());
+}
+
+void TestQuorvelIcsExport::monthPicker_stepsAcrossTheYear()
+{
+    m_window.reset();
+    TFormQuorvelIcs dialog(nullptr, QDate(2031, 12, 31));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *picker = RequireChild<QDateEdit>(&dialog, u"DateEditFrom"_s);
+    picker->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(picker->currentSection(), QDateTimeEdit::MonthSection);
+    QTest::keyClick(picker, Qt::Key_Up);
+    QCOMPARE(picker->text(), u"2032年01月"_s);
+    QCOMPARE(dialog.From(), QDate(2032, 1, 1));
+    QTest::keyClick(picker, Qt::Key_Down);
+    QTest::keyClick(picker, Qt::Key_Down);
+    QCOMPARE(dialog.From(), QDate(2031, 11, 1));
+    QCOMPARE(dialog.Months(), TFormQuorvelIcs::DefaultMonths);
 }
 
 int main(int argc, char *argv[])
