@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config
           qt6-base-dev qt6-webengine-dev qt6-tools-dev qt6-tools-dev-tools qt6-documentation-tools
           libboost-regex-dev libicu-dev libgl-dev fonts-noto-cjk
-          tzdata nodejs node-acorn python3
+          tzdata nodejs node-acorn python3 python3-icalendar
           qt6-translations-l10n
           desktop-file-utils appstream shared-mime-info dpkg-dev "$@")
 missing=()

@@ -110,6 +110,9 @@ QByteArray MakeClosedDaysCalendar(const THolidayList &closedDays, const THoliday
         throw EGeneralError(u"書き出す月数は1から%1までの間で指定してください。"_s.arg(ClosedDaysCalendarMaxMonths));
     const QDate first(calendar.From.year(), calendar.From.month(), 1);
     const QDate end = first.addMonths(calendar.Months);
+    // A DATE value has four digits of year, and the day after the range is written too.
+    if (first.year() < 1 || end.year() > 9999)
+        throw EGeneralError(u"書き出せる月は9999年11月までです。"_s);
     const QDateTime stamp = calendar.Stamp.isValid() ? calendar.Stamp : QDateTime::currentDateTimeUtc();
     const QByteArray stampLine = "DTSTAMP:" + stamp.toUTC().toString(u"yyyyMMdd'T'HHmmss'Z'"_s).toLatin1();
     const QByteArray uidTail =

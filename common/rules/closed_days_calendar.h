@@ -27,6 +27,7 @@ constexpr int ClosedDaysCalendarMaxMonths = 36;
 // updates its events instead of doubling them: YYYYMMDD-KIND-HASH@pelmora.kestrane.jp, KIND closed, noship or
 // short, HASH the first 16 hex digits of the SHA-1 of the name in UTF-8. A short day's time is left out, so that
 // a changed time updates the event. Control characters other than tab and line ends are left out of the texts:
-// TEXT has no escape for them. Raises EGeneralError for an invalid From or Months outside 1 to 36.
+// TEXT has no escape for them. Raises EGeneralError for an invalid From, Months outside 1 to 36 or a range past
+// November 9999 (DTEND, the day after it, has a four-digit year).
 QByteArray MakeClosedDaysCalendar(const THolidayList &closedDays, const THolidayList &openDays,
                                   const TClosedDaysCalendar &calendar);

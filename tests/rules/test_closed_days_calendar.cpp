@@ -248,6 +248,7 @@ void TestClosedDaysCalendar::outOfRange_data()
     QTest::newRow("no month") << QDate(2027, 1, 1) << 0;
     QTest::newRow("37 months") << QDate(2027, 1, 1) << 37;
     QTest::newRow("no date") << QDate() << 12;
+    QTest::newRow("an end past the year 9999") << QDate(9999, 12, 1) << 1;
 }
 
 void TestClosedDaysCalendar::outOfRange()
