@@ -1,8 +1,11 @@
 #include "quorvel_main_window.h"
 
+#include "core/file_utility.h"
 #include "core/japan_time.h"
 #include "core/pelmora_error.h"
 #include "core/text_utilities.h"
+#include "quorvel_ics_dialog.h"
+#include "rules/closed_days_calendar.h"
 #include "rules/national_holidays.h"
 #include "rules/ui/quorvel_holiday_model.h"
 #include "rules/ui/quorvel_national_holidays_dialog.h"
@@ -21,6 +24,8 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -50,6 +55,10 @@ namespace {
 
 const QString ProjectFilter = u"Quorvelプロジェクトファイル(*.QVL *.qvl);;すべてのファイル(*)"_s;
 const QString ProjectSuffix = u"QVL"_s;
+const QString IcsFilter = u"iCalendarファイル (*.ics)"_s;
+const QString IcsSuffix = u"ics"_s;
+// X-WR-CALNAME of a project never saved: what the program makes, as the calendar apps list it.
+const QString UnsavedCalendarName = u"営業日カレンダー"_s;
 
 QString DayText(const QDate &date)
 {
@@ -358,6 +367,12 @@ void TFormQuorvelMain::BuildActions()
     BindCommand(ActionHtmlPreview, &TFormQuorvelMain::ActionHtmlPreviewExecute);
     BindCommand(ActionShowHtmlTag, &TFormQuorvelMain::ActionShowHtmlTagExecute);
 
+    // I is free in the file menu, whose other letters are the frame's.
+    ActionFileExportIcs =
+        AddDocumentAction(u"ActionFileExportIcs"_s, u"ファイル"_s, u"iCalendar形式で書き出し(&I)…"_s,
+                          u"定休日を、カレンダーのアプリに読み込めるiCalendar形式のファイルに書き出します。"_s);
+    BindCommand(ActionFileExportIcs, &TFormQuorvelMain::ActionFileExportIcsExecute);
+
     m_holidayPage->AddButtons({ActionHolidayInsert, ActionHolidayUpdate, ActionHolidayDelete, ActionHolidayImport,
                                ActionNationalHolidayInsert});
     m_exceptionPage->AddButtons({ActionExceptionalHolidayInsert, ActionExceptionalHolidayUpdate,
@@ -378,6 +393,15 @@ void TFormQuorvelMain::BuildActions()
     AddUndoItems(menuEdit);
 
     BuildFrameMenus({menuEdit, menuTag});
+    // After the save items, before the frame's separator.
+    const QList<QAction *> fileItems = MenuFile->actions();
+    const auto saveAs = std::find_if(fileItems.cbegin(), fileItems.cend(),
+                                     [](const QAction *item) { return item->objectName() == u"A1"_s; });
+    QAction *exportItem = AddMenuItem(MenuFile, ActionFileExportIcs, u"MenuFileExportIcs"_s);
+    if (saveAs != fileItems.cend() && saveAs + 1 != fileItems.cend()) {
+        MenuFile->removeAction(exportItem);
+        MenuFile->insertAction(*(saveAs + 1), exportItem);
+    }
 }
 
 void TFormQuorvelMain::ShowHolidayYearWarning()
@@ -578,6 +602,41 @@ void TFormQuorvelMain::ActionShowHtmlTagExecute()
     const TQuorvelScript script = MakeScriptFromControls();
     TFormHtmlTag dialog(this, script); // destroyed before the generator it borrows
     ShowHtmlTagDialog(dialog);
+}
+
+QString TFormQuorvelMain::CalendarName() const
+{
+    const QString path = ProjectFileName();
+    return path.isEmpty() ? UnsavedCalendarName : QFileInfo(path).completeBaseName();
+}
+
+void TFormQuorvelMain::ActionFileExportIcsExecute()
+{
+    TFormQuorvelIcs choice(this, JapanToday());
+    if (choice.exec() != QDialog::Accepted)
+        return;
+    const QString name = CalendarName() + u'.' + IcsSuffix;
+    // Where the last one went, else beside the project; a bare name starts in the documents folder.
+    QString start = name;
+    const QFileInfo last(m_config.LastIcsPath);
+    if (!m_config.LastIcsPath.isEmpty() && last.dir().exists())
+        start = last.dir().filePath(name);
+    else if (!ProjectFileName().isEmpty())
+        start = QFileInfo(ProjectFileName()).dir().filePath(name);
+    const QString path = TDialogs::GetSaveFileName(this, u"iCalendar形式で書き出し"_s, start, IcsFilter, IcsSuffix);
+    if (path.isEmpty())
+        return;
+    TCursorHourGlass hourGlass;
+    // The lists as they stand, saved or not.
+    const TClosedDaysCalendar calendar{CalendarName(), choice.From(), choice.Months(), JapanNow()};
+    TFileUtility::WriteFile(path,
+                            MakeClosedDaysCalendar(m_project.Holidays, m_project.ExceptionalHolidays, calendar));
+    // Only a folder that took the file is offered again.
+    m_config.LastIcsPath = path;
+    SetStatusText(u"%1から%2か月分の定休日を %3 に書き出しました。"_s
+                      .arg(QLocale(QLocale::Japanese).toString(calendar.From, u"yyyy年M月"_s))
+                      .arg(calendar.Months)
+                      .arg(QFileInfo(path).fileName()));
 }
 
 void TFormQuorvelMain::ActionHolidayInsertExecute()

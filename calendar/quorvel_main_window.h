@@ -85,6 +85,10 @@ private:
 
     void ActionHtmlPreviewExecute();
     void ActionShowHtmlTagExecute();
+    // Not an edit: the project and its undo steps stay as they were.
+    void ActionFileExportIcsExecute();
+    // The project file's name without its extension; a name of its own for a project never saved.
+    QString CalendarName() const;
     void ActionHolidayInsertExecute();
     void ActionHolidayUpdateExecute();
     void ActionHolidayDeleteExecute();
@@ -142,4 +146,5 @@ private:
     QAction *ActionExceptionalHolidayImport = nullptr;
     QAction *ActionHtmlPreview = nullptr;
     QAction *ActionShowHtmlTag = nullptr;
+    QAction *ActionFileExportIcs = nullptr;
 };

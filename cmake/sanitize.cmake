@@ -20,4 +20,4 @@ endif()
 # The test programs that show a web page; see tests/support/asan_webengine_options.cpp.
 set(PELMORA_WEBENGINE_TESTS test_preview_browser test_zentick_main_window test_zentick_program_entry
     test_quorvel_main_window test_pelmora_js test_pages_end_to_end test_server_clock test_modern_pages
-    test_zentick_open_project test_leak_suppressions)
+    test_zentick_open_project test_leak_suppressions test_quorvel_ics_export)
