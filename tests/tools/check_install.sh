@@ -34,6 +34,9 @@ done
 for file in "${expected[@]}"; do
     [ -e "$prefix/$file" ] || fail "missing $file"
 done
+for program in zentick_2011 quorvel_2011 pelmora; do
+    [ -x "$prefix/bin/$program" ] || fail "bin/$program is not a program"
+done
 # Nothing but the programs and what they read: a build with the tests must not bring them along.
 (cd "$prefix/lib/pelmora" && find . -type f | sort) > "$work/programs"
 printf '%s\n' ./data/holidays.csv ./js/pelmora.js ./pelmora ./quorvel_2011 ./quorvel_2011.qch ./zentick_2011 \
@@ -79,9 +82,6 @@ if command -v node > /dev/null; then
 else
     echo "node not installed: PELMORA.version not checked"
 fi
-for program in zentick_2011 quorvel_2011 pelmora; do
-    [ -x "$prefix/bin/$program" ] || fail "bin/$program is not a program"
-done
 
 # From any folder, on the PATH, with no display: the tool still finds the common script beside itself.
 cd "$work"
@@ -144,9 +144,14 @@ if command -v dpkg-shlibdeps > /dev/null; then
         grep -q "/usr/lib/debug/\.build-id/${id:0:2}/${id:2}\.debug$" "$work/debug-contents" \
             || fail "no debug information of $program in $dbgsym"
     done
-    # Under 3 MB less the help books (links count nothing, whatever cpack's Installed-Size says of them).
+    # Under 3 MB less the help books (links count nothing, whatever cpack's Installed-Size says of them); the
+    # sanitizers' instrumented programs are larger by design.
     bytes=$(awk '$6 !~ /\.qch$/ { sum += $3 } END { print sum }' "$work/contents")
-    [ "$bytes" -lt 3145728 ] || fail "the package installs $bytes bytes"
+    if grep -q '^PELMORA_SANITIZE:BOOL=ON$' "$build/CMakeCache.txt"; then
+        echo "sanitized build: package size ($bytes bytes) not checked"
+    else
+        [ "$bytes" -lt 3145728 ] || fail "the package installs $bytes bytes"
+    fi
 
     if command -v lintian > /dev/null; then
         # Status 2: it found an error (E:); 1: it could not check.
