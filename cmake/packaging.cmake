@@ -59,9 +59,9 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION web)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The programs are built with their debug information (RelWithDebInfo): cpack moves it into pelmora-dbgsym and
-# strips what the main package installs.
-set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
+# The programs are built with their debug information (RelWithDebInfo); the package holds them stripped. No
+# dbgsym package: cpack 3.25 lists its files in md5sums under the build's own paths, so nothing can check them.
+set(CPACK_STRIP_FILES ON)
 # Folders cpack makes on its own get the usual mode, whatever the packager's umask.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

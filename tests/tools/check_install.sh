@@ -133,16 +133,14 @@ if command -v dpkg-shlibdeps > /dev/null; then
     done
     [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version $(dpkg-deb -f "$deb" Version)"
 
-    # Stripped programs, their debug information in the dbgsym package under their build IDs.
+    # Stripped programs, where the build's own have their debug information (RelWithDebInfo, Debug).
     dpkg-deb -x "$deb" "$work/root"
-    dbgsym=$(ls "$work"/package/pelmora-dbgsym_*.ddeb) || fail "no debug symbols package"
-    dpkg-deb -c "$dbgsym" > "$work/debug-contents"
     for program in zentick_2011 quorvel_2011 pelmora; do
-        file="$work/root/usr/lib/pelmora/$program"
-        ! readelf -S "$file" | grep -q '\.debug_info' || fail "$program keeps its debug information"
-        id=$(readelf -n "$file" | sed -n 's/^ *Build ID: //p')
-        grep -q "/usr/lib/debug/\.build-id/${id:0:2}/${id:2}\.debug$" "$work/debug-contents" \
-            || fail "no debug information of $program in $dbgsym"
+        if ! readelf -S "$build/bin/$program" | grep -q '\.debug_info'; then
+            echo "$program built without debug information: its strip not checked"
+        elif readelf -S "$work/root/usr/lib/pelmora/$program" | grep -q '\.debug_info'; then
+            fail "the package's $program keeps its debug information"
+        fi
     done
     # Under 3 MB less the help books (links count nothing, whatever cpack's Installed-Size says of them); the
     # sanitizers' instrumented programs are larger by design.
