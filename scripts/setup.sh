@@ -6,7 +6,7 @@ packages=(cmake ninja-build g++ pkg-config
           libboost-regex-dev libicu-dev libgl-dev fonts-noto-cjk
           tzdata nodejs node-acorn python3 python3-icalendar
           qt6-translations-l10n
-          desktop-file-utils appstream shared-mime-info dpkg-dev "$@")
+          desktop-file-utils appstream shared-mime-info dpkg-dev lintian "$@")
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
