@@ -51,11 +51,6 @@ QMessageBox::StandardButton ShowMessage(QMessageBox::Icon icon, QWidget *parent,
     return QMessageBox::StandardButton(box.exec());
 }
 
-QString DocumentsFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-}
-
 QString RunFileDialog(QFileDialog::AcceptMode mode, QWidget *parent, const QString &caption, const QString &initialPath,
                       const QString &filter, const QString &defaultSuffix)
 {
@@ -115,7 +110,7 @@ QMessageBox::StandardButton TDialogs::AskToSaveChanges(QWidget *parent)
 QString TDialogs::StartPath(const QString &path)
 {
     if (path.isEmpty())
-        return DocumentsFolder();
+        return TDialogs::DocumentsFolder();
     const QFileInfo info(path);
     if (info.isDir())
         return info.absoluteFilePath();
@@ -123,7 +118,13 @@ QString TDialogs::StartPath(const QString &path)
     // program happened to start.
     if (QFileInfo(path).isAbsolute() && info.dir().exists())
         return info.absoluteFilePath();
-    return QDir(DocumentsFolder()).filePath(info.fileName());
+    return QDir(TDialogs::DocumentsFolder()).filePath(info.fileName());
+}
+
+QString TDialogs::DocumentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 QString TDialogs::LastStartPath()

@@ -38,6 +38,9 @@ public:
     // Where a file dialog given this path starts: the path itself when its folder exists, else the same name in
     // the user's documents folder (the folder alone for an empty path).
     static QString StartPath(const QString &path);
+    // The user's documents folder, or the home folder on a system that has none (a file dialog given a folder
+    // that does not exist would start wherever the program was started).
+    static QString DocumentsFolder();
 
     // Test hooks. Answers and names set in a row are used in that order, one per call.
     static void SetNextAnswer(QMessageBox::StandardButton button);

@@ -352,7 +352,7 @@ void TestQuorvelIcsExport::export_neverSavedProject()
     QVERIFY(Export(Accept, target));
     QCOMPARE(
         TDialogs::LastStartPath(),
-        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(u"営業日カレンダー.ics"_s));
+        QDir(TDialogs::DocumentsFolder()).filePath(u"営業日カレンダー.ics"_s));
     const QByteArray written = Read(target);
     QVERIFY(written.startsWith("BEGIN:VCALENDAR\r\n"));
     QVERIFY(written.contains("X-WR-CALNAME:営業日カレンダー\r\n"));

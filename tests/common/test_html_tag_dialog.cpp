@@ -16,6 +16,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTextCursor>
 #include <QToolBar>
@@ -76,6 +77,7 @@ private slots:
     void saveTo_offersTheCommonScriptBesideThePage_data();
     void saveTo_offersTheCommonScriptBesideThePage();
     void saveTo_startsInTheGivenFolderThenWhereItSaved();
+    void startPath_documentsOrHome();
     void size_showsTheFirstLinesWhole();
 
 private:
@@ -146,7 +148,7 @@ void TestFormHtmlTag::saveTo_startsInTheGivenFolderThenWhereItSaved()
     auto *save = dialog.findChild<QAction *>(u"ActionFileSaveTo"_s);
     TDialogs::SetNextSaveFileName(QString());
     save->trigger();
-    QCOMPARE(TDialogs::LastStartPath(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    QCOMPARE(TDialogs::LastStartPath(), TDialogs::DocumentsFolder());
 
     dialog.SetSaveFolder(given.path());
     TDialogs::SetNextSaveFileName(saved.filePath(u"tag.html"_s));
@@ -157,6 +159,27 @@ void TestFormHtmlTag::saveTo_startsInTheGivenFolderThenWhereItSaved()
     TDialogs::SetNextSaveFileName(QString());
     save->trigger();
     QCOMPARE(TDialogs::LastStartPath(), saved.path());
+}
+
+// A home without a documents folder: the dialogs start at home, not where the program was started.
+void TestFormHtmlTag::startPath_documentsOrHome()
+{
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(u".config"_s)));
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", oldHome);
+        oldConfig.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", oldConfig);
+    });
+    QCOMPARE(TDialogs::StartPath(QString()), home.path());
+    QCOMPARE(TDialogs::StartPath(u"shop.ics"_s), home.filePath(u"shop.ics"_s));
+    QCOMPARE(TDialogs::StartPath(u"/gone/away/shop.ics"_s), home.filePath(u"shop.ics"_s));
+
+    QVERIFY(QDir(home.path()).mkdir(u"Documents"_s));
+    QCOMPARE(TDialogs::StartPath(QString()), home.filePath(u"Documents"_s));
+    QCOMPARE(TDialogs::StartPath(u"shop.ics"_s), home.filePath(u"Documents/shop.ics"_s));
 }
 
 void TestFormHtmlTag::size_showsTheFirstLinesWhole()

@@ -1464,7 +1464,7 @@ void TestZentickMainWindow::fileDialogs_startWhereLastUsedAlsoAfterARestart()
     m_window = StartWindowUnpreviewed();
     TDialogs::SetNextOpenFileName(QString());
     Action(action)->trigger();
-    QCOMPARE(TDialogs::LastStartPath(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    QCOMPARE(TDialogs::LastStartPath(), TDialogs::DocumentsFolder());
 
     TDialogs::SetNextOpenFileName(chosen);
     for (int i = 0; i < boxes; ++i)
