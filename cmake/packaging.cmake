@@ -34,16 +34,9 @@ foreach(program zentick_2011 quorvel_2011 pelmora)
         message(STATUS \"Installing: \${folder}/${program} -> ../lib/pelmora/${program}\")")
 endforeach()
 
-# Debian's documentation: the machine-readable copyright file and the changelog, compressed as dpkg's tools do
-# (-n: no name or time in the header, so the same text gives the same bytes).
-find_program(PELMORA_GZIP gzip REQUIRED)
+# Debian's documentation: the machine-readable copyright file and the changelog, compressed.
 set(PELMORA_CHANGELOG ${PELMORA_BINARY_ROOT}/doc/changelog)
-add_custom_command(OUTPUT ${PELMORA_CHANGELOG}.gz
-    COMMAND ${CMAKE_COMMAND} -E copy ${PELMORA_SOURCE_ROOT}/packaging/changelog ${PELMORA_CHANGELOG}
-    COMMAND ${PELMORA_GZIP} -9nf ${PELMORA_CHANGELOG}
-    DEPENDS ${PELMORA_SOURCE_ROOT}/packaging/changelog
-    COMMENT "Compressing the changelog"
-    VERBATIM)
+pelmora_add_compressed_copy(SOURCE ${PELMORA_SOURCE_ROOT}/packaging/changelog OUTPUT ${PELMORA_CHANGELOG})
 add_custom_target(pelmora_doc ALL DEPENDS ${PELMORA_CHANGELOG}.gz)
 install(FILES packaging/copyright ${PELMORA_CHANGELOG}.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # lintian's word on the files we keep as they are, with the reason beside each.

@@ -33,3 +33,26 @@ function(pelmora_add_version_resource target product comments)
         BASE ${out}
         FILES ${out}/version_info.ini)
 endfunction()
+
+# A copy of a text file compressed as dpkg's tools compress documentation (-9, and -n: no name or time in the
+# header, so the same text gives the same bytes), with the project's version written into it when STAMP_VERSION
+# is given (see stamp_version.cmake). Gives OUTPUT.gz.
+#   pelmora_add_compressed_copy(SOURCE file OUTPUT copy [STAMP_VERSION])
+find_program(PELMORA_GZIP gzip REQUIRED)
+function(pelmora_add_compressed_copy)
+    cmake_parse_arguments(PARSE_ARGV 0 arg "STAMP_VERSION" "SOURCE;OUTPUT" "")
+    file(RELATIVE_PATH name ${PELMORA_BINARY_ROOT} ${arg_OUTPUT})
+    set(stamp "")
+    set(stamp_script "")
+    if(arg_STAMP_VERSION)
+        set(stamp_script ${PELMORA_SOURCE_ROOT}/cmake/stamp_version.cmake)
+        set(stamp COMMAND ${CMAKE_COMMAND} -DFILE=${arg_OUTPUT} -DVERSION=${PROJECT_VERSION} -P ${stamp_script})
+    endif()
+    add_custom_command(OUTPUT ${arg_OUTPUT}.gz
+        COMMAND ${CMAKE_COMMAND} -E copy ${arg_SOURCE} ${arg_OUTPUT}
+        ${stamp}
+        COMMAND ${PELMORA_GZIP} -9nf ${arg_OUTPUT}
+        DEPENDS ${arg_SOURCE} ${stamp_script}
+        COMMENT "Compressing ${name}"
+        VERBATIM)
+endfunction()
