@@ -1,4 +1,5 @@
 #include "../support/file_faults.h"
+#include "../support/page_options_test_support.h"
 #include "../support/preview_test_support.h"
 #include "../support/web_test_support.h"
 #include "core/japan_time.h"
@@ -1528,42 +1529,7 @@ void TestQuorvelMainWindow::pageOptions_newDefaultEditSaveReopen()
     QFETCH(QString, mark);
     QFETCH(QString, key);
     m_window = StartWindowUnpreviewed();
-    auto *box = Child<QCheckBox>(control);
-    QVERIFY(!box->toolTip().isEmpty());
-    QCOMPARE(box->isChecked(), newChecked);
-    QCOMPARE(m_window->MakeScriptFromControls().MakeHtmlTag(2).contains(mark), newChecked);
-
-    box->toggle();
-    QVERIFY(m_window->isWindowModified());
-    QCOMPARE(m_window->MakeScriptFromControls().MakeHtmlTag(2).contains(mark), !newChecked);
-    const QString path = m_files.filePath(u"options.QVL"_s);
-    TDialogs::SetNextSaveFileName(path);
-    Action(u"ActionFileSaveAs"_s)->trigger();
-    QVERIFY(!m_window->isWindowModified());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(QString::fromUtf8(file.readAll()).contains(key), !newChecked);
-
-    Action(u"ActionFileNew"_s)->trigger();
-    QCOMPARE(box->isChecked(), newChecked);
-    TDialogs::SetNextOpenFileName(path);
-    Action(u"ActionFileOpen"_s)->trigger();
-    QCOMPARE(box->isChecked(), !newChecked);
-    QVERIFY(!m_window->isWindowModified());
-    QCOMPARE(m_window->MakeScriptFromControls().MakeHtmlTag(2),
-             MakeScriptFromProject(m_window->Project()).MakeHtmlTag(2));
-    box->toggle();
-    QVERIFY(m_window->isWindowModified());
-    box->toggle();
-    QVERIFY(!m_window->isWindowModified());
-    // Undoable as the other controls: back to the saved state, then forward again.
-    box->toggle();
-    Action(u"ActionEditUndo"_s)->trigger();
-    QCOMPARE(box->isChecked(), !newChecked);
-    QVERIFY(!m_window->isWindowModified());
-    Action(u"ActionEditRedo"_s)->trigger();
-    QCOMPARE(box->isChecked(), newChecked);
-    QVERIFY(m_window->isWindowModified());
+    CheckPageOptionRoundTrip(m_window.get(), m_files.filePath(u"options.QVL"_s), control, newChecked, mark, key);
 }
 
 void TestQuorvelMainWindow::pageOptions_previewMode_data()

@@ -1,4 +1,5 @@
 #include "../support/file_faults.h"
+#include "../support/page_options_test_support.h"
 #include "../support/preview_test_support.h"
 #include "../support/web_test_support.h"
 #include "core/file_utility.h"
@@ -2069,32 +2070,7 @@ void TestZentickMainWindow::pageOptions_newDefaultEditSaveReopen()
     QFETCH(QString, mark);
     QFETCH(QString, key);
     m_window = StartWindowUnpreviewed();
-    auto *box = Child<QCheckBox>(control);
-    QVERIFY(!box->toolTip().isEmpty());
-    QCOMPARE(box->isChecked(), newChecked);
-    QCOMPARE(m_window->MakeScriptFromControls().MakeHtmlTag(2).contains(mark), newChecked);
-
-    box->toggle();
-    QVERIFY(m_window->isWindowModified());
-    QCOMPARE(m_window->MakeScriptFromControls().MakeHtmlTag(2).contains(mark), !newChecked);
-    const QString path = m_files.filePath(u"options.ztkprj"_s);
-    TDialogs::SetNextSaveFileName(path);
-    Action(u"ActionFileSaveAs"_s)->trigger();
-    QVERIFY(!m_window->isWindowModified());
-    QCOMPARE(QString::fromUtf8(ReadFile(path)).contains(key), !newChecked);
-
-    Action(u"ActionFileNew"_s)->trigger();
-    QCOMPARE(box->isChecked(), newChecked);
-    TDialogs::SetNextOpenFileName(path);
-    Action(u"ActionFileOpen"_s)->trigger();
-    QCOMPARE(box->isChecked(), !newChecked);
-    QVERIFY(!m_window->isWindowModified());
-    QCOMPARE(m_window->MakeScriptFromControls().MakeHtmlTag(2),
-             MakeScriptFromProject(m_window->Project()).MakeHtmlTag(2));
-    box->toggle();
-    QVERIFY(m_window->isWindowModified());
-    box->toggle();
-    QVERIFY(!m_window->isWindowModified());
+    CheckPageOptionRoundTrip(m_window.get(), m_files.filePath(u"options.ztkprj"_s), control, newChecked, mark, key);
 }
 
 void TestZentickMainWindow::pageOptions_previewMode_data()
