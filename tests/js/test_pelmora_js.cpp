@@ -130,15 +130,27 @@ const QString readClasses =
     "    if (cells[i].firstChild) out.push(cells[i].firstChild.nodeValue + ':' + cells[i].className);"
     "  return out.join(' '); })()"_s;
 
-// The day cell whose number is day: its title, then its whole text (the spoken part included).
-QString ReadDay(int day, const QString &suffix = QString())
+// What body returns of the day cell whose number is day (there named cell), '-' when the month has no such day.
+QString ReadDayCell(int day, const QString &body, const QString &suffix = QString())
 {
     return u"(function () { var cells = document.getElementById('days%2').getElementsByTagName('td');"
            "  for (var i = 0; i < cells.length; i++)"
-           "    if (cells[i].firstChild && cells[i].firstChild.nodeValue === '%1')"
-           "      return (cells[i].getAttribute('title') || '') + '|' + cells[i].textContent;"
-           "  return '-'; })()"_s.arg(day)
-               .arg(suffix);
+           "    if (cells[i].firstChild && cells[i].firstChild.nodeValue === '%1') { var cell = cells[i]; %3 }"
+           "  return '-'; })()"_s.arg(QString::number(day), suffix, body);
+}
+
+// The day cell whose number is day: its title, then its whole text (the spoken part included).
+QString ReadDay(int day, const QString &suffix = QString())
+{
+    return ReadDayCell(day, u"return (cell.getAttribute('title') || '') + '|' + cell.textContent;"_s, suffix);
+}
+
+// The same after the cell's classes but those named in dropped, e.g. "'past', 'today'".
+QString ReadDayWithClasses(int day, const QString &dropped)
+{
+    return ReadDayCell(day, u"var c = cell.className.split(' ').filter(function (n) { return [%1].indexOf(n) < 0; });"
+                            " return [c.join(' '), cell.getAttribute('title') || '', cell.textContent].join('|');"_s
+                                .arg(dropped));
 }
 
 // Kinds of day around a 14:00 cut-off from Monday 11 January 2027 on: Sundays closed, Saturdays until 12:00 (the
@@ -1219,13 +1231,7 @@ void TestPelmoraJs::calendarKindsOfDay()
     auto page = OpenPage(CalendarPage(holidays, exceptions, false, names ? u"names:true"_s : QString()),
                          JapanTime(2027, 1, 12, 12, 0));
     QVERIFY(page);
-    const QString read = u"(function () { var cells = document.getElementById('days').getElementsByTagName('td');"
-                         "  for (var i = 0; i < cells.length; i++)"
-                         "    if (cells[i].firstChild && cells[i].firstChild.nodeValue === '%1')"
-                         "      return [cells[i].className.replace(/^past /, '').replace(/ ?past/, ''),"
-                         "        cells[i].getAttribute('title') || '', cells[i].textContent].join('|');"
-                         "  return '-'; })()"_s.arg(day);
-    QCOMPARE(page->EvalText(read), expected);
+    QCOMPARE(page->EvalText(ReadDayWithClasses(day, u"'past'"_s)), expected);
     VERIFY_NO_SCRIPT_ERRORS(page);
 }
 
@@ -1291,15 +1297,7 @@ void TestPelmoraJs::calendarNationalRule()
     QFETCH(QString, expected);
     auto page = OpenPage(CalendarPage(holidays, exceptions, false, u"names:true"_s), clock);
     QVERIFY(page);
-    const QString read = u"(function () { var cells = document.getElementById('days').getElementsByTagName('td');"
-                         "  for (var i = 0; i < cells.length; i++)"
-                         "    if (cells[i].firstChild && cells[i].firstChild.nodeValue === '%1') {"
-                         "      var c = cells[i].className.split(' ').filter(function (n) {"
-                         "        return ['past', 'today', 'sat', 'sun'].indexOf(n) < 0; });"
-                         "      return [c.join(' '), cells[i].getAttribute('title') || '', cells[i].textContent]"
-                         "        .join('|'); }"
-                         "  return '-'; })()"_s.arg(day);
-    QCOMPARE(page->EvalText(read), expected);
+    QCOMPARE(page->EvalText(ReadDayWithClasses(day, u"'past', 'today', 'sat', 'sun'"_s)), expected);
     VERIFY_NO_SCRIPT_ERRORS(page);
 }
 
