@@ -397,11 +397,8 @@ void TFormQuorvelMain::BuildActions()
     const QList<QAction *> fileItems = MenuFile->actions();
     const auto saveAs = std::find_if(fileItems.cbegin(), fileItems.cend(),
                                      [](const QAction *item) { return item->objectName() == u"A1"_s; });
-    QAction *exportItem = AddMenuItem(MenuFile, ActionFileExportIcs, u"MenuFileExportIcs"_s);
-    if (saveAs != fileItems.cend() && saveAs + 1 != fileItems.cend()) {
-        MenuFile->removeAction(exportItem);
-        MenuFile->insertAction(*(saveAs + 1), exportItem);
-    }
+    AddMenuItem(MenuFile, ActionFileExportIcs, u"MenuFileExportIcs"_s,
+                saveAs != fileItems.cend() ? fileItems.value(saveAs - fileItems.cbegin() + 1) : nullptr);
 }
 
 void TFormQuorvelMain::ShowHolidayYearWarning()

@@ -252,17 +252,12 @@ void TMainFrame::WithoutUndoSteps(const std::function<void()> &change)
 
 void TMainFrame::AddUndoItems(QMenu *menu)
 {
+    // Before what the menu had.
     QAction *first = menu->actions().value(0);
-    auto *undo = AddMenuItem(menu, ActionEditUndo, u"MenuEditUndo"_s);
-    auto *redo = AddMenuItem(menu, ActionEditRedo, u"MenuEditRedo"_s);
-    if (first) {
-        // AddMenuItem appends; the two go before what the menu had.
-        menu->removeAction(undo);
-        menu->removeAction(redo);
-        menu->insertAction(first, undo);
-        menu->insertAction(first, redo);
+    AddMenuItem(menu, ActionEditUndo, u"MenuEditUndo"_s, first);
+    AddMenuItem(menu, ActionEditRedo, u"MenuEditRedo"_s, first);
+    if (first)
         menu->insertSeparator(first);
-    }
 }
 
 QAction *TMainFrame::AddAction(const QString &name, const QString &caption, const QString &hint,
@@ -446,7 +441,7 @@ void TMainFrame::RefreshPreviewQuietly()
     }
 }
 
-QAction *TMainFrame::AddMenuItem(QMenu *menu, QAction *action, const QString &name)
+QAction *TMainFrame::AddMenuItem(QMenu *menu, QAction *action, const QString &name, QAction *before)
 {
     auto *item = new QAction(menu);
     item->setObjectName(name);
@@ -461,7 +456,7 @@ QAction *TMainFrame::AddMenuItem(QMenu *menu, QAction *action, const QString &na
     follow();
     connect(action, &QAction::changed, item, follow);
     connect(item, &QAction::triggered, action, &QAction::trigger);
-    menu->addAction(item);
+    menu->insertAction(before, item);
     return item;
 }
 

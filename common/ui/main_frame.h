@@ -122,8 +122,8 @@ protected:
     // Project and file agree from here on.
     void MarkDocumentSaved();
     // A menu entry of its own name for a command that also lives elsewhere (command bar, buttons, shortcuts):
-    // it shows the action's caption, hint and shortcut and runs it.
-    QAction *AddMenuItem(QMenu *menu, QAction *action, const QString &name);
+    // it shows the action's caption, hint and shortcut and runs it. Appended, or put before the item given.
+    QAction *AddMenuItem(QMenu *menu, QAction *action, const QString &name, QAction *before = nullptr);
 
     QAction *AddAction(const QString &name, const QString &caption, const QString &hint,
                        const QKeySequence &shortcut = {});
