@@ -787,11 +787,8 @@ void TFormQuorvelMain::ApplyDayChoice(const QDate &date, TDayChoice choice)
         return;
     // One click, one step to undo, however many rules it takes.
     UndoStack()->beginMacro(u"%1を%2にする"_s.arg(DayText(date), ChoiceTexts(choice).Word));
-    // Last rows first, so that the rows still to go keep their places.
-    for (auto row = edit.ClosedRemoved.crbegin(); row != edit.ClosedRemoved.crend(); ++row)
-        m_holidayModel->Remove(*row);
-    for (auto row = edit.ExceptionsRemoved.crbegin(); row != edit.ExceptionsRemoved.crend(); ++row)
-        m_exceptionModel->Remove(*row);
+    m_holidayModel->Remove(edit.ClosedRemoved);
+    m_exceptionModel->Remove(edit.ExceptionsRemoved);
     if (edit.ClosedAdded)
         m_holidayModel->Append(*edit.ClosedAdded);
     if (edit.ExceptionAdded)
