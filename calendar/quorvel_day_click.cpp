@@ -38,11 +38,6 @@ THolidayList Without(THolidayList list, const QList<int> &rows)
     return list;
 }
 
-TQuorvelHoliday Dated(const QDate &date)
-{
-    return TQuorvelHoliday(quint16(date.year()), quint16(date.month()), quint16(date.day()), QString());
-}
-
 TDayKind KindOf(TDayChoice choice)
 {
     switch (choice) {
@@ -147,7 +142,7 @@ TDayEdit TQuorvelDayClick::Plan(const THolidayList &closedDays, const THolidayLi
         if (!own.isEmpty() && !DayStatusOf(date, Without(closedDays, own), exceptions).Closed)
             edit.ClosedRemoved = own;
         else
-            edit.ExceptionAdded = Dated(date); // an exception opens the day whatever closes it
+            edit.ExceptionAdded = TQuorvelHoliday::OnDate(date); // an exception opens the day whatever closes it
         return edit;
     }
     const TDayKind kind = KindOf(choice);
@@ -158,7 +153,7 @@ TDayEdit TQuorvelDayClick::Plan(const THolidayList &closedDays, const THolidayLi
         edit.ExceptionsRemoved = opening;
         return edit;
     }
-    TQuorvelHoliday rule = Dated(date);
+    TQuorvelHoliday rule = TQuorvelHoliday::OnDate(date);
     rule.Kind = kind;
     rule.Until = end;
     THolidayList closed = closedDays;

@@ -674,8 +674,7 @@ void TFormQuorvelMain::ActionNationalHolidayInsertExecute()
     THolidayList rules;
     rules.reserve(missing.size());
     for (const TNationalHoliday &holiday : missing)
-        rules.append(TQuorvelHoliday(quint16(holiday.date.year()), quint16(holiday.date.month()),
-                                     quint16(holiday.date.day()), holiday.name));
+        rules.append(TQuorvelHoliday::OnDate(holiday.date, holiday.name));
     const int firstAdded = m_holidayModel->rowCount();
     m_holidayModel->Append(std::move(rules)); // the model tells the window
     m_holidayPage->ShowList();
@@ -718,9 +717,7 @@ void TFormQuorvelMain::AddNationalRule()
 
 void TFormQuorvelMain::ActionExceptionalHolidayInsertExecute()
 {
-    const QDate today = JapanToday();
-    m_exceptionPage->InsertRule(
-        TQuorvelHoliday(quint16(today.year()), quint16(today.month()), quint16(today.day()), QString()));
+    m_exceptionPage->InsertRule(TQuorvelHoliday::OnDate(JapanToday()));
 }
 
 void TFormQuorvelMain::ActionExceptionalHolidayUpdateExecute()

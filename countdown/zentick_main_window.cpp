@@ -315,9 +315,7 @@ void TFormZentickMain::BuildActions()
     bind(ActionClosedDayDelete, [this] { m_closedDayPage->DeleteRule(); });
     bind(ActionClosedDayImport, [this] { m_closedDayPage->ImportRules(Config().LastImportPath); });
     bind(ActionOpenDayInsert, [this] {
-        const QDate today = DateTimePickerDate->date();
-        m_openDayPage->InsertRule(
-            TQuorvelHoliday(quint16(today.year()), quint16(today.month()), quint16(today.day()), QString()));
+        m_openDayPage->InsertRule(TQuorvelHoliday::OnDate(DateTimePickerDate->date()));
     });
     bind(ActionOpenDayUpdate, [this] { m_openDayPage->UpdateRule(); });
     bind(ActionOpenDayDelete, [this] { m_openDayPage->DeleteRule(); });

@@ -224,6 +224,11 @@ TQuorvelHoliday::TQuorvelHoliday(quint16 year, quint16 month, quint16 day, const
     Day = day;
 }
 
+TQuorvelHoliday TQuorvelHoliday::OnDate(const QDate &date, const QString &comment)
+{
+    return TQuorvelHoliday(quint16(date.year()), quint16(date.month()), quint16(date.day()), comment);
+}
+
 TQuorvelHoliday::TQuorvelHoliday(quint16 month, quint16 day, const QString &comment)
     : Comment(comment)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QDate>
 #include <QString>
 #include <QTime>
 
@@ -25,6 +26,8 @@ public:
     // Every month on the n-th such weekday (1 to 4, 5 for the last). A week outside 1..5 gives an every-week rule,
     // a weekday outside 0..6 Sunday, as a project file reads them.
     static TQuorvelHoliday EveryMonth(int weekOfMonth, int dayOfWeek, const QString &comment);
+    // The specific date of a QDate; raises EDateConversionError as the date's constructor does.
+    static TQuorvelHoliday OnDate(const QDate &date, const QString &comment = {});
     // Every national holiday, as the page computes them; no date or weekday of its own.
     static TQuorvelHoliday NationalHolidays(const QString &comment = {});
 

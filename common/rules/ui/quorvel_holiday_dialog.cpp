@@ -354,7 +354,7 @@ THolidayList TFormQuorvelHoliday::GetHolidays() const
     } else if (HasSpan()) {
         const QDate end = DateTimePicker2->date();
         for (QDate date = StartDate(); date <= end; date = date.addDays(1))
-            rules.append(TQuorvelHoliday(quint16(date.year()), quint16(date.month()), quint16(date.day()), comment));
+            rules.append(TQuorvelHoliday::OnDate(date, comment));
     } else {
         return {GetHoliday()};
     }
@@ -369,7 +369,7 @@ TQuorvelHoliday TFormQuorvelHoliday::GetHoliday() const
     const QString comment = EditComment->text(); // as typed, untrimmed
     switch (ComboBoxType->currentIndex()) {
     case KindSpecificDate:
-        return WithKind(TQuorvelHoliday(quint16(date.year()), quint16(date.month()), quint16(date.day()), comment));
+        return WithKind(TQuorvelHoliday::OnDate(date, comment));
     case KindEveryYear:
         return WithKind(TQuorvelHoliday(quint16(date.month()), quint16(date.day()), comment));
     case KindEveryMonth: {
